@@ -1,0 +1,13 @@
+#include "pc/computer.h"
+
+#include "pc/bios.h"
+
+namespace pc {
+
+void Computer::Boot() {
+  machine_.PowerOn();
+  InstallBios(machine_);
+  dos_.Install();
+}
+
+}  // namespace pc

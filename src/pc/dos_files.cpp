@@ -1,0 +1,162 @@
+#include "pc/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <system_error>
+
+namespace pc {
+
+namespace {
+
+bool IsNameCharacter(char c) {
+  static constexpr std::string_view Punctuation = "!#$%&'()-@^_`{}~";
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || Punctuation.find(c) != std::string_view::npos;
+}
+
+std::string Upper(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  return result;
+}
+
+DosError FromErrno(int error) {
+  switch (error) {
+    case ENOENT: return DosError::FileNotFound;
+    case ENOTDIR: return DosError::PathNotFound;
+    case EMFILE:
+    case ENFILE: return DosError::TooManyOpenFiles;
+    default: return DosError::AccessDenied;
+  }
+}
+
+bool IsReadOnly(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> DosFiles::CanonicalName(std::string_view name) {
+  const auto dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || extension.size() > 3) return std::nullopt;
+  if (!std::all_of(base.begin(), base.end(), IsNameCharacter) ||
+      !std::all_of(extension.begin(), extension.end(), IsNameCharacter))
+    return std::nullopt;
+  return Upper(name);
+}
+
+DosResult<std::filesystem::path> DosFiles::Resolve(std::string_view name, bool forCreate) const {
+  const auto canonical = CanonicalName(name);
+  if (!canonical) return DosError::PathNotFound;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+    if (Upper(entry.path().filename().string()) == *canonical) return entry.path();
+  }
+  if (error) return DosError::PathNotFound;
+  if (!forCreate) return DosError::FileNotFound;
+  return folder_ / *canonical;
+}
+
+DosResult<std::uint16_t> DosFiles::Create(std::string_view name) {
+  const auto path = Resolve(name, true);
+  if (const auto* error = std::get_if<DosError>(&path)) return *error;
+  const auto& host = std::get<std::filesystem::path>(path);
+  if (IsReadOnly(host)) return DosError::AccessDenied;
+  if (std::filesystem::is_directory(host)) return DosError::AccessDenied;
+  const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return FromErrno(errno);
+  return Adopt(fd, OpenMode::ReadWrite);
+}
+
+DosResult<std::uint16_t> DosFiles::Open(std::string_view name, std::uint8_t accessCode) {
+  const std::uint8_t access = accessCode & 0x07U;
+  if (access > static_cast<std::uint8_t>(OpenMode::ReadWrite)) return DosError::InvalidAccessCode;
+  const auto mode = static_cast<OpenMode>(access);
+  const auto path = Resolve(name, false);
+  if (const auto* error = std::get_if<DosError>(&path)) return *error;
+  const auto& host = std::get<std::filesystem::path>(path);
+  if (std::filesystem::is_directory(host)) return DosError::AccessDenied;
+  if (mode != OpenMode::Read && IsReadOnly(host)) return DosError::AccessDenied;
+  const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno);
+  return Adopt(fd, mode);
+}
+
+DosResult<std::uint16_t> DosFiles::Adopt(int fd, OpenMode mode) {
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (files_[i].fd < 0) {
+      files_[i] = OpenFile{fd, mode};
+      return static_cast<std::uint16_t>(FirstFileHandle + i);
+    }
+  }
+  ::close(fd);
+  return DosError::TooManyOpenFiles;
+}
+
+DosFiles::OpenFile* DosFiles::Find(std::uint16_t handle) {
+  if (handle < FirstFileHandle || handle >= FirstFileHandle + files_.size()) return nullptr;
+  OpenFile& file = files_[handle - FirstFileHandle];
+  return file.fd < 0 ? nullptr : &file;
+}
+
+std::optional<DosError> DosFiles::Close(std::uint16_t handle) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return DosError::InvalidHandle;
+  ::close(file->fd);
+  *file = OpenFile{};
+  return std::nullopt;
+}
+
+DosResult<std::uint16_t> DosFiles::Read(std::uint16_t handle, std::span<std::uint8_t> into) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return DosError::InvalidHandle;
+  if (file->mode == OpenMode::Write) return DosError::AccessDenied;
+  const ssize_t count = ::read(file->fd, into.data(), into.size());
+  if (count < 0) return DosError::AccessDenied;
+  return static_cast<std::uint16_t>(count);
+}
+
+DosResult<std::uint16_t> DosFiles::Write(std::uint16_t handle, std::span<const std::uint8_t> from) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return DosError::InvalidHandle;
+  if (file->mode == OpenMode::Read) return DosError::AccessDenied;
+  if (from.empty()) {  // a write of no bytes sets the end of the file here
+    const off_t here = ::lseek(file->fd, 0, SEEK_CUR);
+    if (here < 0 || ::ftruncate(file->fd, here) != 0) return DosError::AccessDenied;
+    return std::uint16_t{0};
+  }
+  std::size_t room = from.size();
+  if (freeBytes_) room = static_cast<std::size_t>(std::min<std::uint64_t>(room, *freeBytes_));
+  const ssize_t count = room == 0 ? 0 : ::write(file->fd, from.data(), room);
+  if (count < 0) return DosError::AccessDenied;
+  if (freeBytes_) *freeBytes_ -= static_cast<std::uint64_t>(count);
+  return static_cast<std::uint16_t>(count);
+}
+
+DosResult<std::uint32_t> DosFiles::Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return DosError::InvalidHandle;
+  if (origin > static_cast<std::uint8_t>(SeekOrigin::End)) return DosError::InvalidFunction;
+  static constexpr std::array<int, 3> Whence = {SEEK_SET, SEEK_CUR, SEEK_END};
+  const off_t position = ::lseek(file->fd, offset, Whence[origin]);
+  if (position < 0) return DosError::InvalidFunction;
+  return static_cast<std::uint32_t>(position);
+}
+
+void DosFiles::CloseAll() {
+  for (auto& file : files_) {
+    if (file.fd >= 0) ::close(file.fd);
+    file = OpenFile{};
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace pc {
+
+enum class DosError : std::uint16_t {
+  InvalidFunction = 1,
+  FileNotFound = 2,
+  PathNotFound = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  InvalidHandle = 6,
+  InvalidAccessCode = 12,
+};
+
+enum class OpenMode : std::uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
+enum class SeekOrigin : std::uint8_t { Start = 0, Current = 1, End = 2 };
+
+template <typename T>
+using DosResult = std::variant<T, DosError>;
+
+// The files of the PC's current directory, kept in one host folder. Names are
+// DOS 8.3 names, case-insensitive; anything else (a drive, a path, "..", a
+// character DOS does not allow, a name longer than 8.3) is refused as path not
+// found, so nothing outside the folder can be reached.
+class DosFiles {
+ public:
+  static constexpr std::uint16_t FirstFileHandle = 5;  // 0..4 are the standard devices
+  static constexpr std::size_t MaxOpenFiles = 15;
+
+  explicit DosFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~DosFiles() { CloseAll(); }
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  // The upper-case 8.3 form of a DOS file name, or nothing for a name DOS refuses.
+  static std::optional<std::string> CanonicalName(std::string_view name);
+
+  DosResult<std::uint16_t> Create(std::string_view name);
+  DosResult<std::uint16_t> Open(std::string_view name, std::uint8_t accessCode);
+  std::optional<DosError> Close(std::uint16_t handle);
+  DosResult<std::uint16_t> Read(std::uint16_t handle, std::span<std::uint8_t> into);
+  DosResult<std::uint16_t> Write(std::uint16_t handle, std::span<const std::uint8_t> from);
+  DosResult<std::uint32_t> Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset);
+  void CloseAll();
+
+  // Limits what can still be written, as a disk with that much room left.
+  void SetFreeDiskBytes(std::optional<std::uint64_t> bytes) { freeBytes_ = bytes; }
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    OpenMode mode = OpenMode::Read;
+  };
+
+  DosResult<std::filesystem::path> Resolve(std::string_view name, bool forCreate) const;
+  DosResult<std::uint16_t> Adopt(int fd, OpenMode mode);
+  OpenFile* Find(std::uint16_t handle);
+
+  std::filesystem::path folder_;
+  std::array<OpenFile, MaxOpenFiles> files_{};
+  std::optional<std::uint64_t> freeBytes_;
+};
+
+}  // namespace pc

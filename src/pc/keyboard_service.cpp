@@ -1,0 +1,63 @@
+#include "pc/keyboard_service.h"
+
+#include "pc/bios.h"
+#include "pc/bios_data_area.h"
+#include "pc/rom.h"
+
+namespace pc {
+
+namespace {
+
+class KeyboardService {
+ public:
+  explicit KeyboardService(Machine& machine) : machine_(machine), memory_(machine.Mem()) {}
+
+  void Handle(Registers& r) {
+    machine_.Sti();
+    switch (r.ah()) {
+      case 0x00: r.ax = ReadKeyWord(); break;
+      case 0x01: {
+        machine_.LookAtKeyboard();
+        machine_.Cli();
+        const bool waiting = Head() != Tail();
+        r.set_zero(!waiting);
+        if (waiting) r.ax = memory_.Word(bda::At(Head()));
+        break;
+      }
+      case 0x02: r.set_al(memory_.Byte(bda::At(bda::ShiftFlags))); break;
+      case 0x05:
+        if (machine_.Settings().model == Model::PcJr) r.set_al(machine_.Settings().pcjrTypematicAnswer);
+        break;
+      default: break;
+    }
+  }
+
+ private:
+  std::uint16_t Head() const { return memory_.Word(bda::At(bda::BufferHead)); }
+  std::uint16_t Tail() const { return memory_.Word(bda::At(bda::BufferTail)); }
+
+  std::uint16_t ReadKeyWord() {
+    machine_.LookAtKeyboard();
+    for (;;) {
+      machine_.Cli();
+      if (Head() != Tail()) break;
+      machine_.Sti();
+      machine_.Halt();
+    }
+    const std::uint16_t word = memory_.Word(bda::At(Head()));
+    memory_.SetWord(bda::At(bda::BufferHead), NextBufferOffset(memory_, Head()));
+    return word;
+  }
+
+  Machine& machine_;
+  Memory& memory_;
+};
+
+}  // namespace
+
+void InstallKeyboardService(Machine& machine) {
+  machine.Bind(rom::KeyboardServiceEntry, [&machine](Registers& r) { KeyboardService{machine}.Handle(r); });
+  machine.SetVector(0x16, rom::KeyboardServiceEntry);
+}
+
+}  // namespace pc

@@ -1,0 +1,190 @@
+#include "pc/machine.h"
+
+#include <cstdio>
+
+#include "pc/machine_events.h"
+
+namespace pc {
+
+Machine::Machine(MachineSettings settings) : settings_(std::move(settings)) {
+  if (settings_.IsAtClass()) {
+    auto at = std::make_unique<AtKeyboard>(pic_);
+    atKeyboard_ = at.get();
+    keyboard_ = std::move(at);
+  } else {
+    auto xt = std::make_unique<XtKeyboard>(pic_);
+    xtKeyboard_ = xt.get();
+    keyboard_ = std::move(xt);
+    board_.OnAcknowledgeLine([this](bool high) { xtKeyboard_->AcknowledgeLine(high); });
+  }
+}
+
+void Machine::PowerOn() {
+  memory_.Clear();
+  pic_.Reset();
+  board_.Reset();
+  cga_.Reset();
+  keyboard_->Reset();
+  for (std::size_t i = 0; i < bindingCount_; ++i) bindings_[i] = Binding{};
+  bindingCount_ = 0;
+  interruptFlag_ = true;
+}
+
+std::uint8_t Machine::ReadByte(FarPtr at) {
+  Poll();
+  return memory_.Byte(at);
+}
+
+void Machine::WriteByte(FarPtr at, std::uint8_t value) {
+  Poll();
+  memory_.SetByte(at, value);
+}
+
+std::uint16_t Machine::ReadWord(FarPtr at) {
+  Poll();
+  return memory_.Word(at);
+}
+
+void Machine::WriteWord(FarPtr at, std::uint16_t value) {
+  Poll();
+  memory_.SetWord(at, value);
+}
+
+std::uint8_t Machine::In(std::uint16_t port) {
+  Poll();
+  if (port != SystemBoard::Port) board_.EndOfBurst();
+  switch (port) {
+    case Keyboard::DataPort:
+    case Keyboard::StatusPort: return keyboard_->In(port);
+    case SystemBoard::Port: return board_.Read();
+    case Cga::ModePort: return cga_.ModeRegister();
+    default: return 0xFF;
+  }
+}
+
+void Machine::Out(std::uint16_t port, std::uint8_t value) {
+  Poll();
+  if (port != SystemBoard::Port) board_.EndOfBurst();
+  switch (port) {
+    case Pic::CommandPort: pic_.WriteCommand(value); break;
+    case Keyboard::DataPort:
+    case Keyboard::StatusPort: keyboard_->Out(port, value); break;
+    case SystemBoard::Port: board_.Write(value); break;
+    case Cga::ModePort:
+    case Cga::ColorPort: cga_.Out(port, value); break;
+    default: break;
+  }
+}
+
+void Machine::Sti() {
+  interruptFlag_ = true;
+  Poll();
+}
+
+void Machine::Halt() {
+  board_.EndOfBurst();
+  if (!interruptFlag_) throw MachineFault("halt with interrupts disabled");
+  if (!pic_.HasDeliverable()) {
+    if (feed_ == nullptr) throw MachineFault("halt with no input");
+    feed_->OnHalt(*this);
+  }
+  Poll();
+}
+
+void Machine::LookAtKeyboard() {
+  if (feed_ != nullptr) feed_->OnKeyboardLook(*this);
+}
+
+void Machine::TakeInterrupts() {
+  while (interruptFlag_ && pic_.HasDeliverable()) {
+    const int irq = pic_.Acknowledge();
+    Registers regs;
+    Intr(static_cast<std::uint8_t>(Pic::VectorBase + irq), regs);
+  }
+}
+
+void Machine::Intr(std::uint8_t vector, Registers& regs) {
+  board_.EndOfBurst();
+  const bool savedFlag = interruptFlag_;
+  interruptFlag_ = false;
+  const FarPtr target = Vector(vector);
+  const Handler* handler = Find(target.Linear());
+  if (handler == nullptr) {
+    char how[32];
+    std::snprintf(how, sizeof how, "interrupt %02Xh", vector);
+    Unreachable(target, how);
+  }
+  (*handler)(regs);
+  interruptFlag_ = savedFlag;
+}
+
+void Machine::CallAsInterrupt(FarPtr target, Registers& regs) {
+  const bool savedFlag = interruptFlag_;
+  Call(target, regs, "far call");
+  interruptFlag_ = savedFlag;
+}
+
+void Machine::JumpFar(FarPtr target) {
+  Registers regs;
+  Call(target, regs, "far jump");
+  throw MachineFault("code reached by a far jump at " + ToString(target) + " returned");
+}
+
+void Machine::Call(FarPtr target, Registers& regs, const char* how) {
+  const Handler* handler = Find(target.Linear());
+  if (handler == nullptr) Unreachable(target, how);
+  (*handler)(regs);
+}
+
+void Machine::Unreachable(FarPtr target, const char* how) {
+  throw MachineFault(std::string(how) + " to " + ToString(target) + ", where no code is");
+}
+
+const Handler* Machine::Find(std::uint32_t linear) const {
+  for (std::size_t i = 0; i < bindingCount_; ++i)
+    if (bindings_[i].linear == linear) return &bindings_[i].handler;
+  return nullptr;
+}
+
+FarPtr Machine::Vector(std::uint8_t vector) const {
+  const FarPtr slot{0, static_cast<std::uint16_t>(vector * 4)};
+  return {memory_.Word(slot + 2), memory_.Word(slot)};
+}
+
+void Machine::SetVector(std::uint8_t vector, FarPtr target) {
+  const FarPtr slot{0, static_cast<std::uint16_t>(vector * 4)};
+  memory_.SetWord(slot, target.offset);
+  memory_.SetWord(slot + 2, target.segment);
+}
+
+void Machine::Bind(FarPtr at, Handler handler) {
+  for (std::size_t i = 0; i < bindingCount_; ++i) {
+    if (bindings_[i].linear == at.Linear()) {
+      bindings_[i].handler = std::move(handler);
+      return;
+    }
+  }
+  if (bindingCount_ == MaxBindings) throw MachineFault("no room for code at " + ToString(at));
+  bindings_[bindingCount_++] = Binding{at.Linear(), std::move(handler)};
+}
+
+void Machine::UnbindRange(std::uint32_t begin, std::uint32_t end) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < bindingCount_; ++i) {
+    if (bindings_[i].linear >= begin && bindings_[i].linear < end) continue;
+    if (kept != i) bindings_[kept] = std::move(bindings_[i]);
+    ++kept;
+  }
+  for (std::size_t i = kept; i < bindingCount_; ++i) bindings_[i] = Binding{};
+  bindingCount_ = kept;
+}
+
+bool Machine::IsBound(FarPtr at) const { return Find(at.Linear()) != nullptr; }
+
+std::string ToString(FarPtr at) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", at.segment, at.offset);
+  return text;
+}
+
+}  // namespace pc

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "pc/at_keyboard.h"
+#include "pc/cga.h"
+#include "pc/far_ptr.h"
+#include "pc/keyboard.h"
+#include "pc/machine_model.h"
+#include "pc/memory.h"
+#include "pc/pic.h"
+#include "pc/registers.h"
+#include "pc/system_board.h"
+#include "pc/xt_keyboard.h"
+
+namespace pc {
+
+class Machine;
+
+// Native code bound at a far address: a BIOS routine in ROM or a program's
+// interrupt handler inside its memory block.
+using Handler = std::function<void(Registers&)>;
+
+// The host's side of the keyboard.
+class InputFeed {
+ public:
+  virtual ~InputFeed() = default;
+  // The machine halts until the next interrupt: type the next key, or throw
+  // InputExhausted or PowerOff.
+  virtual void OnHalt(Machine& machine) = 0;
+  // A program looks at the keyboard: keys typed ahead of it arrive now.
+  virtual void OnKeyboardLook(Machine&) {}
+};
+
+// The processor's interrupt logic with the devices behind the ports. Every CPU
+// access through this class (memory, port, Sti) first takes a pending hardware
+// interrupt when the interrupt flag is set, as a CPU does between instructions.
+class Machine {
+ public:
+  explicit Machine(MachineSettings settings);
+
+  const MachineSettings& Settings() const { return settings_; }
+  Memory& Mem() { return memory_; }
+  const Memory& Mem() const { return memory_; }
+  Pic& PicDevice() { return pic_; }
+  Keyboard& KeyboardDevice() { return *keyboard_; }
+  AtKeyboard* AtKeyboardDevice() { return atKeyboard_; }
+  SystemBoard& Board() { return board_; }
+  const SystemBoard& Board() const { return board_; }
+  Cga& Video() { return cga_; }
+  const Cga& Video() const { return cga_; }
+
+  std::uint8_t ReadByte(FarPtr at);
+  void WriteByte(FarPtr at, std::uint8_t value);
+  std::uint16_t ReadWord(FarPtr at);
+  void WriteWord(FarPtr at, std::uint16_t value);
+  std::uint8_t In(std::uint16_t port);
+  void Out(std::uint16_t port, std::uint8_t value);
+
+  void Cli() { interruptFlag_ = false; }
+  void Sti();
+  bool InterruptFlag() const { return interruptFlag_; }
+  // A countdown loop of the given number of passes.
+  void Delay(std::uint32_t passes) { board_.Delay(passes); }
+  // Waits for the next interrupt; the host types keys here.
+  void Halt();
+
+  // INT n: flags saved, interrupt flag cleared, the handler at the vector called,
+  // flags restored on return.
+  void Intr(std::uint8_t vector, Registers& regs);
+  // PUSHF and a far call, the way a handler chains to the one it replaced.
+  void CallAsInterrupt(FarPtr target, Registers& regs);
+  // A far jump that never comes back (the reset entry throws MachineReset).
+  [[noreturn]] void JumpFar(FarPtr target);
+
+  FarPtr Vector(std::uint8_t vector) const;
+  void SetVector(std::uint8_t vector, FarPtr target);
+  void Bind(FarPtr at, Handler handler);
+  // Drops the handlers bound inside [begin, end) of the linear address space.
+  void UnbindRange(std::uint32_t begin, std::uint32_t end);
+  bool IsBound(FarPtr at) const;
+
+  void SetInputFeed(InputFeed* feed) { feed_ = feed; }
+  // The BIOS tells the host that a program looks at the keyboard.
+  void LookAtKeyboard();
+  // The host types a byte on the keyboard.
+  void Type(std::uint8_t code) { keyboard_->Type(code); }
+
+  // What the printer has received since the last take.
+  void PrintByte(std::uint8_t byte) { printer_.push_back(static_cast<char>(byte)); }
+  const std::string& PrinterOutput() const { return printer_; }
+  std::string TakePrinterOutput() { return std::exchange(printer_, {}); }
+
+  // Power on: memory cleared, devices reset, nothing bound, interrupts enabled.
+  void PowerOn();
+
+ private:
+  struct Binding {
+    std::uint32_t linear = 0;
+    Handler handler;
+  };
+  static constexpr std::size_t MaxBindings = 64;
+
+  void Poll() {
+    if (interruptFlag_ && pic_.HasDeliverable()) TakeInterrupts();
+  }
+  void TakeInterrupts();
+  void Call(FarPtr target, Registers& regs, const char* how);
+  [[noreturn]] static void Unreachable(FarPtr target, const char* how);
+  const Handler* Find(std::uint32_t linear) const;
+
+  MachineSettings settings_;
+  Memory memory_;
+  Pic pic_;
+  SystemBoard board_;
+  Cga cga_;
+  std::unique_ptr<Keyboard> keyboard_;
+  XtKeyboard* xtKeyboard_ = nullptr;
+  AtKeyboard* atKeyboard_ = nullptr;
+  std::array<Binding, MaxBindings> bindings_;
+  std::size_t bindingCount_ = 0;
+  InputFeed* feed_ = nullptr;
+  bool interruptFlag_ = true;
+  std::string printer_;
+};
+
+// "F000:FFF0", for messages.
+std::string ToString(FarPtr at);
+
+}  // namespace pc

@@ -1,0 +1,26 @@
+#include "pc/machine_model.h"
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace pc {
+
+std::optional<Model> ModelFromName(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, Model>, 4> Names = {{
+      {"pc", Model::Pc}, {"xt", Model::Xt}, {"pcjr", Model::PcJr}, {"at", Model::At}}};
+  for (const auto& [text, model] : Names)
+    if (text == name) return model;
+  return std::nullopt;
+}
+
+bool IsBiosDate(std::string_view text) {
+  if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
+  for (std::size_t i : {0U, 1U, 3U, 4U, 6U, 7U})
+    if (std::isdigit(static_cast<unsigned char>(text[i])) == 0) return false;
+  const int month = (text[0] - '0') * 10 + (text[1] - '0');
+  const int day = (text[3] - '0') * 10 + (text[4] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+}  // namespace pc
