@@ -14,7 +14,7 @@ set(CHARACTER_ROM_INC "${CMAKE_BINARY_DIR}/generated/character_rom_glyphs.inc")
 add_custom_command(
   OUTPUT "${CHARACTER_ROM_INC}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated"
-  COMMAND sh -c "gzip -dc '${CHARACTER_ROM_FONT}' > '${CMAKE_BINARY_DIR}/generated/font.psf'"
+  COMMAND gzip -dc "${CHARACTER_ROM_FONT}" > "${CMAKE_BINARY_DIR}/generated/font.psf"
   COMMAND make_char_rom "${CMAKE_BINARY_DIR}/generated/font.psf" "${CHARACTER_ROM_INC}"
   DEPENDS make_char_rom "${CHARACTER_ROM_FONT}"
   COMMENT "Building the CGA character ROM")

@@ -67,6 +67,15 @@ bool ReadPsf1(const std::vector<std::uint8_t>& d, Font& font) {
   return true;
 }
 
+// The pointers of codes 10h and 11h go by other names in some fonts.
+std::map<char32_t, std::size_t>::const_iterator Lookup(const Font& font, char32_t cp) {
+  auto it = font.glyphOf.find(cp);
+  if (it != font.glyphOf.end()) return it;
+  if (cp == U'►') return font.glyphOf.find(U'▶');
+  if (cp == U'◄') return font.glyphOf.find(U'◀');
+  return it;
+}
+
 // The few pictures of code page 866 that the font lacks are drawn here.
 std::vector<std::uint8_t> Fallback(char32_t cp) {
   switch (cp) {
@@ -98,7 +107,7 @@ int main(int argc, char** argv) {
     const char32_t cp = pc::CodePage866[code];
     std::vector<std::uint8_t> rows;
     if (code == 0 || code == 0xFF) rows = Fallback(U' ');
-    else if (auto it = font.glyphOf.find(cp); it != font.glyphOf.end())
+    else if (auto it = Lookup(font, cp); it != font.glyphOf.end())
       rows.assign(font.glyphs.begin() + static_cast<std::ptrdiff_t>(it->second * 8),
                   font.glyphs.begin() + static_cast<std::ptrdiff_t>(it->second * 8 + 8));
     else {

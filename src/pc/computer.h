@@ -15,6 +15,8 @@ class Computer {
       : machine_(std::move(settings)), dos_(machine_, std::move(folder)) {
     Boot();
   }
+  Computer(const Computer&) = delete;
+  Computer& operator=(const Computer&) = delete;
 
   // Power on (and every reset): memory cleared, the BIOS data area as the BIOS
   // leaves it, video mode 3, DOS ready, no program resident.

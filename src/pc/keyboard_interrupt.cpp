@@ -14,10 +14,11 @@ namespace pc {
 namespace {
 
 // Characters of scan codes 01h..39h; NUL where the key gives no character.
+using namespace std::string_view_literals;
 constexpr std::string_view UsLower =
-    "\x1B" "1234567890-=\x08\t" "qwertyuiop[]\r\0" "asdfghjkl;'`\0\\" "zxcvbnm,./\0*\0 ";
+    "\x1B" "1234567890-=\x08\t" "qwertyuiop[]\r\0" "asdfghjkl;'`\0\\" "zxcvbnm,./\0*\0 "sv;
 constexpr std::string_view UsUpper =
-    "\x1B" "!@#$%^&*()_+\x08\0" "QWERTYUIOP{}\r\0" "ASDFGHJKL:\"~\0|" "ZXCVBNM<>?\0\0\0 ";
+    "\x1B" "!@#$%^&*()_+\x08\0" "QWERTYUIOP{}\r\0" "ASDFGHJKL:\"~\0|" "ZXCVBNM<>?\0\0\0 "sv;
 static_assert(UsLower.size() == 0x39 && UsUpper.size() == 0x39);
 
 // Keypad 47h..53h.

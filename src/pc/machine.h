@@ -43,6 +43,8 @@ class InputFeed {
 class Machine {
  public:
   explicit Machine(MachineSettings settings);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
   const MachineSettings& Settings() const { return settings_; }
   Memory& Mem() { return memory_; }

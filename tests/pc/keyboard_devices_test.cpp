@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/at_keyboard.h"
+#include "pc/pic.h"
+#include "pc/xt_keyboard.h"
+
+namespace {
+
+TEST(XtKeyboard, LatchesNoSecondByteBeforeTheAcknowledgePulse) {
+  pc::Pic pic;
+  pc::XtKeyboard keyboard(pic);
+  keyboard.Type(0x1E);
+  keyboard.Type(0x9E);
+  EXPECT_TRUE(pic.Requested(pc::Pic::KeyboardIrq));
+  pic.Acknowledge();
+  EXPECT_EQ(keyboard.In(0x60), 0x1E);
+  EXPECT_EQ(keyboard.In(0x60), 0x1E);
+  EXPECT_FALSE(pic.Requested(pc::Pic::KeyboardIrq));
+
+  keyboard.AcknowledgeLine(true);
+  EXPECT_FALSE(pic.Requested(pc::Pic::KeyboardIrq));
+  keyboard.AcknowledgeLine(false);
+  EXPECT_TRUE(pic.Requested(pc::Pic::KeyboardIrq));
+  EXPECT_EQ(keyboard.In(0x60), 0x9E);
+  EXPECT_FALSE(keyboard.HasQueuedCodes());
+}
+
+TEST(AtKeyboard, HoldsKeyCodesBackWhileDisabled) {
+  pc::Pic pic;
+  pc::AtKeyboard keyboard(pic);
+  keyboard.Out(0x64, 0xAD);
+  keyboard.Type(0x1E);
+  EXPECT_EQ(keyboard.In(0x64) & 0x01, 0);
+  EXPECT_FALSE(pic.Requested(pc::Pic::KeyboardIrq));
+  keyboard.Out(0x64, 0xAE);
+  EXPECT_EQ(keyboard.In(0x64) & 0x01, 1);
+  EXPECT_TRUE(pic.Requested(pc::Pic::KeyboardIrq));
+  EXPECT_EQ(keyboard.In(0x60), 0x1E);
+}
+
+TEST(AtKeyboard, AnswersComeAheadOfKeyCodesAndSetTheLeds) {
+  pc::Pic pic;
+  pc::AtKeyboard keyboard(pic);
+  keyboard.Out(0x64, 0xAD);
+  keyboard.Type(0x3A);
+  keyboard.Out(0x60, 0xED);
+  EXPECT_EQ(keyboard.In(0x60), 0xFA);
+  keyboard.Out(0x60, 0x04);
+  EXPECT_EQ(keyboard.In(0x60), 0xFA);
+  EXPECT_EQ(keyboard.Leds(), 0x04);
+  keyboard.Out(0x60, 0xF4);
+  EXPECT_EQ(keyboard.In(0x60), 0xFA);
+  keyboard.Out(0x64, 0xAE);
+  EXPECT_EQ(keyboard.In(0x60), 0x3A);
+  EXPECT_EQ(keyboard.BytesReceived(), (std::vector<std::uint8_t>{0xED, 0x04, 0xF4}));
+}
+
+TEST(AtKeyboard, PlaysItsAnswerScript) {
+  pc::Pic pic;
+  pc::AtKeyboard keyboard(pic);
+  keyboard.ScriptAnswers({0xFE, 0xFE, 0xFE, std::nullopt});
+  for (int i = 0; i < 3; ++i) {
+    keyboard.Out(0x60, 0xED);
+    EXPECT_EQ(keyboard.In(0x60), 0xFE) << i;
+  }
+  keyboard.Out(0x60, 0xED);  // silence
+  EXPECT_EQ(keyboard.In(0x64) & 0x01, 0);
+  keyboard.Out(0x60, 0x02);  // no command pending: not taken for an LED byte
+  EXPECT_EQ(keyboard.In(0x60), 0xFA);
+  EXPECT_EQ(keyboard.Leds(), 0);
+}
+
+TEST(Pic, DeliversNothingAtOrBelowTheRequestInService) {
+  pc::Pic pic;
+  pic.Raise(1);
+  ASSERT_TRUE(pic.HasDeliverable());
+  EXPECT_EQ(pic.Acknowledge(), 1);
+  pic.Raise(1);
+  EXPECT_FALSE(pic.HasDeliverable());
+  pic.Raise(0);
+  EXPECT_TRUE(pic.HasDeliverable());  // the timer outranks the keyboard
+  pic.WriteCommand(0x20);
+  EXPECT_FALSE(pic.InService(1));
+  EXPECT_TRUE(pic.HasDeliverable());
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "pc/bios_data_area.h"
+#include "pc/computer.h"
+#include "pc/machine_events.h"
+#include "support/temp_folder.h"
+
+namespace testing_support {
+
+// Types one queued byte at every halt; throws InputExhausted when none is left.
+class QueuedKeys : public pc::InputFeed {
+ public:
+  void Add(std::initializer_list<std::uint8_t> codes) { codes_.insert(codes_.end(), codes); }
+  void OnHalt(pc::Machine& machine) override {
+    if (codes_.empty()) throw pc::InputExhausted{};
+    machine.Type(codes_.front());
+    codes_.pop_front();
+  }
+
+ private:
+  std::deque<std::uint8_t> codes_;
+};
+
+// A booted PC whose current directory is a temporary folder.
+struct PcFixture {
+  explicit PcFixture(pc::Model model = pc::Model::Xt, std::string biosDate = "11/08/82")
+      : computer(pc::MachineSettings{model, std::move(biosDate), 0x80}, folder.Path()),
+        machine(computer.machine()) {
+    machine.SetInputFeed(&keys);
+  }
+
+  std::uint8_t Bda(std::uint16_t offset) const { return machine.Mem().Byte(pc::bda::At(offset)); }
+  std::uint16_t BdaWord(std::uint16_t offset) const { return machine.Mem().Word(pc::bda::At(offset)); }
+
+  // The key words waiting in the BIOS buffer, oldest first, without taking them.
+  std::vector<std::uint16_t> BufferedWords() const;
+
+  // INT 16h function 00h.
+  std::uint16_t ReadKey() {
+    pc::Registers r;
+    machine.Intr(0x16, r);
+    return r.ax;
+  }
+
+  TempFolder folder;
+  pc::Computer computer;
+  pc::Machine& machine;
+  QueuedKeys keys;
+};
+
+inline std::vector<std::uint16_t> PcFixture::BufferedWords() const {
+  std::vector<std::uint16_t> words;
+  const std::uint16_t start = BdaWord(pc::bda::BufferStart), end = BdaWord(pc::bda::BufferEnd);
+  for (std::uint16_t p = BdaWord(pc::bda::BufferHead); p != BdaWord(pc::bda::BufferTail);) {
+    words.push_back(BdaWord(p));
+    p = static_cast<std::uint16_t>(p + 2);
+    if (p == end) p = start;
+  }
+  return words;
+}
+
+}  // namespace testing_support
