@@ -20,7 +20,9 @@ struct Font {
 };
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& d, std::size_t at) {
-  return d[at] | (d[at + 1] << 8U) | (d[at + 2] << 16U) | (static_cast<std::uint32_t>(d[at + 3]) << 24U);
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = (value << 8U) | d[at + i];
+  return value;
 }
 
 bool ReadPsf2(const std::vector<std::uint8_t>& d, Font& font) {
@@ -58,7 +60,7 @@ bool ReadPsf1(const std::vector<std::uint8_t>& d, Font& font) {
   std::size_t at = 4 + count * 8;
   for (std::size_t glyph = 0; glyph < count && at + 1 < d.size(); ++glyph) {
     for (;;) {
-      const char32_t u = d[at] | (d[at + 1] << 8U);
+      const auto u = static_cast<char32_t>(d[at] | (d[at + 1] << 8U));
       at += 2;
       if (u == 0xFFFF) break;
       if (u != 0xFFFE) font.glyphOf.emplace(u, glyph);

@@ -14,7 +14,7 @@ struct Registers {
   static constexpr std::uint8_t High(std::uint16_t r) { return static_cast<std::uint8_t>(r >> 8U); }
   static constexpr std::uint8_t Low(std::uint16_t r) { return static_cast<std::uint8_t>(r); }
   static constexpr void SetHigh(std::uint16_t& r, std::uint8_t v) {
-    r = static_cast<std::uint16_t>((r & 0x00FFU) | (v << 8U));
+    r = static_cast<std::uint16_t>((r & 0x00FFU) | (unsigned{v} << 8U));
   }
   static constexpr void SetLow(std::uint16_t& r, std::uint8_t v) { r = static_cast<std::uint16_t>((r & 0xFF00U) | v); }
 

@@ -165,7 +165,7 @@ class VideoService {
           const FarPtr to = Video(static_cast<std::uint16_t>((row * TextColumns + column) * 2));
           const std::uint16_t cell =
               source <= bottom ? memory_.Word(Video(static_cast<std::uint16_t>((source * TextColumns + column) * 2)))
-                               : static_cast<std::uint16_t>(0x20U | (attribute << 8U));
+                               : static_cast<std::uint16_t>(0x20U | (unsigned{attribute} << 8U));
           memory_.SetWord(to, cell);
         }
       }
