@@ -23,6 +23,7 @@ class Computer {
   void Boot();
 
   Machine& machine() { return machine_; }
+  const Machine& machine() const { return machine_; }
   Dos& dos() { return dos_; }
 
  private:

@@ -18,7 +18,7 @@ class KeyboardService {
       case 0x00: r.ax = ReadKeyWord(); break;
       case 0x01: {
         machine_.LookAtKeyboard();
-        machine_.Cli();
+        machine_.Sti();  // keys typed ahead reach the buffer here
         const bool waiting = Head() != Tail();
         r.set_zero(!waiting);
         if (waiting) r.ax = memory_.Word(bda::At(Head()));
@@ -39,9 +39,8 @@ class KeyboardService {
   std::uint16_t ReadKeyWord() {
     machine_.LookAtKeyboard();
     for (;;) {
-      machine_.Cli();
-      if (Head() != Tail()) break;
       machine_.Sti();
+      if (Head() != Tail()) break;
       machine_.Halt();
     }
     const std::uint16_t word = memory_.Word(bda::At(Head()));

@@ -100,6 +100,7 @@ void Machine::TakeInterrupts() {
     const int irq = pic_.Acknowledge();
     Registers regs;
     Intr(static_cast<std::uint8_t>(Pic::VectorBase + irq), regs);
+    if (interruptDone_) interruptDone_();
   }
 }
 

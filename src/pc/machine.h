@@ -88,6 +88,9 @@ class Machine {
   bool IsBound(FarPtr at) const;
 
   void SetInputFeed(InputFeed* feed) { feed_ = feed; }
+  // Called after each hardware interrupt's handler has returned, for observers of
+  // what the handler left (the host's key trace).
+  void OnHardwareInterruptDone(std::function<void()> observer) { interruptDone_ = std::move(observer); }
   // The BIOS tells the host that a program looks at the keyboard.
   void LookAtKeyboard();
   // The host types a byte on the keyboard.
@@ -127,6 +130,7 @@ class Machine {
   std::array<Binding, MaxBindings> bindings_;
   std::size_t bindingCount_ = 0;
   InputFeed* feed_ = nullptr;
+  std::function<void()> interruptDone_;
   bool interruptFlag_ = true;
   std::string printer_;
 };

@@ -1,0 +1,71 @@
+#include "runtime/runtime.h"
+
+#include "pc/machine_events.h"
+
+namespace runtime {
+
+Runtime::Runtime(pc::Machine& machine, std::uint16_t pspSegment)
+    : machine_(machine),
+      psp_(pspSegment),
+      console_(machine),
+      input_(console_, [this] { RunError(ErrorInvalidNumber, "invalid numeric format"); }),
+      graphics_(machine, console_) {
+  InstallBreakHandler();
+}
+
+void Runtime::InstallBreakHandler() {
+  pc::Registers r;
+  r.ax = 0x351B;
+  r = Dos(r);
+  breakVectorAtStart_ = {r.es, r.bx};
+  const pc::FarPtr handler = CodeAddress(BreakHandlerOffset);
+  machine_.Bind(handler, [this](pc::Registers&) { breakSeen_ = true; });
+  r.ax = 0x251B;
+  r.ds = handler.segment;
+  r.dx = handler.offset;
+  Dos(r);
+  AddExitHandler([this] {
+    pc::Registers restore;
+    restore.ax = 0x251B;
+    restore.ds = breakVectorAtStart_.segment;
+    restore.dx = breakVectorAtStart_.offset;
+    Dos(restore);
+  });
+}
+
+void Runtime::AddExitHandler(std::function<void()> handler) {
+  if (exitHandlerCount_ == MaxExitHandlers) throw pc::MachineFault("too many exit handlers");
+  exitHandlers_[exitHandlerCount_++] = std::move(handler);
+}
+
+void Runtime::Halt(std::uint8_t code) {
+  while (exitHandlerCount_ > 0) {
+    auto handler = std::move(exitHandlers_[--exitHandlerCount_]);
+    handler();
+  }
+  pc::Registers r;
+  r.ax = static_cast<std::uint16_t>(0x4C00U | code);
+  Dos(r);
+  throw pc::MachineFault("program end returned");
+}
+
+void Runtime::RunError(std::uint8_t code, std::string_view what, std::string_view file) {
+  if (console_.WhereX() != 1) console_.WriteLine();
+  console_.Write("Run-time error ");
+  console_.WriteNumber(code);
+  console_.Write(": ");
+  console_.Write(what);
+  if (!file.empty()) {
+    console_.Write(" ");
+    console_.Write(file);
+  }
+  console_.WriteLine();
+  Halt(code);
+}
+
+pc::Registers Runtime::Dos(pc::Registers r) {
+  machine_.Intr(0x21, r);
+  return r;
+}
+
+}  // namespace runtime

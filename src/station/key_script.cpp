@@ -1,0 +1,157 @@
+#include "station/key_script.h"
+
+#include <cctype>
+#include <optional>
+
+#include "station/key_names.h"
+
+namespace station {
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  std::vector<ScriptItem> Parse() {
+    while (SkipSpace()) {
+      const char c = text_[at_];
+      if (c == '[') OpenGroup();
+      else if (c == ']') CloseGroup();
+      else if (c == '"') Text();
+      else Word();
+    }
+    if (group_) throw KeyScriptError(group_->line, "'[' without ']'");
+    return std::move(items_);
+  }
+
+ private:
+  // False at the end of the text.
+  bool SkipSpace() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c == '\n') ++line_;
+      if (c == '#') {
+        while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+        continue;
+      }
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return true;
+      ++at_;
+    }
+    return false;
+  }
+
+  void OpenGroup() {
+    if (group_) throw KeyScriptError(line_, "'[' inside a group");
+    group_ = ScriptItem{ScriptItem::Kind::Group, {}, {}, line_};
+    ++at_;
+  }
+
+  void CloseGroup() {
+    if (!group_) throw KeyScriptError(line_, "']' without '['");
+    items_.push_back(std::move(*group_));
+    group_.reset();
+    ++at_;
+  }
+
+  void Emit(std::vector<std::uint8_t> bytes) {
+    if (group_) group_->bytes.insert(group_->bytes.end(), bytes.begin(), bytes.end());
+    else items_.push_back(ScriptItem{ScriptItem::Kind::Keys, std::move(bytes), {}, line_});
+  }
+
+  void Text() {
+    const int startLine = line_;
+    ++at_;
+    for (;;) {
+      if (at_ >= text_.size() || text_[at_] == '\n') throw KeyScriptError(startLine, "a quote without its end");
+      char c = text_[at_++];
+      if (c == '"') return;
+      if (c == '\\') {
+        if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\\'))
+          throw KeyScriptError(line_, "only \\\" and \\\\ may follow a backslash");
+        c = text_[at_++];
+      }
+      const auto key = KeyOfCharacter(c);
+      if (!key) throw KeyScriptError(line_, std::string("cannot type '") + c + "' on the US layout");
+      const auto breakCode = static_cast<std::uint8_t>(key->scan | BreakBit);
+      if (key->shifted) Emit({LeftShiftScan, key->scan, breakCode, LeftShiftScan | BreakBit});
+      else Emit({key->scan, breakCode});
+    }
+  }
+
+  void Word() {
+    const std::size_t start = at_;
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])) == 0 && text_[at_] != '[' &&
+           text_[at_] != ']' && text_[at_] != '#')
+      ++at_;
+    const std::string_view word = text_.substr(start, at_ - start);
+    if (StartsWith(word, "screen:")) Screen(word.substr(7));
+    else if (StartsWith(word, "down:")) Emit({Key(word.substr(5))});
+    else if (StartsWith(word, "up:")) Emit({static_cast<std::uint8_t>(Key(word.substr(3)) | BreakBit)});
+    else if (StartsWith(word, "scan:")) Emit(RawBytes(word.substr(5)));
+    else Chord(word);
+  }
+
+  void Screen(std::string_view file) {
+    if (group_) throw KeyScriptError(line_, "screen: inside a group");
+    if (!IsScreenshotName(file)) throw KeyScriptError(line_, "a screenshot is a .txt, .png or .pbm file");
+    items_.push_back(ScriptItem{ScriptItem::Kind::Screen, {}, std::string(file), line_});
+  }
+
+  std::uint8_t Key(std::string_view name) const {
+    const auto scan = ScanCodeOfKey(name);
+    if (!scan) throw KeyScriptError(line_, "unknown key '" + std::string(name) + "'");
+    return *scan;
+  }
+
+  void Chord(std::string_view word) {
+    std::vector<std::uint8_t> keys;
+    for (;;) {
+      const auto plus = word.find('+', 1);  // a leading '+' would be a key named "+", which none is
+      keys.push_back(Key(word.substr(0, plus)));
+      if (plus == std::string_view::npos) break;
+      word.remove_prefix(plus + 1);
+    }
+    std::vector<std::uint8_t> bytes(keys.begin(), keys.end());
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) bytes.push_back(static_cast<std::uint8_t>(*key | BreakBit));
+    Emit(std::move(bytes));
+  }
+
+  std::vector<std::uint8_t> RawBytes(std::string_view list) const {
+    std::vector<std::uint8_t> bytes;
+    for (;;) {
+      const auto comma = list.find(',');
+      const std::string_view hex = list.substr(0, comma);
+      if (hex.empty() || hex.size() > 2 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+        throw KeyScriptError(line_, "scan: takes hexadecimal bytes separated by commas");
+      bytes.push_back(static_cast<std::uint8_t>(std::stoul(std::string(hex), nullptr, 16)));
+      if (comma == std::string_view::npos) return bytes;
+      list.remove_prefix(comma + 1);
+    }
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  std::vector<ScriptItem> items_;
+  std::optional<ScriptItem> group_;
+};
+
+}  // namespace
+
+bool IsScreenshotName(std::string_view file) {
+  for (std::string_view ending : {".txt", ".png", ".pbm"})
+    if (file.size() > ending.size() && file.substr(file.size() - ending.size()) == ending) return true;
+  return false;
+}
+
+std::vector<ScriptItem> ParseKeyScript(std::string_view text) { return Parser(text).Parse(); }
+
+}  // namespace station

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace station {
+
+// One step of a key script: bytes typed at the program's next wait for a key,
+// bytes typed ahead at its next look at the keyboard (a bracketed group), or a
+// screenshot taken at its next wait.
+struct ScriptItem {
+  enum class Kind { Keys, Group, Screen };
+  Kind kind = Kind::Keys;
+  std::vector<std::uint8_t> bytes;
+  std::string screenFile;
+  int line = 0;
+};
+
+class KeyScriptError : public std::runtime_error {
+ public:
+  KeyScriptError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+  int Line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+// Screenshot files end in .txt, .png or .pbm.
+bool IsScreenshotName(std::string_view file);
+
+std::vector<ScriptItem> ParseKeyScript(std::string_view text);
+
+}  // namespace station

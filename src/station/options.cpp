@@ -1,0 +1,83 @@
+#include "station/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <ostream>
+
+#include "station/key_script.h"
+
+namespace station {
+
+namespace {
+
+constexpr const char* Version = "0.1.0";
+
+std::filesystem::path FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+}  // namespace
+
+std::filesystem::path StationDirectory(const Options& options) {
+  if (options.dir) return *options.dir;
+  if (auto home = FromEnvironment("VIZORA_HOME"); !home.empty()) return home;
+  if (auto data = FromEnvironment("XDG_DATA_HOME"); !data.empty()) return data / "vizora";
+  return FromEnvironment("HOME") / ".local" / "share" / "vizora";
+}
+
+ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::string>& args, std::ostream& out,
+                           std::ostream& err) {
+  CLI::App app{kind.description, kind.name};
+  app.set_version_flag("--version", kind.name + " " + Version);
+  Options options;
+  std::string dir, display, machine = "xt", biosDate = options.machine.biosDate, screenshot, printer, trace;
+
+  app.add_option("--dir", dir,
+                 "the PC's current directory (default: the station directory, $VIZORA_HOME, else "
+                 "$XDG_DATA_HOME/vizora, else ~/.local/share/vizora)");
+  app.add_option("--display", display,
+                 "none, terminal or window (default: window where a display is available, else terminal where "
+                 "standard output is a terminal, else none)")
+      ->check(CLI::IsMember({"none", "terminal", "window"}));
+  app.add_option("--keys", options.keys, "type the keys of a key script (FILE, or - for standard input)");
+  app.add_option("--machine", machine, "the model: pc, xt, pcjr or at (default: xt)")
+      ->check(CLI::IsMember({"pc", "xt", "pcjr", "at"}));
+  app.add_option("--bios-date", biosDate, "the ROM BIOS date MM/DD/YY; a year 81 is the 1981 BIOS (default: " +
+                                              biosDate + ")")
+      ->check([](const std::string& text) { return pc::IsBiosDate(text) ? "" : "a date MM/DD/YY is expected"; });
+  if (kind.driverOptional) app.add_flag("--no-driver", options.noDriver, "do not install the keyboard driver first");
+  app.add_option("--lang", options.lang, "the data set that fills a new station directory: en or ru (default: en)")
+      ->check(CLI::IsMember({"en", "ru"}));
+  const auto isScreenshot = [](const std::string& file) {
+    return IsScreenshotName(file) ? "" : "a screenshot is a .txt, .png or .pbm file";
+  };
+  app.add_option("--screenshot", screenshot, "save the screen when the run ends (.txt, .png or .pbm)")
+      ->check(isScreenshot);
+  app.add_option("--printer", printer, "append the printer's output (print screen) to FILE (default: dropped)");
+  app.add_option("--trace-keys", trace, "write a line 'CC SS' for every key word stored in the keyboard buffer");
+  app.footer(
+      "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "
+      "125 for a usage or key-script error; 126 for a fault of the simulated machine.");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e, out, err);
+    return {std::nullopt, status == 0 ? 0 : 125};
+  }
+  if (!dir.empty()) options.dir = dir;
+  if (display == "none") options.display = DisplayKind::None;
+  if (display == "terminal") options.display = DisplayKind::Terminal;
+  if (display == "window") options.display = DisplayKind::Window;
+  options.machine.model = *pc::ModelFromName(machine);
+  options.machine.biosDate = biosDate;
+  if (!screenshot.empty()) options.screenshot = screenshot;
+  if (!printer.empty()) options.printer = printer;
+  if (!trace.empty()) options.traceKeys = trace;
+  return {options, 0};
+}
+
+}  // namespace station

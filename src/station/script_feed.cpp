@@ -1,0 +1,22 @@
+#include "station/script_feed.h"
+
+#include "pc/machine_events.h"
+
+namespace station {
+
+void ScriptFeed::Type(pc::Machine& machine, const ScriptItem& item) {
+  for (std::uint8_t code : item.bytes) machine.Type(code);
+}
+
+void ScriptFeed::OnHalt(pc::Machine& machine) {
+  while (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::Screen)
+    screenshot_(items_[next_++].screenFile);
+  if (next_ == items_.size()) throw pc::InputExhausted{};
+  Type(machine, items_[next_++]);
+}
+
+void ScriptFeed::OnKeyboardLook(pc::Machine& machine) {
+  if (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::Group) Type(machine, items_[next_++]);
+}
+
+}  // namespace station

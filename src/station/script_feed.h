@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "station/key_script.h"
+
+namespace station {
+
+// Types a key script into the machine: an item at each wait for a key, a
+// bracketed group at the next look at the keyboard, screenshots when reached.
+// When the script is used up and the program waits, InputExhausted.
+class ScriptFeed : public pc::InputFeed {
+ public:
+  ScriptFeed(std::vector<ScriptItem> items, std::function<void(const std::string&)> screenshot)
+      : items_(std::move(items)), screenshot_(std::move(screenshot)) {}
+
+  void OnHalt(pc::Machine& machine) override;
+  void OnKeyboardLook(pc::Machine& machine) override;
+
+ private:
+  void Type(pc::Machine& machine, const ScriptItem& item);
+
+  std::vector<ScriptItem> items_;
+  std::size_t next_ = 0;
+  std::function<void(const std::string&)> screenshot_;
+};
+
+}  // namespace station
