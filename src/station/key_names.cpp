@@ -15,7 +15,7 @@ struct NamedKey {
 };
 
 // Keys by name, in scan-code order; the keypad has its cursor names too.
-constexpr std::array<NamedKey, 104> Keys = {{
+constexpr NamedKey Keys[] = {
     {"Esc", 0x01},      {"1", 0x02},          {"2", 0x03},          {"3", 0x04},       {"4", 0x05},
     {"5", 0x06},        {"6", 0x07},          {"7", 0x08},          {"8", 0x09},       {"9", 0x0A},
     {"0", 0x0B},        {"Minus", 0x0C},      {"Equals", 0x0D},     {"Backspace", 0x0E}, {"Tab", 0x0F},
@@ -35,7 +35,7 @@ constexpr std::array<NamedKey, 104> Keys = {{
     {"KP6", 0x4D},      {"Right", 0x4D},      {"KPPlus", 0x4E},     {"KP1", 0x4F},     {"End", 0x4F},
     {"KP2", 0x50},      {"Down", 0x50},       {"KP3", 0x51},        {"PgDn", 0x51},    {"KP0", 0x52},
     {"Ins", 0x52},      {"KPDot", 0x53},      {"Del", 0x53},        {"SysReq", 0x54},
-}};
+};
 
 // The US layout's characters on scan codes 02h..35h, unshifted and shifted.
 using namespace std::string_view_literals;

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "station/key_script.h"
+
+namespace {
+
+using station::ParseKeyScript;
+using station::ScriptItem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes BytesOf(const std::vector<ScriptItem>& items) {
+  Bytes all;
+  for (const auto& item : items) all.insert(all.end(), item.bytes.begin(), item.bytes.end());
+  return all;
+}
+
+TEST(KeyScript, TurnsEveryKindOfItemIntoItsBytes) {
+  const struct {
+    const char* script;
+    Bytes bytes;
+  } cases[] = {
+      {"a", {0x1E, 0x9E}},
+      {"ENTER esc", {0x1C, 0x9C, 0x01, 0x81}},
+      {"Alt+F10", {0x38, 0x44, 0xC4, 0xB8}},
+      {"Ctrl+Alt+Del", {0x1D, 0x38, 0x53, 0xD3, 0xB8, 0x9D}},
+      {"Alt+LShift+KPPlus", {0x38, 0x2A, 0x4E, 0xCE, 0xAA, 0xB8}},
+      {"Home Up PgUp KP5 Ins Del SysReq PrtSc", {0x47, 0xC7, 0x48, 0xC8, 0x49, 0xC9, 0x4C, 0xCC, 0x52, 0xD2, 0x53, 0xD3, 0x54, 0xD4, 0x37, 0xB7}},
+      {"\"aB\"", {0x1E, 0x9E, 0x2A, 0x30, 0xB0, 0xAA}},
+      {R"("\"\\ #")", {0x2A, 0x28, 0xA8, 0xAA, 0x2B, 0xAB, 0x39, 0xB9, 0x2A, 0x04, 0x84, 0xAA}},
+      {"down:LShift up:LShift", {0x2A, 0xAA}},
+      {"scan:1E,9e,FF", {0x1E, 0x9E, 0xFF}},
+      {"a # b is a comment\n  c", {0x1E, 0x9E, 0x2E, 0xAE}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BytesOf(ParseKeyScript(c.script)), c.bytes) << c.script;
+}
+
+TEST(KeyScript, KeepsItemsGroupsAndScreensApart) {
+  const auto items = ParseKeyScript("a \"bc\"\n[d Enter] screen:shot.png\ne");
+  ASSERT_EQ(items.size(), 6U);
+  EXPECT_EQ(items[1].bytes, (Bytes{0x30, 0xB0}));
+  EXPECT_EQ(items[3].kind, ScriptItem::Kind::Group);
+  EXPECT_EQ(items[3].bytes, (Bytes{0x20, 0xA0, 0x1C, 0x9C}));
+  EXPECT_EQ(items[4].kind, ScriptItem::Kind::Screen);
+  EXPECT_EQ(items[4].screenFile, "shot.png");
+  EXPECT_EQ(items[5].line, 3);
+}
+
+TEST(KeyScript, NamesTheLineOfAnError) {
+  const struct {
+    const char* script;
+    int line;
+  } cases[] = {
+      {"a\n\nNoSuchKey", 3}, {"\"open", 1},        {"[a [b]]", 1}, {"a ]", 1},   {"[a\nb", 1},
+      {"scan:1G", 1},        {"screen:shot.gif", 1}, {"\"\\n\"", 1}, {"Alt+", 1}, {"\n\"é\"", 2},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseKeyScript(c.script);
+      ADD_FAILURE() << "no error for " << c.script;
+    } catch (const station::KeyScriptError& e) {
+      EXPECT_EQ(e.Line(), c.line) << c.script;
+    }
+  }
+}
+
+}  // namespace

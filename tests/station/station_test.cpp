@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pc/computer.h"
+#include "station/station.h"
+#include "support/runtime_program.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+// A small program for trying the station: it reports what it reads.
+//   k: read one key (blocking) and write it;  f: flush waiting keys, write how many;
+//   s: take a screenshot point (a blocking read);  x: end with code 9.
+class ProbeProgram : public pc::Program {
+ public:
+  explicit ProbeProgram(std::string steps) : steps_(std::move(steps)) {}
+  void Main(pc::Machine& machine, std::uint16_t psp) override {
+    runtime::Runtime rt(machine, psp);
+    for (char step : steps_) {
+      if (step == 'k') rt.Screen().Write(static_cast<char>(rt.Screen().ReadKey()));
+      if (step == 'f') {
+        int count = 0;
+        while (rt.Screen().KeyPressed()) {
+          rt.Screen().ReadKey();
+          ++count;
+        }
+        rt.Screen().WriteNumber(count);
+      }
+      if (step == 'x') rt.Halt(9);
+    }
+    rt.Halt(0);
+  }
+
+ private:
+  std::string steps_;
+};
+
+struct StationRun {
+  int status;
+  std::string out, err, screen;
+};
+
+StationRun RunProbe(const TempFolder& folder, const std::string& steps, const std::string& script,
+                    std::vector<std::string> extra = {}) {
+  folder.Write("keys.txt", script);
+  std::vector<std::string> args = {"--display", "none", "--dir", folder.Path().string(), "--keys",
+                                   (folder.Path() / "keys.txt").string(), "--screenshot",
+                                   (folder.Path() / "end.txt").string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::istringstream in;
+  std::ostringstream out, err;
+  const station::StationKind kind{"probe", "a station for tests", false};
+  const int status = station::RunStation(
+      kind, args,
+      [&](pc::Computer& computer, const station::Options&) {
+        return computer.dos().Run(std::make_unique<ProbeProgram>(steps));
+      },
+      in, out, err);
+  return {status, out.str(), err.str(), folder.Read("end.txt")};
+}
+
+TEST(Station, ItemsOutsideBracketsArriveOnePerBlockingRead) {
+  TempFolder folder;
+  const auto run = RunProbe(folder, "kfkf", "a b c");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.screen.substr(0, 4), "a0b0");
+}
+
+TEST(Station, ATypedAheadGroupArrivesAtTheNextLookAndIsFlushed) {
+  TempFolder folder;
+  const auto run = RunProbe(folder, "fk", "[a b c] d");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.screen.substr(0, 2), "3d");
+}
+
+TEST(Station, ExhaustedInputWhileWaitingGives124AfterTheScreenshot) {
+  TempFolder folder;
+  const auto run = RunProbe(folder, "kkk", "a b");
+  EXPECT_EQ(run.status, 124);
+  EXPECT_EQ(run.screen.substr(0, 3), "ab ");
+  EXPECT_EQ(run.screen.size(), 25U * 81U);
+}
+
+TEST(Station, LeftoverItemsAreNoErrorAndTheProgramsCodeIsTheStatus) {
+  TempFolder folder;
+  EXPECT_EQ(RunProbe(folder, "kx", "a b c").status, 9);
+}
+
+TEST(Station, ABadKeyNameGives125WithItsLine) {
+  TempFolder folder;
+  const auto run = RunProbe(folder, "k", "a\nb\nWrongKey\n");
+  EXPECT_EQ(run.status, 125);
+  EXPECT_NE(run.err.find("keys.txt:3:"), std::string::npos) << run.err;
+}
+
+TEST(Station, ScreenItemsSaveTheScreenAtTheNextWait) {
+  TempFolder folder;
+  const std::string shot = (folder.Path() / "mid.txt").string();
+  const auto run = RunProbe(folder, "kkk", "a screen:" + shot + " b c");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.Read("mid.txt").substr(0, 3), "a  ");
+}
+
+TEST(Station, TracesEveryStoredKeyWord) {
+  TempFolder folder;
+  const auto run = RunProbe(folder, "kk", "a Enter", {"--trace-keys", (folder.Path() / "trace.txt").string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.Read("trace.txt"), "61 1E\n0D 1C\n");
+}
+
+TEST(Station, HelpAndUsageErrors) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  const station::StationKind kind{"probe", "a station for tests", true};
+  const auto none = [](pc::Computer&, const station::Options&) { return std::uint8_t{0}; };
+  EXPECT_EQ(station::RunStation(kind, {"--help"}, none, in, out, err), 0);
+  for (const char* option : {"--dir", "--display", "--keys", "--machine", "--bios-date", "--no-driver", "--lang",
+                             "--screenshot", "--printer", "--trace-keys", "--version"})
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  EXPECT_EQ(station::RunStation(kind, {"--machine", "vax"}, none, in, out, err), 125);
+  EXPECT_EQ(station::RunStation(kind, {"--bios-date", "1981"}, none, in, out, err), 125);
+  EXPECT_EQ(station::RunStation(kind, {"--screenshot", "x.gif"}, none, in, out, err), 125);
+}
+
+}  // namespace
