@@ -1,0 +1,15 @@
+#pragma once
+
+#include <ostream>
+
+#include "tools/archive/archive_file.h"
+
+namespace tools {
+
+// One row per testing: its number, ratings, ratios, deviations, components,
+// sides, balances and levels; reals as their two-decimal text (and, in JSON, also
+// their exact decimal value). A damaged record gives its number and ratings only.
+void ExportCsv(const Archive& archive, std::ostream& out);
+void ExportJson(const Archive& archive, std::ostream& out);
+
+}  // namespace tools

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/temp_folder.h"
+#include "tools/archive/exact_decimal.h"
+#include "vizora/scoring/test_key.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+ToolRun RunTool(const TempFolder& folder, const std::string& arguments) {
+  const std::string errFile = (folder.Path() / "stderr.txt").string();
+  const std::string command =
+      "cd '" + folder.Path().string() + "' && '" VIZORA_ARCHIVE "' " + arguments + " 2>'" + errFile + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buffer{};
+  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WEXITSTATUS(status), out, folder.Read("stderr.txt")};
+}
+
+const std::string AllThrees(48, '\3');
+
+TEST(ArchiveTool, ScoresARecordGivenAsDigits) {
+  TempFolder folder;
+  const auto run = RunTool(folder, "score 333 333 333 333 333 333 333 333 333 333 333 333 333 333 333 333");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\n  f1    f2    -3    f4  \n  -2    -2     0    -2  \n"), std::string::npos);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 19);
+  EXPECT_EQ(RunTool(folder, "score 3336").status, 2);
+  EXPECT_EQ(RunTool(folder, "frobnicate").status, 2);
+}
+
+TEST(ArchiveTool, ListsAndShowsTestingsAndNamesWhatIsWrong) {
+  TempFolder folder;
+  std::string damaged = AllThrees;
+  damaged[4] = '\7';
+  folder.Write("VIZORA.DAT", AllThrees + damaged + "\1\2\3");
+
+  const auto list = RunTool(folder, "list");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("1\t333 333"), std::string::npos);
+  EXPECT_NE(list.out.find("2\t333 3?3"), std::string::npos);
+  EXPECT_NE(list.out.find("damaged"), std::string::npos);
+  EXPECT_NE(list.err.find("3 bytes of an incomplete last record"), std::string::npos);
+
+  EXPECT_EQ(RunTool(folder, "show 1").status, 0);
+  const auto broken = RunTool(folder, "show 2");
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("testing 2 is damaged"), std::string::npos);
+  const auto beyond = RunTool(folder, "show 3 VIZORA.DAT");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_NE(beyond.err.find("VIZORA.DAT holds testings 1 to 2"), std::string::npos);
+  const auto missing = RunTool(folder, "list NOPE.DAT");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("NOPE.DAT"), std::string::npos);
+}
+
+TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", AllThrees + std::string(48, '\2'));
+  const auto csv = RunTool(folder, "export");
+  EXPECT_EQ(csv.status, 0);
+  const std::string header = csv.out.substr(0, csv.out.find('\n'));
+  EXPECT_EQ(std::count(header.begin(), header.end(), ','), 3 + 54 + 4 - 1);
+  EXPECT_NE(csv.out.find("\n1,333 333"), std::string::npos);
+  EXPECT_NE(csv.out.find(",-0.10,-2,-2,0,-2\n"), std::string::npos);  // F4's balance, then the levels
+  EXPECT_NE(csv.out.find(",1,0,-2,2\n"), std::string::npos);
+
+  const auto json = RunTool(folder, "export VIZORA.DAT --format json");
+  EXPECT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find(R"("ratio_e":{"text":"0.60","exact":"0.5999999999994543031789362430572509765625"})"),  // floor(0.6 * 2^40) / 2^40
+            std::string::npos);
+  EXPECT_NE(json.out.find(R"("levels":[-2,-2,0,-2])"), std::string::npos);
+}
+
+TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
+  using vizora::SixByteReal;
+  EXPECT_EQ(tools::ExactDecimal(SixByteReal{}), "0");
+  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(-380)), "-380");
+  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(1) / SixByteReal::FromInteger(4)), "0.25");
+  EXPECT_EQ(tools::ExactDecimal(vizora::FactorNorms[7]).substr(0, 17), "0.449999999999818");
+}
+
+}  // namespace
