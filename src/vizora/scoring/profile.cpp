@@ -6,7 +6,22 @@ namespace vizora {
 
 namespace {
 
-SixByteReal Real(int value) { return SixByteReal::FromInteger(static_cast<std::int16_t>(value)); }
+constexpr SixByteReal Real(int value) { return SixByteReal::FromInteger(static_cast<std::int16_t>(value)); }
+
+// The member and sign tables as reals, converted once.
+constexpr auto MemberReals = [] {
+  PerScale<PerComponent<PerFactor<SixByteReal>>> reals{};
+  for (int v = 1; v <= ScaleCount; ++v)
+    for (int k = 1; k <= ComponentCount; ++k)
+      for (int f = 1; f <= FactorCount; ++f) reals[v][k][f] = Real(ScaleMembers[v][k][f]);
+  return reals;
+}();
+constexpr auto SignReals = [] {
+  PerScale<PerComponent<SixByteReal>> reals{};
+  for (int v = 1; v <= ScaleCount; ++v)
+    for (int k = 1; k <= ComponentCount; ++k) reals[v][k] = Real(ComponentSigns[v][k]);
+  return reals;
+}();
 
 }  // namespace
 
@@ -45,14 +60,14 @@ void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
       SixByteReal& negative = profile.NegativeComponents[v][k];
       positive = zero;
       negative = zero;
-      const auto contribution = [&](int f) {
-        return (Real(ScaleMembers[v][k][f]) * profile.Deviations[f]) * Real(ComponentSigns[v][k]);
-      };
-      for (int f = 1; f <= FactorCount; ++f)
-        if (const SixByteReal x = contribution(f); x > positive) positive = x;
+      // x = (member * deviation) * sign, the same in both searches
+      PerFactor<SixByteReal> x;
+      for (int f = 1; f <= FactorCount; ++f) x[f] = (MemberReals[v][k][f] * profile.Deviations[f]) * SignReals[v][k];
+      for (const SixByteReal& candidate : x)
+        if (candidate > positive) positive = candidate;
       profile.PositiveSide[v] = positive + profile.PositiveSide[v];
-      for (int f = 1; f <= FactorCount; ++f)
-        if (const SixByteReal x = contribution(f); x < negative) negative = x;
+      for (const SixByteReal& candidate : x)
+        if (candidate < negative) negative = candidate;
       profile.NegativeSide[v] = profile.NegativeSide[v] - negative;
     }
     profile.Balance[v] = profile.PositiveSide[v] - profile.NegativeSide[v];

@@ -1,5 +1,6 @@
 #include "vizora/scoring/six_byte_real.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vizora {
@@ -8,114 +9,30 @@ namespace {
 
 constexpr std::uint8_t DivisionByZero = 200;
 constexpr std::uint8_t Overflow = 205;
-constexpr std::uint64_t CarryBit = std::uint64_t{1} << SixByteReal::SignificandBits;
-__extension__ using Wide = unsigned __int128;
 
-// Exact up to 10^17, which is all the printing needs.
-SixByteReal PowerOfTen(int n) {
-  SixByteReal power = SixByteReal::FromInteger(1);
-  for (int i = 0; i < n; ++i) power = power * SixByteReal::FromInteger(10);
-  return power;
-}
+// 10^0 to 10^30, exact up to 10^17, which is all the printing needs.
+constexpr auto PowersOfTen = [] {
+  std::array<SixByteReal, 31> table{};
+  table[0] = SixByteReal::FromInteger(1);
+  for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * SixByteReal::FromInteger(10);
+  return table;
+}();
+
+SixByteReal PowerOfTen(int n) { return PowersOfTen[static_cast<std::size_t>(std::min(n, 30))]; }
 
 }  // namespace
-
-SixByteReal SixByteReal::Pack(Unpacked u) {
-  if (u.significand == 0 || u.exponent <= 0) return {};  // underflow gives zero
-  if (u.exponent > 255) throw SixByteRealFault(Overflow);
-  Bytes bytes{};
-  bytes[0] = static_cast<std::uint8_t>(u.exponent);
-  const std::uint64_t fraction = u.significand & (LeadingBit - 1);
-  for (std::size_t i = 1; i <= 5; ++i) bytes[i] = static_cast<std::uint8_t>(fraction >> (8U * (i - 1)));
-  if (u.negative) bytes[5] = static_cast<std::uint8_t>(bytes[5] | 0x80U);
-  return FromBytes(bytes);
-}
-
-SixByteReal SixByteReal::FromInteger(std::int16_t value) {
-  if (value == 0) return {};
-  std::uint64_t magnitude = value < 0 ? static_cast<std::uint64_t>(-static_cast<int>(value)) : static_cast<std::uint64_t>(value);
-  int exponent = Bias + SignificandBits - 1;
-  while ((magnitude & LeadingBit) == 0) {
-    magnitude <<= 1U;
-    --exponent;
-  }
-  return Pack({value < 0, exponent, magnitude});
-}
-
-SixByteReal operator*(SixByteReal a, SixByteReal b) {
-  if (a.IsZero() || b.IsZero()) return {};
-  const Wide product = Wide{a.Significand()} * b.Significand();  // 79 or 80 bits
-  const bool wide = (product >> 79U) != 0;
-  const auto significand = static_cast<std::uint64_t>(product >> (wide ? 40U : 39U));
-  const int exponent = a.Exponent() + b.Exponent() - SixByteReal::Bias + (wide ? 1 : 0);
-  return SixByteReal::Pack({a.IsNegative() != b.IsNegative(), exponent, significand});
-}
 
 SixByteReal operator/(SixByteReal a, SixByteReal b) {
   if (b.IsZero()) throw SixByteRealFault(DivisionByZero);
   if (a.IsZero()) return {};
-  const Wide quotient = (Wide{a.Significand()} << 40U) / b.Significand();  // 40 or 41 bits
+  // floor(a * 2^40 / b) in two 64-bit steps of 20 bits each: 40 or 41 bits
+  const std::uint64_t divisor = b.Significand();
+  const std::uint64_t high = (a.Significand() << 20U) / divisor;
+  const std::uint64_t rest = (a.Significand() << 20U) % divisor;
+  const std::uint64_t quotient = (high << 20U) + (rest << 20U) / divisor;
   const bool wide = (quotient >> 40U) != 0;
-  const auto significand = static_cast<std::uint64_t>(wide ? quotient >> 1U : quotient);
-  const int exponent = a.Exponent() - b.Exponent() + SixByteReal::Bias - (wide ? 0 : 1);
-  return SixByteReal::Pack({a.IsNegative() != b.IsNegative(), exponent, significand});
-}
-
-SixByteReal SixByteReal::Add(Unpacked a, Unpacked b) {
-  if (b.significand == 0) return Pack(a);
-  if (a.significand == 0) return Pack(b);
-  if (a.exponent < b.exponent) std::swap(a, b);
-  const int difference = a.exponent - b.exponent;
-  if (difference >= SignificandBits) return Pack(a);
-  // The smaller operand loses every bit below the larger one's last bit.
-  b.significand >>= static_cast<unsigned>(difference);
-  if (a.negative == b.negative) {
-    std::uint64_t sum = a.significand + b.significand;
-    int exponent = a.exponent;
-    if ((sum & CarryBit) != 0) {
-      sum >>= 1U;
-      ++exponent;
-    }
-    return Pack({a.negative, exponent, sum});
-  }
-  if (a.significand < b.significand) std::swap(a, b);
-  std::uint64_t magnitude = a.significand - b.significand;
-  if (magnitude == 0) return {};
-  int exponent = a.exponent;
-  while ((magnitude & LeadingBit) == 0) {
-    magnitude <<= 1U;
-    --exponent;
-  }
-  return Pack({a.negative, exponent, magnitude});
-}
-
-SixByteReal operator+(SixByteReal a, SixByteReal b) { return SixByteReal::Add(a.Unpack(), b.Unpack()); }
-
-SixByteReal operator-(SixByteReal a, SixByteReal b) {
-  SixByteReal::Unpacked flipped = b.Unpack();
-  flipped.negative = !flipped.negative;
-  return SixByteReal::Add(a.Unpack(), flipped);
-}
-
-std::strong_ordering operator<=>(SixByteReal a, SixByteReal b) {
-  const int signA = a.IsZero() ? 0 : (a.IsNegative() ? -1 : 1);
-  const int signB = b.IsZero() ? 0 : (b.IsNegative() ? -1 : 1);
-  if (signA != signB || signA == 0) return signA <=> signB;
-  const auto magnitude = std::pair{a.Exponent(), a.Significand()} <=> std::pair{b.Exponent(), b.Significand()};
-  return signA > 0 ? magnitude : 0 <=> magnitude;
-}
-
-SixByteReal SixByteReal::Abs() const {
-  Bytes bytes = bytes_;
-  bytes[5] = static_cast<std::uint8_t>(bytes[5] & 0x7FU);
-  return FromBytes(bytes);
-}
-
-SixByteReal SixByteReal::Negated() const {
-  if (IsZero()) return {};
-  Bytes bytes = bytes_;
-  bytes[5] = static_cast<std::uint8_t>(bytes[5] ^ 0x80U);
-  return FromBytes(bytes);
+  return SixByteReal::Pack(a.IsNegative() != b.IsNegative(), a.Exponent() - b.Exponent() + SixByteReal::Bias - (wide ? 0 : 1),
+                           static_cast<std::uint64_t>(wide ? quotient >> 1U : quotient));
 }
 
 std::int32_t SixByteReal::Trunc() const {
