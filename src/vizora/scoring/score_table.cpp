@@ -62,3 +62,14 @@ ScoreTableText ScoreTableLines(const Profile& p) {
 }
 
 }  // namespace vizora
+
+namespace vizora {
+
+void PrintScoreTable(runtime::Console& screen, const Profile& profile) {
+  screen.TextMode();
+  screen.TextColor(6);
+  screen.GoToXY(1, 1);
+  for (const auto& line : ScoreTableLines(profile)) screen.WriteLine(line);
+}
+
+}  // namespace vizora

@@ -1,0 +1,100 @@
+#include "vizora/panel/rating_panel.h"
+
+#include <algorithm>
+
+namespace vizora {
+
+namespace {
+
+constexpr std::uint8_t Escape = 27, Extended = 0, Space = 32, Enter = 13;
+
+constexpr std::uint8_t Upper(std::uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - ('a' - 'A')) : key;
+}
+
+}  // namespace
+
+// A caption too wide for its place would begin left of column 1, where the
+// cursor cannot go: it begins at column 1 instead, so it stays on the screen.
+void RatingPanel::ComputeBoxGeometry() {
+  const auto& captions = texts_.BoxCaptions();
+  for (int b = 1; b <= BoxCount; ++b) {
+    const auto& upper = captions[2 * b - 1];
+    const auto& lower = captions[2 * b];
+    boxWidth_[b] = static_cast<std::int16_t>(std::max(upper.size(), lower.size()));
+    boxLeft_[b] = static_cast<std::int16_t>(std::max(1, BoxCentreColumns[b] - boxWidth_[b] / 2));
+    if (upper.empty()) {
+      boxTop_[b] = static_cast<std::int16_t>(BoxRows[b] + 1);
+      boxLines_[b] = 1;
+    } else {
+      boxTop_[b] = BoxRows[b];
+      boxLines_[b] = lower.empty() ? 1 : 2;
+    }
+    boxRect_[b] = {static_cast<std::int16_t>((boxLeft_[b] - 1) * 8 - 4), static_cast<std::int16_t>((boxTop_[b] - 1) * 8 - 4),
+                   static_cast<std::int16_t>((boxLeft_[b] + boxWidth_[b] - 1) * 8 + 4),
+                   static_cast<std::int16_t>((boxTop_[b] + boxLines_[b] - 1) * 8 + 4)};
+  }
+}
+
+void RatingPanel::DrawRatingPanel() {
+  runtime::Console& screen = runtime_.Screen();
+  screen.TextColor(1);
+  for (int i = 1; i <= 5; ++i) {
+    screen.GoToXY(3, i + 6);
+    screen.Write(texts_.InstructionLines()[i]);
+  }
+  screen.TextColor(0);
+  for (int b = 1; b <= BoxCount; ++b) {
+    screen.GoToXY(boxLeft_[b], BoxRows[b]);
+    screen.Write(texts_.BoxCaptions()[2 * b - 1]);
+    screen.GoToXY(boxLeft_[b], BoxRows[b] + 1);
+    screen.Write(texts_.BoxCaptions()[2 * b]);
+  }
+  runtime_.Graph().SetWindow(0, 150, 319, 199);
+  runtime_.Graph().FillWindow(runtime::Graphics::TranslateColour);
+}
+
+void RatingPanel::ToggleBox(int box) {
+  const Rect& r = boxRect_[box];
+  runtime_.Graph().SetWindow(r.x1, r.y1, r.x2, r.y2);
+  runtime_.Graph().FillWindow(runtime::Graphics::TranslateColour);
+}
+
+void RatingPanel::ReadRating(std::uint8_t& slot) {
+  runtime::Console& screen = runtime_.Screen();
+  slot = 3;
+  ToggleBox(3);
+  std::uint8_t key = 0;
+  do {
+    key = screen.ReadKey();
+    if (key == Escape || key == Extended) {
+      if (!screen.KeyPressed()) {
+        screen.TextMode();
+        runtime_.Halt(0);
+      }
+      key = screen.ReadKey();
+    }
+    switch (Upper(key)) {
+      case 'M':  // cursor right; 'I' PgUp, 'Q' PgDn
+      case 'I':
+      case 'Q':
+        ToggleBox(slot);
+        slot = static_cast<std::uint8_t>(std::min(slot + 1, BoxCount));
+        ToggleBox(slot);
+        break;
+      case 'K':  // cursor left; 'G' Home, 'O' End
+      case 'G':
+      case 'O':
+        ToggleBox(slot);
+        slot = static_cast<std::uint8_t>(std::max(slot - 1, 1));
+        ToggleBox(slot);
+        break;
+      case Escape: runtime_.Halt(0);
+      case Space:
+      case Enter: ToggleBox(slot); break;
+      default: break;
+    }
+  } while (key != Space && key != Enter);
+}
+
+}  // namespace vizora

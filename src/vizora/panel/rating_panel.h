@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/indexed_array.h"
+#include "runtime/runtime.h"
+#include "vizora/report/interface_texts.h"
+
+namespace vizora {
+
+inline constexpr int BoxCount = 5;
+
+// The five rating boxes at the bottom of the left half of the graphics screen,
+// laid out around their captions, highlighted by inversion, and the keys that
+// move the highlight and accept a rating.
+class RatingPanel {
+ public:
+  template <typename T>
+  using PerBox = runtime::IndexedArray<T, 1, BoxCount>;
+
+  struct Rect {
+    std::int16_t x1, y1, x2, y2;
+  };
+
+  static constexpr PerBox<std::int16_t> BoxCentreColumns = {{7, 14, 22, 30, 35}};
+  static constexpr PerBox<std::int16_t> BoxRows = {{23, 21, 23, 21, 23}};
+
+  RatingPanel(runtime::Runtime& runtime, const InterfaceTexts& texts) : runtime_(runtime), texts_(texts) {}
+
+  void ComputeBoxGeometry();
+  void DrawRatingPanel();
+  void ToggleBox(int box);
+  // Returns with the slot holding the accepted rating 1..5, or ends the program (Esc).
+  void ReadRating(std::uint8_t& slot);
+
+  const Rect& BoxRect(int box) const { return boxRect_[box]; }
+  std::int16_t BoxLeft(int box) const { return boxLeft_[box]; }
+
+ private:
+  runtime::Runtime& runtime_;
+  const InterfaceTexts& texts_;
+  PerBox<std::int16_t> boxWidth_{};
+  PerBox<std::int16_t> boxLeft_{};
+  PerBox<std::int16_t> boxTop_{};
+  PerBox<std::int16_t> boxLines_{};
+  PerBox<Rect> boxRect_{};
+};
+
+}  // namespace vizora

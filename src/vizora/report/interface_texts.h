@@ -1,0 +1,35 @@
+#pragma once
+
+#include "runtime/indexed_array.h"
+#include "runtime/short_string.h"
+#include "vizora/report/text_resource.h"
+
+namespace vizora {
+
+// The sixteen interface lines after the separator of Vizora.txt: the report's
+// pause prompt, the instructions beside the rating panel and the box captions.
+class InterfaceTexts {
+ public:
+  using Prompt = runtime::ShortString<30>;
+  using Instruction = runtime::ShortString<36>;
+  using Caption = runtime::ShortString<16>;
+
+  explicit InterfaceTexts(runtime::Runtime& runtime) : runtime_(runtime) {}
+
+  // Reads them once at start-up. A file without its separator line ends the
+  // program with a message naming the file.
+  void LoadInterfaceTexts(TextResource& resource);
+
+  const Prompt& PausePrompt() const { return pausePrompt_; }
+  const runtime::IndexedArray<Instruction, 1, 5>& InstructionLines() const { return instructionLines_; }
+  // Captions 2b - 1 and 2b belong to rating box b.
+  const runtime::IndexedArray<Caption, 1, 10>& BoxCaptions() const { return boxCaptions_; }
+
+ private:
+  runtime::Runtime& runtime_;
+  Prompt pausePrompt_;
+  runtime::IndexedArray<Instruction, 1, 5> instructionLines_;
+  runtime::IndexedArray<Caption, 1, 10> boxCaptions_;
+};
+
+}  // namespace vizora

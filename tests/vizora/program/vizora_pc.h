@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pc/computer.h"
+#include "pc/machine_events.h"
+#include "station/key_script.h"
+#include "station/script_feed.h"
+#include "support/temp_folder.h"
+#include "fixtures.h"
+#include "vizora/control/vizora_program.h"
+
+namespace testing_support {
+
+// A PC whose current directory holds the test data, running the test program
+// with a key script; the machine stays open for inspection afterwards.
+class VizoraPc {
+ public:
+  static constexpr int Exhausted = 124;
+
+  VizoraPc() : computer_({}, folder_.Path()) {
+    folder_.Write("Vizora.PIC", PictureFileOf());
+    folder_.Write("Vizora.txt", TextFile());
+  }
+
+  int Run(const std::string& script) {
+    feed_ = std::make_unique<station::ScriptFeed>(station::ParseKeyScript(script), [](const std::string&) {});
+    computer_.machine().SetInputFeed(feed_.get());
+    try {
+      return computer_.dos().Run(std::make_unique<vizora::VizoraProgram>());
+    } catch (const pc::InputExhausted&) {
+      return Exhausted;
+    }
+  }
+
+  const TempFolder& Folder() const { return folder_; }
+  pc::Machine& Machine() { return computer_.machine(); }
+
+  std::string Row(int row) const {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) text += static_cast<char>(Cell(column, row));
+    return text;
+  }
+  // The first row (1-based) that holds the text, or 0.
+  int RowWith(const std::string& text) const {
+    for (int row = 1; row <= 25; ++row)
+      if (Row(row).find(text) != std::string::npos) return row;
+    return 0;
+  }
+  std::uint8_t Cell(int column, int row) const {
+    return computer_.machine().Mem().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2)});
+  }
+  std::uint8_t Attribute(int column, int row) const {
+    return computer_.machine().Mem().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)});
+  }
+  bool GraphicsMode() const { return computer_.machine().Mem().Byte({0x40, 0x49}) == 6; }
+  bool Lit(int x, int y) const {
+    return (computer_.machine().Mem().Byte({0xB800, static_cast<std::uint16_t>((y / 2) * 80 + (y % 2) * 0x2000 + x / 8)}) &
+            (0x80U >> static_cast<unsigned>(x % 8))) != 0;
+  }
+
+ private:
+  TempFolder folder_;
+  pc::Computer computer_;
+  std::unique_ptr<station::ScriptFeed> feed_;
+};
+
+}  // namespace testing_support
