@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/runtime_program.h"
@@ -78,6 +79,28 @@ TEST(RatingPanel, LaysTheBoxesOutAroundTheirCaptions) {
     EXPECT_EQ(box.x2, c.box.x2) << c.captions;
     EXPECT_EQ(box.y2, c.box.y2) << c.captions;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The panel field as it stands while portrait 1 waits for its rating: '#' lit, '.' dark.
+std::string PanelPicture(VizoraPc& pc) {
+  std::string picture;
+  for (int y = 150; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) picture += pc.Lit(x, y) ? '#' : '.';
+    picture += '\n';
+  }
+  return picture;
+}
+
+TEST(RatingPanel, LooksAsItsGoldenPicture) {
+  VizoraPc pc;
+  EXPECT_EQ(pc.Run("Enter"), VizoraPc::Exhausted);
+  std::ifstream golden(GOLDEN_DIR "/panel.txt");
+  const std::string expected((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(PanelPicture(pc), expected);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// A whole headless testing: 48 portraits drawn and rated, scored, reported and
+// stored. Aim: under 5 milliseconds of processor time.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "pc/computer.h"
+#include "station/key_script.h"
+#include "station/script_feed.h"
+#include "support/temp_folder.h"
+#include "vizora/control/vizora_program.h"
+#include "vizora/program/fixtures.h"
+
+namespace {
+
+void BM_WholeTesting(benchmark::State& state) {
+  testing_support::TempFolder folder;
+  folder.Write("Vizora.PIC", testing_support::PictureFileOf());
+  folder.Write("Vizora.txt", testing_support::TextFile());
+  std::string script = "Enter ";
+  for (int i = 0; i < 48; ++i) script += "Right Enter ";
+  script += "Space n";
+  const auto items = station::ParseKeyScript(script);
+  pc::Computer computer({}, folder.Path());
+  for (auto _ : state) {
+    std::filesystem::remove(folder.Path() / "VIZORA.DAT");
+    station::ScriptFeed feed(items, [](const std::string&) {});
+    computer.machine().SetInputFeed(&feed);
+    const auto code = computer.dos().Run(std::make_unique<vizora::VizoraProgram>());
+    if (code != 0) state.SkipWithError("the testing did not end with 0");
+  }
+}
+
+BENCHMARK(BM_WholeTesting)->Unit(benchmark::kMillisecond);
+
+}  // namespace
