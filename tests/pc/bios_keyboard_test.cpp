@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "pc_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 

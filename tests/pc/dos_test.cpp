@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pc/dos.h"
-#include "pc_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pc/machine_events.h"
-#include "pc_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 

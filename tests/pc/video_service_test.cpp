@@ -4,7 +4,7 @@
 
 #include "pc/cga.h"
 #include "pc/character_rom.h"
-#include "pc_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cyrkbd/at_controller.h"
+#include "cyrkbd/end_of_interrupt.h"
+#include "cyrkbd/layouts.h"
+#include "pc/machine.h"
+
+namespace cyrkbd {
+
+// The driver's keyboard interrupt handler in place of the BIOS's: shift and
+// toggle states, the keyboard buffer, the system keys, Alt-keypad entry, the
+// Latin and Cyrillic layouts (Alt-F10) and the processor clock switch
+// (Alt, left Shift and keypad plus or minus). All its state but the layout is
+// in the BIOS data area.
+class KeyboardHandler {
+ public:
+  explicit KeyboardHandler(pc::Machine& machine) : machine_(machine), controller_(machine) {}
+
+  // One run, entered through vector 09h.
+  void KeyboardInterrupt();
+
+  LayoutMode Layout() const { return layoutMode_; }
+  void SetLayout(LayoutMode mode) { layoutMode_ = mode; }
+  // This copy's Cyrillic tables, which installation adjusts on AT-class machines.
+  CharacterTable& CyrillicLowerTable() { return cyrillicLower_; }
+  CharacterTable& CyrillicUpperTable() { return cyrillicUpper_; }
+
+  // The beep: cycles of the speaker with countdown loops between them.
+  struct Beep {
+    int cycles;
+    std::uint32_t firstDelay, secondDelay;
+  };
+  static constexpr Beep AtBeep{130, 206, 229};
+  static constexpr Beep XtBeep{128, 72, 72};
+
+ private:
+  // One run of the handler: its end of interrupt and its hardware path.
+  struct Run {
+    explicit Run(pc::Machine& machine) : endOfInterrupt(machine) {}
+    EndOfInterrupt endOfInterrupt;
+    bool at = false;
+  };
+  enum class Done { Finish, Return };
+
+  Done Handle(Run& run);
+  Done ShiftOrToggleKey(Run& run, std::uint8_t code, std::size_t position, bool& ordinary);
+  Done OrdinaryKey(Run& run, std::uint8_t key);
+  Done AltKey(Run& run, std::uint8_t key);
+  Done AltKeyProper(Run& run, std::uint8_t key);
+  Done CtrlKey(Run& run, std::uint8_t key);
+  Done PlainKey(Run& run, std::uint8_t key);
+  Done Pause(Run& run);
+  Done PrintScreen(Run& run);
+  Done StoreKey(Run& run, std::uint8_t character, std::uint8_t code);
+  Done StoreKeyWord(Run& run, std::uint8_t character, std::uint8_t code);
+  void Finish(Run& run);
+
+  std::uint8_t ApplyCapsLock(std::uint8_t character);
+  std::uint16_t AdvanceBufferPointer(std::uint16_t offset);
+  void ErrorBeep(const Run& run);
+
+  std::uint8_t Byte(std::uint16_t offset);
+  void SetByte(std::uint16_t offset, std::uint8_t value);
+  bool ShiftHeld() { return (Byte(0x17) & 0x03U) != 0; }
+  bool Held(std::uint8_t mask) { return (Byte(0x17) & mask) != 0; }
+
+  pc::Machine& machine_;
+  AtController controller_;
+  LayoutMode layoutMode_ = LayoutMode::Latin;
+  CharacterTable cyrillicLower_ = CyrillicLower;
+  CharacterTable cyrillicUpper_ = CyrillicUpper;
+};
+
+}  // namespace cyrkbd
