@@ -1,20 +1,14 @@
-// The station's vizora: boots the PC and runs the portrait test on it.
+// The station's vizora: boots the PC, installs the keyboard driver (unless
+// --no-driver) and runs the portrait test.
 
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "station/programs.h"
 #include "station/station.h"
-#include "vizora/control/vizora_program.h"
 
 int main(int argc, char** argv) {
-  const station::StationKind kind{"vizora", "The portrait test on a simulated IBM PC.", true};
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return station::RunStation(
-      kind, args,
-      [](pc::Computer& computer, const station::Options&) {
-        return computer.dos().Run(std::make_unique<vizora::VizoraProgram>());
-      },
-      std::cin, std::cout, std::cerr);
+  return station::RunStation(station::VizoraKind, std::vector<std::string>(argv + 1, argv + argc),
+                             station::StartVizora, std::cin, std::cout, std::cerr);
 }

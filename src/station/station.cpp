@@ -40,8 +40,10 @@ std::optional<std::vector<ScriptItem>> LoadScript(const Options& options, std::i
 // DOS output as the host shows it: code page 866 as UTF-8, line ends as the host's.
 std::string HostText(std::string_view text) {
   std::string out;
-  for (char c : text)
-    if (c != '\r') AppendUtf8(out, pc::CodePage866[static_cast<std::uint8_t>(c)]);
+  for (char c : text) {
+    if (c == '\n' || c == '\t') out += c;
+    else if (c != '\r') AppendUtf8(out, pc::CodePage866[static_cast<std::uint8_t>(c)]);
+  }
   return out;
 }
 

@@ -29,8 +29,9 @@ class QueuedKeys : public pc::InputFeed {
 
 // A booted PC whose current directory is a temporary folder.
 struct PcFixture {
-  explicit PcFixture(pc::Model model = pc::Model::Xt, std::string biosDate = "11/08/82")
-      : computer(pc::MachineSettings{model, std::move(biosDate), 0x80}, folder.Path()),
+  explicit PcFixture(pc::Model model = pc::Model::Xt, std::string biosDate = "11/08/82",
+                     std::uint8_t pcjrTypematicAnswer = 0x80)
+      : computer(pc::MachineSettings{model, std::move(biosDate), pcjrTypematicAnswer}, folder.Path()),
         machine(computer.machine()) {
     machine.SetInputFeed(&keys);
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "station/programs.h"
 #include "station/station.h"
 #include "support/temp_folder.h"
 #include "vizora/control/vizora_program.h"
@@ -15,24 +16,18 @@ struct VizoraRun {
   std::string out, err, screen;
 };
 
-// The station's vizora in the folder with a key script; the screen is the
-// text screenshot at the end ("" in graphics mode).
+// The station's vizora in the folder with a key script and the extra options;
+// the screen is the text screenshot at the end ("" in graphics mode).
 inline VizoraRun RunVizora(const TempFolder& folder, const std::string& script, std::vector<std::string> extra = {}) {
   folder.Write("keys.txt", script);
   std::filesystem::remove(folder.Path() / "end.txt");
-  std::vector<std::string> args = {"--display", "none", "--no-driver", "--dir", folder.Path().string(),
+  std::vector<std::string> args = {"--display", "none", "--dir", folder.Path().string(),
                                    "--keys", (folder.Path() / "keys.txt").string(),
                                    "--screenshot", (folder.Path() / "end.txt").string()};
   args.insert(args.end(), extra.begin(), extra.end());
   std::istringstream in;
   std::ostringstream out, err;
-  const station::StationKind kind{"vizora", "test", true};
-  const int status = station::RunStation(
-      kind, args,
-      [](pc::Computer& computer, const station::Options&) {
-        return computer.dos().Run(std::make_unique<vizora::VizoraProgram>());
-      },
-      in, out, err);
+  const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, in, out, err);
   std::string screen = std::filesystem::exists(folder.Path() / "end.txt") ? folder.Read("end.txt") : "";
   return {status, out.str(), err.str(), screen};
 }

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "station/programs.h"
+#include "station/station.h"
+#include "support/temp_folder.h"
+#include "vizora/program/fixtures.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+struct Run {
+  int status;
+  std::string out;
+};
+
+Run RunStation(const station::StationKind& kind, const station::ProgramStarter& start, const TempFolder& folder,
+               const std::string& script, std::vector<std::string> extra = {}) {
+  folder.Write("keys.txt", script);
+  std::vector<std::string> args = {"--display", "none", "--dir", folder.Path().string(), "--keys",
+                                   (folder.Path() / "keys.txt").string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = station::RunStation(kind, args, start, in, out, err);
+  return {status, out.str()};
+}
+
+TEST(CyrkbdStation, PrintsTheBannerOnStandardOutput) {
+  TempFolder folder;
+  const auto run = RunStation(station::CyrkbdKind, station::StartCyrkbd, folder, "");
+  EXPECT_EQ(run.status, 124);
+  EXPECT_EQ(run.out,
+            "\nCyrillic keyboard driver (PC-XT turbo only). v.3.4\n"
+            "toggle keys :  keyboard mode   = Alt-F10\n"
+            "               processor clock = Alt-Shift-<-> / Alt-Shift-<+>\n");
+}
+
+TEST(CyrkbdStation, TracesCyrillicKeyWordsAfterAltF10AndEndsOnCtrlBreak) {
+  TempFolder folder;
+  const std::string trace = (folder.Path() / "trace.txt").string();
+  const auto run = RunStation(station::CyrkbdKind, station::StartCyrkbd, folder, "a Alt+F10 a LShift+a Ctrl+ScrollLock",
+                              {"--trace-keys", trace, "--machine", "at"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.Read("trace.txt"), "61 1E\nE4 1E\n94 1E\n00 00\n");
+}
+
+// The pixels of the text cell (column, row), 1-based, from a .pbm screenshot: one byte a pixel row.
+std::vector<std::uint8_t> Cell(const std::string& pbm, int column, int row) {
+  const std::string header = "P4\n640 200\n";
+  EXPECT_EQ(pbm.substr(0, header.size()), header);
+  std::vector<std::uint8_t> cell;
+  for (int line = 0; line < 8; ++line)
+    cell.push_back(static_cast<std::uint8_t>(pbm[header.size() + static_cast<std::size_t>(((row - 1) * 8 + line) * 80 + column - 1)]));
+  return cell;
+}
+
+TEST(VizoraStation, DrawsCyrillicCaptionsWithTheDriversGlyphs) {
+  for (bool driver : {true, false}) {
+    TempFolder folder;
+    folder.Write("Vizora.PIC", testing_support::PictureFileOf());
+    std::string text = testing_support::TextFile();
+    text.replace(text.find("very\r\nunlike"), 4, "\x8E\xE7\xA5\xAD\xEC");  // "Очень" as box 1's upper caption
+    folder.Write("Vizora.txt", text);
+    std::vector<std::string> extra = {"--screenshot", (folder.Path() / "panel.pbm").string()};
+    if (!driver) extra.push_back("--no-driver");
+    EXPECT_EQ(RunStation(station::VizoraKind, station::StartVizora, folder, "Enter", extra).status, 124);
+    // Box 1: captions of 5 and 6 characters, centre column 7, so they start at column 4 on row 23.
+    const auto cell = Cell(folder.Read("panel.pbm"), 4, 23);
+    const bool blank = std::all_of(cell.begin(), cell.end(), [](std::uint8_t b) { return b == 0x00; });
+    EXPECT_EQ(blank, !driver) << (driver ? "with" : "without") << " the driver";
+  }
+}
+
+}  // namespace
