@@ -1,0 +1,56 @@
+#include "tools/pics/image_io.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/pics/face_generator.h"
+
+namespace tools {
+
+std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file) {
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 1);
+  if (pixels == nullptr) return std::nullopt;
+  GreyPicture grey{width, height, std::vector<float>(static_cast<std::size_t>(width * height))};
+  for (std::size_t i = 0; i < grey.values.size(); ++i) grey.values[i] = static_cast<float>(pixels[i]) / 255.0f;
+  stbi_image_free(pixels);
+  return grey;
+}
+
+// Each screen pixel takes the mean of the source pixels it covers.
+GreyPicture FitToScreen(const GreyPicture& picture, int maxWidth, int maxRows) {
+  const float shape = static_cast<float>(picture.width) / static_cast<float>(picture.height) * PixelAspect;
+  int rows = maxRows;
+  auto width = static_cast<int>(std::lround(static_cast<float>(rows) * shape));
+  if (width > maxWidth) {
+    width = maxWidth;
+    rows = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) / shape)));
+  }
+  width = std::max(width, 1);
+  GreyPicture out{width, rows, std::vector<float>(static_cast<std::size_t>(width * rows))};
+  const float sx = static_cast<float>(picture.width) / static_cast<float>(width);
+  const float sy = static_cast<float>(picture.height) / static_cast<float>(rows);
+  for (int y = 0; y < rows; ++y) {
+    const int y0 = static_cast<int>(static_cast<float>(y) * sy);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<float>(y + 1) * sy));
+    for (int x = 0; x < width; ++x) {
+      const int x0 = static_cast<int>(static_cast<float>(x) * sx);
+      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<float>(x + 1) * sx));
+      float sum = 0;
+      int count = 0;
+      for (int v = y0; v < std::min(y1, picture.height); ++v)
+        for (int u = x0; u < std::min(x1, picture.width); ++u, ++count) sum += picture.At(u, v);
+      out.values[static_cast<std::size_t>(y * width + x)] = count > 0 ? sum / static_cast<float>(count) : 0.0f;
+    }
+  }
+  return out;
+}
+
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& grey) {
+  return stbi_write_png(file.c_str(), width, height, 1, grey.data(), width) != 0;
+}
+
+}  // namespace tools

@@ -1,0 +1,178 @@
+// vizora-pics: builds, shows and checks the portrait file Vizora.PIC.
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+#include "tools/pics/face_generator.h"
+#include "tools/pics/image_io.h"
+#include "tools/pics/picture_file.h"
+
+namespace {
+
+constexpr int DataError = 1;
+constexpr int UsageError = 2;
+
+bool WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int Generate(const std::filesystem::path& output) {
+  if (!WriteFile(output, tools::DefaultPictureFile())) {
+    std::cerr << "vizora-pics: cannot write " << output.string() << "\n";
+    return DataError;
+  }
+  return 0;
+}
+
+std::optional<tools::BitPicture> Prepare(const std::filesystem::path& image, bool title, tools::Dithering dithering) {
+  const auto grey = tools::LoadGrey(image);
+  if (!grey) {
+    std::cerr << "vizora-pics: " << image.string() << ": not a picture that can be read\n";
+    return std::nullopt;
+  }
+  const int maxWidth = title ? tools::MaxTitleWidthBytes * 8 : tools::PortraitWidthPixels;
+  const auto picture = tools::Dither(tools::FitToScreen(*grey, maxWidth, title ? 180 : tools::PortraitRows), dithering);
+  const std::string problem = tools::RecordProblem(picture, tools::EncodeRecord(picture).size(), title);
+  if (!problem.empty()) {
+    std::cerr << "vizora-pics: " << image.string() << ": " << problem << "\n";
+    return std::nullopt;
+  }
+  return picture;
+}
+
+int Build(const std::filesystem::path& title, const std::filesystem::path& folder, const std::string& dither,
+          const std::filesystem::path& output) {
+  const auto method = dither == "ordered" ? tools::Dithering::Ordered : tools::Dithering::ErrorDiffusion;
+  std::vector<std::filesystem::path> images;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file()) images.push_back(entry.path());
+  std::sort(images.begin(), images.end());
+  if (error || images.size() != tools::PortraitCount) {
+    std::cerr << "vizora-pics: " << folder.string() << " must hold exactly 48 pictures (it holds " << images.size()
+              << "); they are taken in the order of their names\n";
+    return DataError;
+  }
+  const auto titlePicture = Prepare(title, true, method);
+  if (!titlePicture) return DataError;
+  std::vector<tools::BitPicture> portraits;
+  for (const auto& image : images) {
+    auto portrait = Prepare(image, false, method);
+    if (!portrait) return DataError;
+    portraits.push_back(std::move(*portrait));
+  }
+  if (!WriteFile(output, tools::BuildPictureFile(*titlePicture, portraits))) {
+    std::cerr << "vizora-pics: cannot write " << output.string() << "\n";
+    return DataError;
+  }
+  return 0;
+}
+
+int Check(const std::filesystem::path& file) {
+  const auto bytes = ReadFile(file);
+  if (!bytes) {
+    std::cerr << "vizora-pics: cannot read " << file.string() << "\n";
+    return DataError;
+  }
+  const auto records = tools::ReadRecords(*bytes);
+  bool fine = records.size() >= tools::PortraitCount + 2;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& r = records[i];
+    std::cout << "record " << i << (i == 0 ? " (title)" : i == 1 ? " (passed over)" : " (portrait " + std::to_string(i - 1) + ")")
+              << ": " << r.length << " bytes";
+    if (r.picture) std::cout << ", " << r.picture->widthBytes * 8 << " x " << r.picture->rows;
+    if (!r.problem.empty()) {
+      std::cout << ": " << r.problem;
+      fine = false;
+    }
+    std::cout << "\n";
+  }
+  if (records.size() < tools::PortraitCount + 2)
+    std::cout << "only " << records.size() << " records; the program reads 50 (the title, one passed over, 48 portraits)\n";
+  return fine ? 0 : DataError;
+}
+
+int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) {
+  const auto bytes = ReadFile(file);
+  if (!bytes) {
+    std::cerr << "vizora-pics: cannot read " << file.string() << "\n";
+    return DataError;
+  }
+  const auto records = tools::ReadRecords(*bytes);
+  constexpr int CellWidth = 640, CellHeight = 480, Columns = 5, Gap = 8;  // a screen at 4:3
+  const int rowsOfCells = static_cast<int>((records.size() + Columns - 1) / Columns);
+  const int width = Columns * (CellWidth + Gap), height = rowsOfCells * (CellHeight + Gap);
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(width * height), 96);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!records[i].picture) continue;
+    const auto& picture = *records[i].picture;
+    const int left = static_cast<int>(i % Columns) * (CellWidth + Gap), top = static_cast<int>(i / Columns) * (CellHeight + Gap);
+    const int pictureWidth = std::min(picture.widthBytes * 8, CellWidth);
+    for (int y = 0; y < CellHeight; ++y) {
+      const int row = static_cast<int>(static_cast<float>(y) / tools::PixelAspect);
+      for (int x = 0; x < CellWidth; ++x) {
+        std::uint8_t value = 0;
+        const int px = x - (CellWidth - pictureWidth);  // flush right, as on the screen
+        if (row < std::min(picture.rows, tools::ScreenRows) && px >= 0) {
+          const std::uint8_t byte = picture.bytes[static_cast<std::size_t>(row * picture.widthBytes + px / 8)];
+          value = (byte & (0x80U >> static_cast<unsigned>(px % 8))) != 0 ? 255 : 0;
+        }
+        grey[static_cast<std::size_t>((top + y) * width + left + x)] = value;
+      }
+    }
+  }
+  if (!tools::WritePng(sheet, width, height, grey)) {
+    std::cerr << "vizora-pics: cannot write " << sheet.string() << "\n";
+    return DataError;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"The portrait file Vizora.PIC: build it from pictures, show it, check it.", "vizora-pics"};
+  app.require_subcommand(1);
+  std::filesystem::path title, folder, output = "Vizora.PIC", file = "Vizora.PIC", sheet = "Vizora.png";
+  std::string dither = "error";
+
+  auto* generate = app.add_subcommand("generate", "make the shipped sample set");
+  generate->add_option("OUTPUT", output, "the portrait file to write (default: Vizora.PIC)");
+  auto* build = app.add_subcommand("build", "make a portrait file from a title picture and 48 portraits");
+  build->add_option("--title", title, "the title picture")->required()->check(CLI::ExistingFile);
+  build->add_option("--portraits", folder, "a folder of exactly 48 pictures, taken in name order")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  build->add_option("--dither", dither, "error (error diffusion, the default) or ordered")
+      ->check(CLI::IsMember({"error", "ordered"}));
+  build->add_option("-o,--output", output, "the portrait file to write (default: Vizora.PIC)");
+  auto* show = app.add_subcommand("show", "a PNG contact sheet of every record at the screen's shape");
+  show->add_option("FILE", file, "the portrait file (default: Vizora.PIC)");
+  show->add_option("-o,--output", sheet, "the PNG to write (default: Vizora.png)");
+  auto* check = app.add_subcommand("check", "every record with its size, and what breaks the limits");
+  check->add_option("FILE", file, "the portrait file (default: Vizora.PIC)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : UsageError;
+  }
+  if (generate->parsed()) return Generate(output);
+  if (build->parsed()) return Build(title, folder, dither, output);
+  if (show->parsed()) return Show(file, sheet);
+  return Check(file);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/pics/picture_record.h"
+
+namespace tools {
+
+inline constexpr int PortraitCount = 48;
+
+// Vizora.PIC: the title, a small record the program passes over, the portraits.
+std::vector<std::uint8_t> BuildPictureFile(const BitPicture& title, const std::vector<BitPicture>& portraits);
+
+struct RecordInFile {
+  std::size_t offset = 0;
+  std::size_t length = 0;  // the RecordLength field
+  std::optional<BitPicture> picture;
+  std::string problem;  // empty when the record keeps to the limits
+};
+
+// The records in file order, as the program walks them by their lengths.
+std::vector<RecordInFile> ReadRecords(const std::vector<std::uint8_t>& file);
+
+// The default portrait set, made by the generator.
+std::vector<std::uint8_t> DefaultPictureFile();
+
+}  // namespace tools

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// A one-bit picture as the portrait file holds it: rows of bytes, bit 7 the
+// leftmost pixel, 1 lit.
+struct BitPicture {
+  int widthBytes = 0;
+  int rows = 0;
+  std::vector<std::uint8_t> bytes;  // rows * widthBytes, top row first
+};
+
+inline constexpr std::size_t RecordHeaderSize = 8;
+inline constexpr std::size_t MaxRecordSize = 10000;
+inline constexpr int MaxTitleWidthBytes = 80;
+inline constexpr int MaxPortraitWidthBytes = 39;
+inline constexpr int ScreenRows = 200;
+
+// Run-length codes the rows as one stream: repeat runs for three or more equal
+// bytes, literal runs otherwise, counts of 1 to 127.
+std::vector<std::uint8_t> EncodeRuns(std::span<const std::uint8_t> stream);
+
+// A whole record: Rows, WidthBytes, an unused word, RecordLength, the runs.
+std::vector<std::uint8_t> EncodeRecord(const BitPicture& picture);
+
+// The picture of a record, decoded as the test program decodes it; nothing when
+// the record is too short for its header.
+std::optional<BitPicture> DecodeRecord(std::span<const std::uint8_t> record);
+
+// What breaks the limits of the format for a title (80 bytes wide) or a portrait
+// (39 bytes wide), or an empty string.
+std::string RecordProblem(const BitPicture& picture, std::size_t encodedSize, bool title);
+
+}  // namespace tools
