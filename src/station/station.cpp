@@ -9,6 +9,7 @@
 #include "station/key_script.h"
 #include "station/key_trace.h"
 #include "station/screenshot.h"
+#include "station/shipped_data.h"
 #include "station/script_feed.h"
 #include "station/utf8.h"
 
@@ -84,6 +85,7 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
     err << directory.string() << ": cannot make the station directory\n";
     return StatusUsageError;
   }
+  FillStationDirectory(directory, options.lang);
 
   pc::Computer computer(options.machine, directory);
   pc::Machine& machine = computer.machine();

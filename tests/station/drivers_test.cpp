@@ -77,3 +77,27 @@ TEST(VizoraStation, DrawsCyrillicCaptionsWithTheDriversGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VizoraStation, AFreshStationDirectoryGetsTheShippedSetOfItsLanguage) {
+  for (const std::string language : {"en", "ru"}) {
+    TempFolder folder;
+    std::string script = "Enter ";
+    for (int i = 0; i < 48; ++i) script += "Enter ";
+    script += "Space screen:" + (folder.Path() / "report.txt").string() + " n";
+    const auto run = RunStation(station::VizoraKind, station::StartVizora, folder, script, {"--lang", language});
+    EXPECT_EQ(run.status, 0);
+    const std::string report = folder.Read("report.txt");
+    EXPECT_NE(report.find(language == "en" ? "Scale F4, level -2" : "Шкала F4, уровень -2"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Testing No. 1"), std::string::npos);
+  }
+  TempFolder kept;
+  kept.Write("VIZORA.PIC", "mine");
+  RunStation(station::VizoraKind, station::StartVizora, kept, "");
+  EXPECT_EQ(kept.Read("VIZORA.PIC"), "mine");  // never overwritten, whatever the case of its name
+  EXPECT_FALSE(std::filesystem::exists(kept.Path() / "Vizora.PIC") && kept.Read("Vizora.PIC") != "mine");
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace station {
+
+// A file of the shipped data sets; a set of "all" belongs to every language.
+struct ShippedFile {
+  std::string_view set;
+  std::string_view name;
+  std::span<const unsigned char> bytes;
+};
+
+std::span<const ShippedFile> ShippedFiles();
+
+// Gives a station directory the files of the language's data set that it lacks;
+// a file that is there, in whatever case of its name, is never overwritten.
+void FillStationDirectory(const std::filesystem::path& directory, std::string_view language);
+
+}  // namespace station

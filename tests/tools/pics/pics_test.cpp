@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/temp_folder.h"
+#include "tools/pics/face_generator.h"
+#include "tools/pics/image_io.h"
+#include "tools/pics/picture_file.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+TEST(RunLengthCoding, RoundTripsEveryKindOfStream) {
+  std::vector<std::vector<std::uint8_t>> streams = {{}, {7}, {1, 2}, {5, 5, 5}, std::vector<std::uint8_t>(1000, 0xAA)};
+  std::vector<std::uint8_t> mixed;
+  for (int i = 0; i < 3000; ++i) mixed.push_back(static_cast<std::uint8_t>(i % 7 == 0 ? 0 : (i * 31) % 5));
+  streams.push_back(mixed);
+  for (const auto& stream : streams) {
+    const tools::BitPicture picture{1, static_cast<int>(stream.size()), stream};
+    const auto decoded = tools::DecodeRecord(tools::EncodeRecord(picture));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->bytes, stream);
+  }
+}
+
+TEST(ShippedPortraits, FiftyRecordsInTheirLimitsEachTheGeneratedPicture) {
+  const auto file = tools::DefaultPictureFile();
+  const auto records = tools::ReadRecords(file);
+  ASSERT_EQ(records.size(), 50U);
+  std::size_t total = 0;
+  for (const auto& record : records) {
+    EXPECT_EQ(record.problem, "") << record.offset;
+    EXPECT_LE(record.length, tools::MaxRecordSize);
+    total += record.length;
+  }
+  EXPECT_EQ(total, file.size());
+  EXPECT_LE(records[0].picture->widthBytes, 80);
+  for (int n = 1; n <= 48; ++n) {
+    const auto& picture = *records[static_cast<std::size_t>(n + 1)].picture;
+    EXPECT_EQ(picture.widthBytes, 39);
+    EXPECT_EQ(picture.rows, 200);
+    EXPECT_EQ(picture.bytes, tools::Dither(tools::GeneratePortrait(n), tools::Dithering::ErrorDiffusion).bytes) << n;
+  }
+  EXPECT_NE(records[2].picture->bytes, records[3].picture->bytes);
+}
+
+int Tool(const TempFolder& folder, const std::string& arguments, std::string* out = nullptr) {
+  const std::string command = "cd '" + folder.Path().string() + "' && '" VIZORA_PICS "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  if (out != nullptr) *out = text;
+  return WEXITSTATUS(pclose(pipe));
+}
+
+// A grey PGM picture of the given size, a gradient with a stripe.
+void WritePgm(const std::filesystem::path& file, int width, int height, int seed) {
+  std::ofstream out(file, std::ios::binary);
+  out << "P5\n" << width << " " << height << "\n255\n";
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.put(static_cast<char>(((x * 3 + y * seed) % 256 > 128 ? 200 : 40)));
+}
+
+TEST(PicsTool, BuildsAFileWhoseRecordsDecodeToTheDitheredPictures) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "faces");
+  for (int n = 1; n <= 48; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "face%02d.pgm", n);
+    WritePgm(folder.Path() / "faces" / name, 130, 200, n);
+  }
+  WritePgm(folder.Path() / "title.pgm", 266, 70, 3);
+  ASSERT_EQ(Tool(folder, "build --title title.pgm --portraits faces -o Vizora.PIC"), 0);
+  std::string report;
+  EXPECT_EQ(Tool(folder, "check Vizora.PIC", &report), 0) << report;
+
+  std::ifstream in(folder.Path() / "Vizora.PIC", std::ios::binary);
+  const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto records = tools::ReadRecords(file);
+  ASSERT_EQ(records.size(), 50U);
+  const auto face = tools::LoadGrey(folder.Path() / "faces" / "face07.pgm");
+  ASSERT_TRUE(face);
+  const auto expected = tools::Dither(tools::FitToScreen(*face, 312, 200), tools::Dithering::ErrorDiffusion);
+  EXPECT_EQ(records[8].picture->bytes, expected.bytes);
+  EXPECT_EQ(records[8].picture->widthBytes, 39);  // 130 by 200 at the screen's shape: 312 pixels
+  EXPECT_EQ(Tool(folder, "show Vizora.PIC -o sheet.png"), 0);
+  EXPECT_TRUE(std::filesystem::file_size(folder.Path() / "sheet.png") > 1000);
+}
+
+TEST(PicsTool, NamesWhatBreaksTheLimits) {
+  TempFolder folder;
+  // A record 50 bytes wide where a portrait may be 39, and one larger than the buffer.
+  const tools::BitPicture title{10, 2, std::vector<std::uint8_t>(20, 0)};
+  const tools::BitPicture wide{50, 4, std::vector<std::uint8_t>(200, 0)};
+  std::vector<std::uint8_t> noisy(80 * 130);  // a title that codes to more than the buffer holds
+  for (std::size_t i = 0; i < noisy.size(); ++i) noisy[i] = static_cast<std::uint8_t>(i * 7 + i / 3);
+  const tools::BitPicture large{80, 130, noisy};
+  std::vector<tools::BitPicture> portraits(48, tools::BitPicture{1, 1, {0}});
+  portraits[0] = wide;
+  portraits[5] = tools::BitPicture{39, 300, std::vector<std::uint8_t>(39 * 300, 0x55)};
+  auto bytes = tools::BuildPictureFile(title, portraits);
+  std::ofstream(folder.Path() / "Vizora.PIC", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                      static_cast<std::streamsize>(bytes.size()));
+  std::string report;
+  EXPECT_EQ(Tool(folder, "check", &report), 1);
+  EXPECT_NE(report.find("record 2 (portrait 1): 12 bytes, 400 x 4: 400 pixels wide; at most 312 fit"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("portrait 6"), std::string::npos);
+
+  const auto encoded = tools::EncodeRecord(large);
+  EXPECT_GT(encoded.size(), tools::MaxRecordSize);
+  EXPECT_NE(tools::RecordProblem(large, encoded.size(), true).find("buffer"), std::string::npos);
+}
+
+}  // namespace
