@@ -1,17 +1,22 @@
 #include "station/station.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "pc/code_page_866.h"
 #include "pc/machine_events.h"
+#include "station/display.h"
 #include "station/key_script.h"
 #include "station/key_trace.h"
 #include "station/screenshot.h"
 #include "station/shipped_data.h"
 #include "station/script_feed.h"
 #include "station/utf8.h"
+#include "station/window_display.h"
 
 namespace station {
 
@@ -48,6 +53,31 @@ std::string HostText(std::string_view text) {
   return out;
 }
 
+// The display the options ask for, or the best the host has: a window where a
+// display is available, else the terminal where standard output is one, else none.
+std::optional<int> OpenDisplay(const StationKind& kind, const Options& options, std::unique_ptr<Display>& display,
+                               std::ostream& err) {
+  const bool hostHasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  DisplayKind wanted = options.display.value_or(hostHasDisplay ? DisplayKind::Window
+                                                : isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal
+                                                                             : DisplayKind::None);
+  if (wanted == DisplayKind::Window) {
+    std::string problem;
+    display = WindowDisplay::Open(kind.name, problem);
+    if (display) return std::nullopt;
+    if (options.display) {
+      err << kind.name << ": cannot open a window: " << problem << "\n";
+      return StatusUsageError;
+    }
+    wanted = isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal : DisplayKind::None;
+  }
+  if (wanted == DisplayKind::Terminal) {
+    err << kind.name << ": the terminal display is not built yet; use --display window or none\n";
+    return StatusUsageError;
+  }
+  return std::nullopt;
+}
+
 int Run(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
   for (;;) {
     try {
@@ -56,6 +86,8 @@ int Run(pc::Computer& computer, const ProgramStarter& start, const Options& opti
       computer.Boot();
     } catch (const pc::InputExhausted&) {
       return StatusInputExhausted;
+    } catch (const pc::PowerOff&) {
+      return StatusClosed;
     } catch (const pc::MachineFault& fault) {
       err << fault.what() << "\n";
       return StatusMachineFault;
@@ -70,13 +102,10 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   const ParsedOptions parsed = ParseOptions(kind, args, out, err);
   if (!parsed.options) return parsed.exitStatus;
   const Options& options = *parsed.options;
-  if (options.display && *options.display != DisplayKind::None) {
-    err << kind.name << ": the " << (*options.display == DisplayKind::Window ? "window" : "terminal")
-        << " display is not built yet; use --display none\n";
-    return StatusUsageError;
-  }
   auto script = LoadScript(options, in, err);
   if (!script) return StatusUsageError;
+  std::unique_ptr<Display> display;
+  if (const auto failed = OpenDisplay(kind, options, display, err)) return *failed;
 
   const std::filesystem::path directory = StationDirectory(options);
   std::error_code error;
@@ -92,9 +121,16 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   const auto screenshot = [&machine, &err](const std::string& file) {
     if (const std::string problem = SaveScreenshot(machine, file); !problem.empty()) err << problem << "\n";
   };
-  ScriptFeed feed(std::move(*script), screenshot);
-  machine.SetInputFeed(&feed);
-  computer.dos().EchoOutput([&out](std::string_view text) { out << HostText(text) << std::flush; });
+  std::optional<ScriptFeed> scriptFeed;
+  if (options.keys || !display) scriptFeed.emplace(std::move(*script), screenshot);
+  std::optional<DisplayFeed> displayFeed;
+  if (display) {
+    displayFeed.emplace(*display, std::move(scriptFeed));
+    machine.SetInputFeed(&*displayFeed);
+  } else {
+    machine.SetInputFeed(&*scriptFeed);
+    computer.dos().EchoOutput([&out](std::string_view text) { out << HostText(text) << std::flush; });
+  }
 
   std::optional<KeyTrace> trace;
   if (options.traceKeys) {

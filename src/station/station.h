@@ -15,6 +15,7 @@ namespace station {
 // prompt; gives the return code of the last program.
 using ProgramStarter = std::function<std::uint8_t(pc::Computer&, const Options&)>;
 
+inline constexpr int StatusClosed = 130;  // the user closed the window
 inline constexpr int StatusInputExhausted = 124;
 inline constexpr int StatusUsageError = 125;
 inline constexpr int StatusMachineFault = 126;

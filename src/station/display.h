@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+
+#include "pc/machine.h"
+#include "station/script_feed.h"
+
+namespace station {
+
+// A screen and keyboard of the host for the simulated PC: it shows the PC's
+// picture, and types what the user types into the PC's keyboard.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Shows the picture, its beeps and lights, if anything changed since the last time.
+  virtual void Present(const pc::Machine& machine) = 0;
+  // Waits until the user types something, and types it; PowerOff when the user
+  // closes the display.
+  virtual void WaitForInput(pc::Machine& machine) = 0;
+  // Types what the user typed meanwhile, without waiting.
+  virtual void PollInput(pc::Machine& machine) = 0;
+};
+
+// The machine's input through a display: the key script where there is one, else
+// the user's keys; the picture presented whenever the program looks for a key.
+class DisplayFeed : public pc::InputFeed {
+ public:
+  DisplayFeed(Display& display, std::optional<ScriptFeed> script) : display_(display), script_(std::move(script)) {}
+
+  void OnHalt(pc::Machine& machine) override {
+    display_.Present(machine);
+    if (script_) script_->OnHalt(machine);
+    else display_.WaitForInput(machine);
+  }
+  void OnKeyboardLook(pc::Machine& machine) override {
+    display_.Present(machine);
+    if (script_) script_->OnKeyboardLook(machine);
+    else display_.PollInput(machine);
+  }
+
+ private:
+  Display& display_;
+  std::optional<ScriptFeed> script_;
+};
+
+}  // namespace station

@@ -1,0 +1,169 @@
+#include "station/window_display.h"
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+
+#include "pc/bios_data_area.h"
+#include "pc/cga.h"
+#include "pc/machine_events.h"
+#include "station/screenshot.h"
+#include "station/window_keys.h"
+
+namespace station {
+
+namespace {
+
+constexpr int ShownWidth = 640, ShownHeight = 480;  // the picture at 4:3
+constexpr std::uint32_t FrameInterval = 16;          // about 60 frames a second
+constexpr int AudioRate = 22050;
+
+}  // namespace
+
+std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& name, std::string& problem) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    problem = SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ShownWidth * 3 / 2,
+                                        ShownHeight * 3 / 2, SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                                                 pc::Cga::Width, pc::Cga::Height)
+                                             : nullptr;
+  if (texture == nullptr) {
+    problem = SDL_GetError();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_RenderSetLogicalSize(renderer, ShownWidth, ShownHeight);
+  return std::unique_ptr<WindowDisplay>(new WindowDisplay(name, window, renderer, texture));
+}
+
+WindowDisplay::WindowDisplay(std::string name, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+    : name_(std::move(name)), window_(window), renderer_(renderer), texture_(texture),
+      next_(pc::Cga::Pixels * 4) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+  }
+}
+
+WindowDisplay::~WindowDisplay() {
+  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void WindowDisplay::Present(const pc::Machine& machine) {
+  const std::uint32_t now = SDL_GetTicks();
+  if (!frame_.empty() && now - lastPresent_ < FrameInterval) return;
+  lastPresent_ = now;
+  if (machine.Board().BeepCount() != beepsHeard_) {
+    beepsHeard_ = machine.Board().BeepCount();
+    Beep();
+  }
+  UpdateTitle(machine);
+  machine.Video().RenderRgba(machine.Mem(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(next_.data(), next_.size()));
+  if (next_ == frame_) return;
+  frame_ = next_;
+  SDL_UpdateTexture(texture_, nullptr, frame_.data(), pc::Cga::Width * 4);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowDisplay::UpdateTitle(const pc::Machine& machine) {
+  const std::uint8_t toggles = machine.Mem().Byte(pc::bda::At(pc::bda::ShiftFlags));
+  std::string title = name_;
+  if ((toggles & pc::bda::shift::CapsLock) != 0) title += "  [Caps]";
+  if ((toggles & pc::bda::shift::NumLock) != 0) title += "  [Num]";
+  if ((toggles & pc::bda::shift::ScrollLock) != 0) title += "  [Scroll]";
+  if (machine.Board().FastClockSelected()) title += "  [fast clock]";
+  if (title != title_) {
+    title_ = title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+}
+
+void WindowDisplay::Beep() {
+  if (audio_ == 0) return;
+  std::vector<std::int16_t> tone(AudioRate / 10);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 12) % 2 == 0 ? 4000 : -4000;  // about 900 Hz
+  SDL_QueueAudio(audio_, tone.data(), static_cast<std::uint32_t>(tone.size() * sizeof(std::int16_t)));
+}
+
+void WindowDisplay::ReleaseHeldKeys(pc::Machine& machine) {
+  for (std::uint8_t scan : held_) machine.Type(static_cast<std::uint8_t>(scan | 0x80U));
+  held_.clear();
+}
+
+bool WindowDisplay::Handle(const SDL_Event& event, pc::Machine& machine) {
+  switch (event.type) {
+    case SDL_QUIT: throw pc::PowerOff{};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseHeldKeys(machine);
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+      }
+      return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = event.type == SDL_KEYDOWN;
+      const SDL_Scancode key = event.key.keysym.scancode;
+      if (key == SDL_SCANCODE_F11 && down) {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return false;
+      }
+      if (key == SDL_SCANCODE_F12 && down) {
+        const std::string file = "screenshot-" + std::to_string(SDL_GetTicks()) + ".png";
+        const std::string problem = SaveScreenshot(machine, file);
+        std::cerr << (problem.empty() ? "screenshot saved in " + (std::filesystem::current_path() / file).string() : problem)
+                  << "\n";
+        return false;
+      }
+      const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+      const auto bytes = KeyboardBytes(key, down, ctrl);  // a repeat sends the make code again, as typematic
+      for (std::uint8_t b : bytes) {
+        machine.Type(b);
+        if ((b & 0x80U) == 0) held_.insert(b);
+        else held_.erase(static_cast<std::uint8_t>(b & 0x7FU));
+      }
+      return !bytes.empty();
+    }
+    default: return false;
+  }
+}
+
+void WindowDisplay::WaitForInput(pc::Machine& machine) {
+  for (;;) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(FrameInterval)) != 0) {
+      if (Handle(event, machine)) {
+        PollInput(machine);
+        return;
+      }
+    }
+    Present(machine);
+  }
+}
+
+void WindowDisplay::PollInput(pc::Machine& machine) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) Handle(event, machine);
+}
+
+}  // namespace station

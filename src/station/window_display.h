@@ -1,0 +1,55 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "station/display.h"
+
+namespace station {
+
+// The PC in a window (SDL2): the 640x200 picture at the 4:3 shape of a monitor with
+// sharp pixels, the host keyboard by the keys' places, the beep as a tone, the
+// lights and the processor clock in the title. F11 toggles full screen, F12 saves
+// a PNG screenshot in the current folder.
+class WindowDisplay final : public Display {
+ public:
+  // Nothing, with the reason, where no window can be opened.
+  static std::unique_ptr<WindowDisplay> Open(const std::string& name, std::string& problem);
+  ~WindowDisplay() override;
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  void Present(const pc::Machine& machine) override;
+  void WaitForInput(pc::Machine& machine) override;
+  void PollInput(pc::Machine& machine) override;
+
+  // The picture last presented, red, green, blue and alpha bytes.
+  const std::vector<std::uint8_t>& Frame() const { return frame_; }
+
+ private:
+  WindowDisplay(std::string name, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+  // True when the event typed something.
+  bool Handle(const SDL_Event& event, pc::Machine& machine);
+  void ReleaseHeldKeys(pc::Machine& machine);
+  void UpdateTitle(const pc::Machine& machine);
+  void Beep();
+
+  std::string name_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  SDL_AudioDeviceID audio_ = 0;
+  std::vector<std::uint8_t> frame_;
+  std::vector<std::uint8_t> next_;
+  std::set<std::uint8_t> held_;
+  std::uint32_t lastPresent_ = 0;
+  std::uint32_t beepsHeard_ = 0;
+  std::string title_;
+};
+
+}  // namespace station
