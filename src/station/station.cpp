@@ -15,6 +15,7 @@
 #include "station/screenshot.h"
 #include "station/shipped_data.h"
 #include "station/script_feed.h"
+#include "station/terminal_display.h"
 #include "station/utf8.h"
 #include "station/window_display.h"
 
@@ -72,8 +73,12 @@ std::optional<int> OpenDisplay(const StationKind& kind, const Options& options, 
     wanted = isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal : DisplayKind::None;
   }
   if (wanted == DisplayKind::Terminal) {
-    err << kind.name << ": the terminal display is not built yet; use --display window or none\n";
-    return StatusUsageError;
+    std::string problem;
+    display = TerminalDisplay::Open(problem);
+    if (!display) {
+      err << kind.name << ": cannot use the terminal: " << problem << "\n";
+      return StatusUsageError;
+    }
   }
   return std::nullopt;
 }

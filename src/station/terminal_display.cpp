@@ -1,0 +1,180 @@
+#include "station/terminal_display.h"
+
+#include <chafa.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/bios_data_area.h"
+#include "pc/cga.h"
+#include "station/terminal_keys.h"
+
+extern char** environ;
+
+namespace station {
+
+namespace {
+
+constexpr const char* EnterScreen = "\x1B[?1049h\x1B[2J";
+constexpr const char* LeaveScreen = "\x1B[0m\x1B[?25h\x1B[?1049l";
+
+// The terminal's settings before raw mode, for every way out, signals included.
+struct SavedTerminal {
+  termios settings{};
+  bool active = false;
+};
+SavedTerminal& Saved() {
+  static SavedTerminal saved;
+  return saved;
+}
+
+void OnSignal(int signal) {
+  RestoreTerminal();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void RestoreTerminal() {
+  SavedTerminal& saved = Saved();
+  if (!saved.active) return;
+  saved.active = false;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved.settings);
+  const ssize_t ignored = ::write(STDOUT_FILENO, LeaveScreen, std::strlen(LeaveScreen));
+  static_cast<void>(ignored);
+}
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string& problem) {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    problem = "standard input and output are not a terminal";
+    return nullptr;
+  }
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && (size.ws_col < 80 || size.ws_row < 25)) {
+    problem = "the terminal has " + std::to_string(size.ws_col) + " columns and " + std::to_string(size.ws_row) +
+              " rows; the PC's screen needs 80 by 25";
+    return nullptr;
+  }
+  SavedTerminal& saved = Saved();
+  tcgetattr(STDIN_FILENO, &saved.settings);
+  termios raw = saved.settings;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  saved.active = true;
+  std::atexit(RestoreTerminal);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(signal, OnSignal);
+  auto display = std::unique_ptr<TerminalDisplay>(new TerminalDisplay());
+  display->Write(EnterScreen);
+  return display;
+}
+
+TerminalDisplay::~TerminalDisplay() { RestoreTerminal(); }
+
+void TerminalDisplay::Write(const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalDisplay::Present(const pc::Machine& machine) {
+  if (machine.Video().ShowsGraphics()) {
+    DrawGraphics(machine);
+    return;
+  }
+  if (graphicsShown_) {
+    Write("\x1B[2J");
+    text_.Forget();
+    graphicsShown_ = false;
+  }
+  const std::uint16_t cursor = machine.Mem().Word(pc::bda::At(pc::bda::CursorPositions));
+  Write(text_.Update(machine.Mem(), cursor & 0xFF, cursor >> 8U));
+}
+
+// The picture at the 4:3 shape: 80 columns of cells about twice as tall as wide, 30 rows.
+void TerminalDisplay::DrawGraphics(const pc::Machine& machine) {
+  std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
+  machine.Video().RenderRgba(machine.Mem(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
+  if (graphicsShown_ && rgba == lastPicture_) return;
+  lastPicture_ = rgba;
+  if (!graphicsShown_) Write("\x1B[2J");
+  graphicsShown_ = true;
+  text_.Forget();
+
+  ChafaTermInfo* term = chafa_term_db_detect(chafa_term_db_get_default(), environ);
+  ChafaPixelMode mode = CHAFA_PIXEL_MODE_SYMBOLS;
+  if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) mode = CHAFA_PIXEL_MODE_KITTY;
+  else if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) mode = CHAFA_PIXEL_MODE_ITERM2;
+  else if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_SIXELS)) mode = CHAFA_PIXEL_MODE_SIXELS;
+
+  ChafaSymbolMap* symbols = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF |
+                                                                      CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_SPACE));
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, 80, 30);
+  chafa_canvas_config_set_cell_geometry(config, 8, 16);
+  chafa_canvas_config_set_pixel_mode(config, mode);
+  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_FGBG_BGFG);  // the picture has two colours
+  chafa_canvas_config_set_symbol_map(config, symbols);
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), pc::Cga::Width, pc::Cga::Height,
+                               pc::Cga::Width * 4);
+  GString* printed = chafa_canvas_print(canvas, term);
+  std::string picture = "\x1B[H";
+  for (gsize i = 0; i < printed->len; ++i) {
+    if (printed->str[i] == '\n') picture += '\r';  // the terminal is raw: a line feed alone keeps the column
+    picture += printed->str[i];
+  }
+  Write(picture + "\x1B[0m");
+  g_string_free(printed, TRUE);
+  chafa_canvas_unref(canvas);
+  chafa_canvas_config_unref(config);
+  chafa_symbol_map_unref(symbols);
+  chafa_term_info_unref(term);
+}
+
+bool TerminalDisplay::ReadKeys(pc::Machine& machine, int timeoutMilliseconds) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&input, 1, timeoutMilliseconds) > 0) {
+    char buffer[256];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) pending_.append(buffer, static_cast<std::size_t>(n));
+  }
+  bool typed = false;
+  while (!pending_.empty()) {
+    // An escape alone is the Esc key once nothing follows it quickly.
+    const auto key = ParseTerminalKey(pending_, pending_.size() == 1 && pending_[0] == '\x1B' && timeoutMilliseconds != 0);
+    if (!key) break;
+    for (std::uint8_t b : key->bytes) machine.Type(b);
+    typed = typed || !key->bytes.empty();
+    pending_.erase(0, key->length);
+  }
+  return typed;
+}
+
+void TerminalDisplay::WaitForInput(pc::Machine& machine) {
+  while (!ReadKeys(machine, 50)) {
+    if (pending_ == "\x1B" && !ReadKeys(machine, 0)) {
+      // nothing came after the escape: it was the Esc key
+      const auto key = ParseTerminalKey(pending_, false);
+      for (std::uint8_t b : key->bytes) machine.Type(b);
+      pending_.clear();
+      return;
+    }
+    Present(machine);
+  }
+}
+
+void TerminalDisplay::PollInput(pc::Machine& machine) { ReadKeys(machine, 0); }
+
+}  // namespace station

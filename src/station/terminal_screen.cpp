@@ -1,0 +1,49 @@
+#include "station/terminal_screen.h"
+
+#include "pc/cga.h"
+#include "pc/code_page_866.h"
+#include "station/utf8.h"
+
+namespace station {
+
+namespace {
+
+// The PC's colour numbers in the terminal's order (red and blue change places).
+constexpr std::array<int, 8> AnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string Colours(std::uint8_t attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const int fg = (foreground < 8 ? 30 : 90) + AnsiColour[static_cast<std::size_t>(foreground & 7)];
+  return "\x1B[0;" + std::to_string(fg) + ";" + std::to_string(40 + AnsiColour[static_cast<std::size_t>(background)]) + "m";
+}
+
+}  // namespace
+
+std::string TerminalTextScreen::Update(const pc::Memory& memory, int cursorColumn, int cursorRow) {
+  std::string out;
+  int atRow = -1, atColumn = -1;
+  int attribute = -1;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const auto index = static_cast<std::size_t>(row * 80 + column);
+      const std::uint16_t cell = memory.Word({pc::Cga::VideoSegment, static_cast<std::uint16_t>(index * 2)});
+      if (drawn_ && cells_[index] == cell) continue;
+      cells_[index] = cell;
+      if (row != atRow || column != atColumn) out += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+      const auto cellAttribute = static_cast<std::uint8_t>(cell >> 8U);
+      if (cellAttribute != attribute) {
+        out += Colours(cellAttribute);
+        attribute = cellAttribute;
+      }
+      AppendUtf8(out, pc::CodePage866[cell & 0xFFU]);
+      atRow = row;
+      atColumn = column + 1;
+    }
+  }
+  drawn_ = true;
+  out += "\x1B[0m\x1B[" + std::to_string(cursorRow + 1) + ";" + std::to_string(cursorColumn + 1) + "H";
+  return out;
+}
+
+}  // namespace station
