@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/archive/exact_decimal.h"
 #include "vizora/scoring/profile.h"
@@ -25,20 +26,31 @@ std::string Label(int factor) {
 
 std::string Text(SixByteReal value) { return std::string(value.Fixed2(0).View()); }
 
-// Every real of a profile in export order, with its column name.
+// Every real of a profile in export order.
 template <typename Visit>
 void ForEachReal(const Profile& p, Visit&& visit) {
-  for (int f = 1; f <= FactorCount; ++f) visit("ratio_" + Label(f), p.Ratios[f]);
-  for (int f = 1; f <= FactorCount; ++f) visit("deviation_" + Label(f), p.Deviations[f]);
+  for (int f = 1; f <= FactorCount; ++f) visit(p.Ratios[f]);
+  for (int f = 1; f <= FactorCount; ++f) visit(p.Deviations[f]);
   for (int v = 1; v <= ScaleCount; ++v)
-    for (int k = 1; k <= ComponentCount; ++k)
-      visit("positive_F" + std::to_string(v) + "_" + std::to_string(k), p.PositiveComponents[v][k]);
+    for (int k = 1; k <= ComponentCount; ++k) visit(p.PositiveComponents[v][k]);
   for (int v = 1; v <= ScaleCount; ++v)
-    for (int k = 1; k <= ComponentCount; ++k)
-      visit("negative_F" + std::to_string(v) + "_" + std::to_string(k), p.NegativeComponents[v][k]);
-  for (int v = 1; v <= ScaleCount; ++v) visit("positive_side_F" + std::to_string(v), p.PositiveSide[v]);
-  for (int v = 1; v <= ScaleCount; ++v) visit("negative_side_F" + std::to_string(v), p.NegativeSide[v]);
-  for (int v = 1; v <= ScaleCount; ++v) visit("balance_F" + std::to_string(v), p.Balance[v]);
+    for (int k = 1; k <= ComponentCount; ++k) visit(p.NegativeComponents[v][k]);
+  for (int v = 1; v <= ScaleCount; ++v) visit(p.PositiveSide[v]);
+  for (int v = 1; v <= ScaleCount; ++v) visit(p.NegativeSide[v]);
+  for (int v = 1; v <= ScaleCount; ++v) visit(p.Balance[v]);
+}
+
+// The column names of those reals, in the same order.
+std::vector<std::string> RealNames() {
+  std::vector<std::string> names;
+  for (int f = 1; f <= FactorCount; ++f) names.push_back("ratio_" + Label(f));
+  for (int f = 1; f <= FactorCount; ++f) names.push_back("deviation_" + Label(f));
+  for (const char* side : {"positive_F", "negative_F"})
+    for (int v = 1; v <= ScaleCount; ++v)
+      for (int k = 1; k <= ComponentCount; ++k) names.push_back(side + std::to_string(v) + "_" + std::to_string(k));
+  for (const char* total : {"positive_side_F", "negative_side_F", "balance_F"})
+    for (int v = 1; v <= ScaleCount; ++v) names.push_back(total + std::to_string(v));
+  return names;
 }
 
 }  // namespace
@@ -46,7 +58,7 @@ void ForEachReal(const Profile& p, Visit&& visit) {
 void ExportCsv(const Archive& archive, std::ostream& out) {
   Profile profile{};
   std::string header = "testing,ratings,damaged";
-  ForEachReal(profile, [&](const std::string& name, SixByteReal) { header += "," + name; });
+  for (const std::string& name : RealNames()) header += "," + name;
   for (int v = 1; v <= ScaleCount; ++v) header += ",level_F" + std::to_string(v);
   out << header << "\n";
   std::string row;
@@ -59,7 +71,10 @@ void ExportCsv(const Archive& archive, std::ostream& out) {
     }
     vizora::ComputeProfile(record, profile);
     row += ",no";
-    ForEachReal(profile, [&](const std::string&, SixByteReal value) { (row += ',') += Text(value); });
+    ForEachReal(profile, [&](SixByteReal value) {
+      row += ',';
+      row += value.Fixed2(0).View();
+    });
     for (int v = 1; v <= ScaleCount; ++v) (row += ',') += std::to_string(profile.Levels[v]);
     out << row << "\n";
   }
@@ -67,6 +82,7 @@ void ExportCsv(const Archive& archive, std::ostream& out) {
 
 void ExportJson(const Archive& archive, std::ostream& out) {
   Profile profile{};
+  const std::vector<std::string> names = RealNames();
   out << "[";
   std::string row;
   for (std::size_t i = 0; i < archive.records.size(); ++i) {
@@ -79,8 +95,9 @@ void ExportJson(const Archive& archive, std::ostream& out) {
     }
     vizora::ComputeProfile(record, profile);
     row += ",\"damaged\":false";
-    ForEachReal(profile, [&](const std::string& name, SixByteReal value) {
-      row += ",\"" + name + "\":{\"text\":\"" + Text(value) + "\",\"exact\":\"" + ExactDecimal(value) + "\"}";
+    std::size_t column = 0;
+    ForEachReal(profile, [&](SixByteReal value) {
+      row += ",\"" + names[column++] + "\":{\"text\":\"" + Text(value) + "\",\"exact\":\"" + ExactDecimal(value) + "\"}";
     });
     row += ",\"levels\":[";
     for (int v = 1; v <= ScaleCount; ++v) {

@@ -25,7 +25,9 @@ class SixByteRealFault : public std::runtime_error {
 // The program's real type. Stored as six bytes: an exponent byte with bias 129 (0
 // is the value 0), a 39-bit fraction least significant byte first, the sign in
 // the top bit of the last byte; a 40-bit significand with its leading 1 implicit.
-// Held here as sign, exponent and significand. Every operation chops.
+// Held here as one signed number whose magnitude is the exponent above the
+// 40-bit significand, so that comparing values compares these numbers. Every
+// operation chops.
 class SixByteReal {
  public:
   using Bytes = std::array<std::uint8_t, 6>;
@@ -52,53 +54,57 @@ class SixByteReal {
   constexpr Bytes ToBytes() const {
     Bytes bytes{};
     if (IsZero()) return bytes;
-    bytes[0] = static_cast<std::uint8_t>(exponent_);
-    for (std::size_t i = 1; i <= 5; ++i) bytes[i] = static_cast<std::uint8_t>(significand_ >> (8U * (i - 1)));
-    bytes[5] = static_cast<std::uint8_t>((bytes[5] & 0x7FU) | (negative_ ? 0x80U : 0U));
+    bytes[0] = static_cast<std::uint8_t>(Exponent());
+    for (std::size_t i = 1; i <= 5; ++i) bytes[i] = static_cast<std::uint8_t>(Significand() >> (8U * (i - 1)));
+    bytes[5] = static_cast<std::uint8_t>((bytes[5] & 0x7FU) | (IsNegative() ? 0x80U : 0U));
     return bytes;
   }
 
-  constexpr bool IsZero() const { return exponent_ == 0; }
-  constexpr bool IsNegative() const { return negative_; }
-  constexpr int Exponent() const { return exponent_; }
+  constexpr bool IsZero() const { return key_ == 0; }
+  constexpr bool IsNegative() const { return key_ < 0; }
+  constexpr int Exponent() const { return static_cast<int>(Magnitude() >> SignificandBits); }
   // The 40-bit significand with its leading 1; value = significand * 2^(exponent - 168).
-  constexpr std::uint64_t Significand() const { return significand_; }
+  constexpr std::uint64_t Significand() const { return Magnitude() & SignificandMask; }
 
   friend constexpr SixByteReal operator*(SixByteReal a, SixByteReal b) {
     if (a.IsZero() || b.IsZero()) return {};
     __extension__ using Wide = unsigned __int128;
-    const Wide product = Wide{a.significand_} * b.significand_;  // 79 or 80 bits
+    const Wide product = Wide{a.Significand()} * b.Significand();  // 79 or 80 bits
     const bool wide = (product >> 79U) != 0;
-    return Pack(a.negative_ != b.negative_, a.exponent_ + b.exponent_ - Bias + (wide ? 1 : 0),
+    return Pack(a.IsNegative() != b.IsNegative(), a.Exponent() + b.Exponent() - Bias + (wide ? 1 : 0),
                 static_cast<std::uint64_t>(product >> (wide ? 40U : 39U)));
   }
   friend SixByteReal operator/(SixByteReal a, SixByteReal b);
   friend SixByteReal operator+(SixByteReal a, SixByteReal b) { return Add(a, b); }
   friend SixByteReal operator-(SixByteReal a, SixByteReal b) { return Add(a, b.Negated()); }
 
-  // Exact, by value: exponent and significand side by side order the magnitudes.
-  friend constexpr std::strong_ordering operator<=>(SixByteReal a, SixByteReal b) {
-    return a.OrderKey() <=> b.OrderKey();
-  }
+  // Exact, by value.
+  friend constexpr std::strong_ordering operator<=>(SixByteReal a, SixByteReal b) { return a.key_ <=> b.key_; }
   friend constexpr bool operator==(SixByteReal a, SixByteReal b) { return (a <=> b) == 0; }
 
-  constexpr SixByteReal Abs() const { return {false, exponent_, significand_}; }
-  constexpr SixByteReal Negated() const { return IsZero() ? SixByteReal{} : SixByteReal{!negative_, exponent_, significand_}; }
+  constexpr SixByteReal Abs() const { return FromKey(static_cast<std::int64_t>(Magnitude())); }
+  constexpr SixByteReal Negated() const { return FromKey(-key_); }
   // Toward zero.
   std::int32_t Trunc() const;
   // Two decimals in fixed notation, right-aligned in the width (wider if needed).
   Text Fixed2(int width) const;
 
  private:
-  constexpr SixByteReal(bool negative, int exponent, std::uint64_t significand)
-      : significand_(significand), exponent_(static_cast<std::int16_t>(exponent)), negative_(negative) {}
+  static constexpr std::uint64_t SignificandMask = (std::uint64_t{1} << SignificandBits) - 1;
+
+  constexpr SixByteReal(bool negative, int exponent, std::uint64_t significand) {
+    const auto magnitude =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(exponent) << SignificandBits) | significand);
+    key_ = negative ? -magnitude : magnitude;
+  }
+  static constexpr SixByteReal FromKey(std::int64_t key) {
+    SixByteReal r;
+    r.key_ = key;
+    return r;
+  }
+  constexpr std::uint64_t Magnitude() const { return static_cast<std::uint64_t>(key_ < 0 ? -key_ : key_); }
 
   // Underflow gives zero; overflow is fatal.
-  constexpr std::int64_t OrderKey() const {
-    const auto magnitude = static_cast<std::int64_t>((static_cast<std::uint64_t>(exponent_) << SignificandBits) | significand_);
-    return negative_ ? -magnitude : magnitude;
-  }
-
   static constexpr SixByteReal Pack(bool negative, int exponent, std::uint64_t significand) {
     if (significand == 0 || exponent <= 0) return {};
     if (exponent > 255) throw SixByteRealFault(205);
@@ -108,26 +114,24 @@ class SixByteReal {
   static SixByteReal Add(SixByteReal a, SixByteReal b) {
     if (b.IsZero()) return a;
     if (a.IsZero()) return b;
-    if (a.exponent_ < b.exponent_) std::swap(a, b);
-    const int difference = a.exponent_ - b.exponent_;
+    if (a.Exponent() < b.Exponent()) std::swap(a, b);
+    const int difference = a.Exponent() - b.Exponent();
     if (difference >= SignificandBits) return a;
     // The smaller operand loses every bit below the larger one's last bit.
-    const std::uint64_t aligned = b.significand_ >> static_cast<unsigned>(difference);
-    if (a.negative_ == b.negative_) {
-      const std::uint64_t sum = a.significand_ + aligned;
+    const std::uint64_t aligned = b.Significand() >> static_cast<unsigned>(difference);
+    if (a.IsNegative() == b.IsNegative()) {
+      const std::uint64_t sum = a.Significand() + aligned;
       const bool carry = (sum >> SignificandBits) != 0;
-      return Pack(a.negative_, a.exponent_ + (carry ? 1 : 0), carry ? sum >> 1U : sum);
+      return Pack(a.IsNegative(), a.Exponent() + (carry ? 1 : 0), carry ? sum >> 1U : sum);
     }
-    const bool aLarger = a.significand_ >= aligned;
-    const std::uint64_t magnitude = aLarger ? a.significand_ - aligned : aligned - a.significand_;
+    const bool aLarger = a.Significand() >= aligned;
+    const std::uint64_t magnitude = aLarger ? a.Significand() - aligned : aligned - a.Significand();
     if (magnitude == 0) return {};
     const int shift = std::countl_zero(magnitude) - (64 - SignificandBits);
-    return Pack(aLarger ? a.negative_ : b.negative_, a.exponent_ - shift, magnitude << static_cast<unsigned>(shift));
+    return Pack(aLarger ? a.IsNegative() : b.IsNegative(), a.Exponent() - shift, magnitude << static_cast<unsigned>(shift));
   }
 
-  std::uint64_t significand_ = 0;  // 0 for zero
-  std::int16_t exponent_ = 0;      // biased; 0 for zero
-  bool negative_ = false;
+  std::int64_t key_ = 0;  // (exponent << 40 | significand), negated for a negative value; 0 for zero
 };
 
 }  // namespace vizora
