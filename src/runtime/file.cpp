@@ -12,14 +12,21 @@ void File::PutName() {
   m.WriteByte(area + static_cast<std::uint16_t>(name_.size()), 0);
 }
 
+// A DOS call whose DS:DX points at the transfer area.
+pc::Registers File::DosWithTransferArea(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx) {
+  pc::Registers r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.ds = runtime_.TransferArea().segment;
+  r.dx = runtime_.TransferArea().offset;
+  return runtime_.Dos(r);
+}
+
 std::optional<std::uint16_t> File::TryOpen(std::uint16_t recordSize) {
   if (handle_) Close();
   PutName();
-  pc::Registers r;
-  r.ax = 0x3D02;
-  r.ds = runtime_.TransferArea().segment;
-  r.dx = runtime_.TransferArea().offset;
-  r = runtime_.Dos(r);
+  const pc::Registers r = DosWithTransferArea(0x3D02, 0, 0);
   if (r.carry()) return r.ax;
   handle_ = r.ax;
   recordSize_ = std::max<std::uint16_t>(recordSize, 1);
@@ -34,12 +41,7 @@ void File::Open(std::uint16_t recordSize) {
 void File::Create(std::uint16_t recordSize) {
   if (handle_) Close();
   PutName();
-  pc::Registers r;
-  r.ax = 0x3C00;
-  r.cx = 0;
-  r.ds = runtime_.TransferArea().segment;
-  r.dx = runtime_.TransferArea().offset;
-  r = runtime_.Dos(r);
+  const pc::Registers r = DosWithTransferArea(0x3C00, 0, 0);
   if (r.carry()) runtime_.RunError(static_cast<std::uint8_t>(r.ax), "cannot create", name_);
   handle_ = r.ax;
   recordSize_ = std::max<std::uint16_t>(recordSize, 1);
@@ -66,13 +68,7 @@ std::size_t File::Read(std::span<std::uint8_t> into) {
   pc::Machine& m = runtime_.Machine();
   while (done < wanted) {
     const auto chunk = static_cast<std::uint16_t>(std::min<std::size_t>(wanted - done, Runtime::TransferBytes));
-    pc::Registers r;
-    r.ax = 0x3F00;
-    r.bx = handle;
-    r.cx = chunk;
-    r.ds = runtime_.TransferArea().segment;
-    r.dx = runtime_.TransferArea().offset;
-    r = runtime_.Dos(r);
+    const pc::Registers r = DosWithTransferArea(0x3F00, handle, chunk);
     if (r.carry()) runtime_.RunError(ErrorDiskRead, "cannot read", name_);
     for (std::uint16_t i = 0; i < r.ax; ++i) into[done + i] = m.ReadByte(runtime_.TransferArea() + i);
     done += r.ax;
@@ -88,13 +84,7 @@ void File::Write(std::span<const std::uint8_t> from) {
   while (done < from.size()) {
     const auto chunk = static_cast<std::uint16_t>(std::min<std::size_t>(from.size() - done, Runtime::TransferBytes));
     for (std::uint16_t i = 0; i < chunk; ++i) m.WriteByte(runtime_.TransferArea() + i, from[done + i]);
-    pc::Registers r;
-    r.ax = 0x4000;
-    r.bx = handle;
-    r.cx = chunk;
-    r.ds = runtime_.TransferArea().segment;
-    r.dx = runtime_.TransferArea().offset;
-    r = runtime_.Dos(r);
+    const pc::Registers r = DosWithTransferArea(0x4000, handle, chunk);
     if (r.carry() || r.ax < chunk) runtime_.RunError(ErrorDiskWrite, "cannot write", name_);
     done += chunk;
   }

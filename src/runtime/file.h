@@ -42,6 +42,7 @@ class File {
 
  private:
   std::uint16_t Handle(std::string_view what);
+  pc::Registers DosWithTransferArea(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx);
   void PutName();
   std::uint32_t SeekBytes(std::uint8_t origin, std::uint32_t offset, std::string_view what);
 

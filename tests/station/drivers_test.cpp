@@ -101,3 +101,22 @@ TEST(VizoraStation, AFreshStationDirectoryGetsTheShippedSetOfItsLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VizoraStation, CtrlAltDelBootsThePcAgainAndTheScriptGoesOn) {
+  TempFolder folder;
+  std::string script = "Ctrl+Alt+Del Enter ";
+  for (int i = 0; i < 48; ++i) script += "Enter ";
+  script += "Space n";
+  const auto run = RunStation(station::VizoraKind, station::StartVizora, folder, script);
+  EXPECT_EQ(run.status, 0);
+  std::size_t banners = 0;
+  for (std::size_t at = run.out.find("Cyrillic keyboard driver"); at != std::string::npos;
+       at = run.out.find("Cyrillic keyboard driver", at + 1))
+    ++banners;
+  EXPECT_EQ(banners, 2U);  // installed at power on and again after the reset
+  EXPECT_EQ(folder.Read("VIZORA.DAT"), std::string(48, '\3'));
+}
+
+}  // namespace
