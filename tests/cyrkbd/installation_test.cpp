@@ -50,7 +50,7 @@ TEST(Installation, OnXtClassMachinesTakesTheVectorsPrintsTheBannerAndStaysReside
     const auto segment = static_cast<std::uint16_t>(block.segment + 0x10);
     EXPECT_EQ(pc.machine.Vector(0x09), (pc::FarPtr{segment, cyrkbd::DriverProgram::KeyboardInterruptOffset}));
     EXPECT_EQ(pc.machine.Vector(0x1F), (pc::FarPtr{segment, cyrkbd::DriverProgram::GlyphTableOffset}));
-    EXPECT_LT(pc::FarPtr(segment, cyrkbd::DriverProgram::ImageEnd).Linear(),
+    EXPECT_LT((pc::FarPtr{segment, cyrkbd::DriverProgram::ImageEnd}).Linear(),
               (std::uint32_t{block.segment} + block.paragraphs) * 16 + 1);
     EXPECT_EQ(pc.Bda(0x97) & 0x08, 0);
     // Cyrillic layout: 29h gives the parentheses, 2Bh the backslash and bar.
