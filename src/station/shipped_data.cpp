@@ -1,25 +1,20 @@
 #include "station/shipped_data.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <string>
+
+#include "pc/dos_files.h"
 
 namespace station {
 
 namespace {
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-  return text;
-}
-
+// A file that the PC would find under the name, as DOS matches names.
 bool HasFile(const std::filesystem::path& directory, std::string_view name) {
-  const std::string wanted = Upper(std::string(name));
+  const auto wanted = pc::DosFiles::CanonicalName(name);
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(directory, error))
-    if (Upper(entry.path().filename().string()) == wanted) return true;
+    if (pc::DosFiles::CanonicalName(entry.path().filename().string()) == wanted) return true;
   return false;
 }
 

@@ -1,5 +1,6 @@
 #include "vizora/control/vizora_program.h"
 
+#include "runtime/up_case.h"
 #include "vizora/portraits/title_banners.h"
 #include "vizora/scoring/score_table.h"
 
@@ -10,10 +11,6 @@ namespace {
 constexpr int Normal = 6;
 constexpr int Attention = 4;
 constexpr std::uint8_t BreakExitCode = 255;
-
-constexpr std::uint8_t Upper(std::uint8_t key) {
-  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - ('a' - 'A')) : key;
-}
 
 }  // namespace
 
@@ -79,7 +76,7 @@ void VizoraProgram::OneTesting() {
   DiscardWaitingKeys();
   screen.Write("Once more? (y/n) - ");
   screen.TextColor(Normal);
-  if (Upper(screen.ReadKey()) != 'Y') r.runtime.Halt(0);
+  if (runtime::UpCase(screen.ReadKey()) != 'Y') r.runtime.Halt(0);
 }
 
 void VizoraProgram::TitleScreen() {
@@ -99,7 +96,7 @@ void VizoraProgram::TitleScreen() {
   graphics.SetColorTable(1, 0, 2, 3);
   r.titleKey = r.runtime.Screen().ReadKey();
   graphics.ClearWindow();
-  r.reviewMode = Upper(r.titleKey) == 'L';
+  r.reviewMode = runtime::UpCase(r.titleKey) == 'L';
 }
 
 void VizoraProgram::PortraitLoop() {

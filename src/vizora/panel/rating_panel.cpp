@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "runtime/up_case.h"
+
 namespace vizora {
 
 namespace {
 
 constexpr std::uint8_t Escape = 27, Extended = 0, Space = 32, Enter = 13;
-
-constexpr std::uint8_t Upper(std::uint8_t key) {
-  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - ('a' - 'A')) : key;
-}
 
 }  // namespace
 
@@ -74,7 +72,7 @@ void RatingPanel::ReadRating(std::uint8_t& slot) {
       }
       key = screen.ReadKey();
     }
-    switch (Upper(key)) {
+    switch (runtime::UpCase(key)) {
       case 'M':  // cursor right; 'I' PgUp, 'Q' PgDn
       case 'I':
       case 'Q':
