@@ -33,8 +33,8 @@ class AtKeyboard final : public Keyboard {
   void Type(std::uint8_t code) override;
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;
-  bool HasQueuedCodes() const override { return !keys_.empty(); }
-  std::uint8_t Leds() const override { return leds_; }
+  // The lights: Scroll Lock bit 0, Num Lock bit 1, Caps Lock bit 2.
+  std::uint8_t Leds() const { return leds_; }
   void Reset() override;
 
   // The answers to the next bytes sent, in order; afterwards the keyboard answers normally.

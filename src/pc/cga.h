@@ -38,7 +38,6 @@ class Cga {
 
   void Out(std::uint16_t port, std::uint8_t value);
   std::uint8_t ModeRegister() const { return mode_; }
-  std::uint8_t ColorSelect() const { return color_; }
   bool ShowsGraphics() const { return (mode_ & Graphics) != 0; }
   void Reset() { mode_ = color_ = 0; }
 

@@ -16,10 +16,6 @@ class Keyboard {
   virtual void Type(std::uint8_t code) = 0;
   virtual std::uint8_t In(std::uint16_t port) = 0;
   virtual void Out(std::uint16_t port, std::uint8_t value) = 0;
-  // True while typed bytes have not reached the machine yet.
-  virtual bool HasQueuedCodes() const = 0;
-  // The lights Scroll (bit 0), Num (bit 1) and Caps Lock (bit 2); none on XT keyboards.
-  virtual std::uint8_t Leds() const { return 0; }
   virtual void Reset() = 0;
 };
 

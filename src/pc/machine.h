@@ -50,7 +50,6 @@ class Machine {
   Memory& Mem() { return memory_; }
   const Memory& Mem() const { return memory_; }
   Pic& PicDevice() { return pic_; }
-  Keyboard& KeyboardDevice() { return *keyboard_; }
   AtKeyboard* AtKeyboardDevice() { return atKeyboard_; }
   SystemBoard& Board() { return board_; }
   const SystemBoard& Board() const { return board_; }

@@ -18,7 +18,6 @@ class XtKeyboard final : public Keyboard {
   void Type(std::uint8_t code) override;
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t, std::uint8_t) override {}
-  bool HasQueuedCodes() const override { return !queue_.empty(); }
   void Reset() override;
 
   // Port 61h bit 7: high clears the latch and holds it clear, low releases it.

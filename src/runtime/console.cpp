@@ -61,7 +61,6 @@ void Console::GoToXY(int column, int row) {
 }
 
 int Console::WhereX() { return GetCursor().column + 1; }
-int Console::WhereY() { return GetCursor().row + 1; }
 
 void Console::TextColor(int colour) {
   attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70U) | (static_cast<unsigned>(colour) & 0x8FU));

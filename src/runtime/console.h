@@ -26,10 +26,8 @@ class Console {
   // 1-based; a position outside the 80x25 screen leaves the cursor where it was.
   void GoToXY(int column, int row);
   int WhereX();
-  int WhereY();
   void TextColor(int colour);
   void TextBackground(int colour);
-  std::uint8_t TextAttribute() const { return attribute_; }
 
   // True while a key, or the second code of an extended key, waits.
   bool KeyPressed();

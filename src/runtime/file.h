@@ -29,7 +29,6 @@ class File {
   // Creates the file anew (an existing one is emptied); fatal on failure.
   void Create(std::uint16_t recordSize);
   void Close();
-  bool IsOpen() const { return handle_.has_value(); }
 
   // Reads up to as many whole records as fit; gives the records read. A short
   // read at the end of the file is no error.

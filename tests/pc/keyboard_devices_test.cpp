@@ -24,7 +24,6 @@ TEST(XtKeyboard, LatchesNoSecondByteBeforeTheAcknowledgePulse) {
   keyboard.AcknowledgeLine(false);
   EXPECT_TRUE(pic.Requested(pc::Pic::KeyboardIrq));
   EXPECT_EQ(keyboard.In(0x60), 0x9E);
-  EXPECT_FALSE(keyboard.HasQueuedCodes());
 }
 
 TEST(AtKeyboard, HoldsKeyCodesBackWhileDisabled) {
