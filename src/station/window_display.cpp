@@ -75,12 +75,31 @@ void WindowDisplay::Present(const pc::Machine& machine) {
   }
   UpdateTitle(machine);
   machine.Video().RenderRgba(machine.Mem(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(next_.data(), next_.size()));
+  if (!machine.Video().ShowsGraphics()) DrawCursor(machine);
   if (next_ == frame_) return;
   frame_ = next_;
   SDL_UpdateTexture(texture_, nullptr, frame_.data(), pc::Cga::Width * 4);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+}
+
+// The text cursor, two lines at the foot of its cell in the cell's colour, as the
+// monitor showed it.
+void WindowDisplay::DrawCursor(const pc::Machine& machine) {
+  const std::uint16_t cursor = machine.Mem().Word(pc::bda::At(pc::bda::CursorPositions));
+  const int column = cursor & 0xFF, row = cursor >> 8U;
+  if (column >= 80 || row >= 25) return;
+  const std::uint8_t attribute =
+      machine.Mem().Byte({pc::Cga::VideoSegment, static_cast<std::uint16_t>((row * 80 + column) * 2 + 1)});
+  const auto& rgb = pc::Cga::Palette[attribute & 0x0FU];
+  for (int line = 6; line < 8; ++line)
+    for (int x = 0; x < 8; ++x) {
+      std::uint8_t* pixel = &next_[static_cast<std::size_t>(((row * 8 + line) * pc::Cga::Width + column * 8 + x) * 4)];
+      pixel[0] = rgb[0];
+      pixel[1] = rgb[1];
+      pixel[2] = rgb[2];
+    }
 }
 
 void WindowDisplay::UpdateTitle(const pc::Machine& machine) {

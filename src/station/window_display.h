@@ -28,7 +28,7 @@ class WindowDisplay final : public Display {
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
 
-  // The picture last presented, red, green, blue and alpha bytes.
+  // The picture last presented, red, green, blue and alpha bytes, the text cursor drawn in.
   const std::vector<std::uint8_t>& Frame() const { return frame_; }
 
  private:
@@ -37,6 +37,7 @@ class WindowDisplay final : public Display {
   bool Handle(const SDL_Event& event, pc::Machine& machine);
   void ReleaseHeldKeys(pc::Machine& machine);
   void UpdateTitle(const pc::Machine& machine);
+  void DrawCursor(const pc::Machine& machine);
   void Beep();
 
   std::string name_;

@@ -59,19 +59,39 @@ TEST(WindowDisplay, ShowsWhatTheHeadlessStationShows) {
   EXPECT_EQ(shots[0], shots[1]);
 }
 
-TEST(WindowDisplay, PresentsTheMachinesPicture) {
+TEST(WindowDisplay, PresentsTheMachinesPictureWithTheTextCursor) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string problem;
   auto window = station::WindowDisplay::Open("test", problem);
   ASSERT_TRUE(window) << problem;
   testing_support::TempFolder folder;
   pc::Computer computer({}, folder.Path());
-  computer.machine().Mem().SetByte({0xB800, 0}, 'A');
-  window->Present(computer.machine());
-  std::vector<std::uint8_t> expected(pc::Cga::Pixels * 4);
-  computer.machine().Video().RenderRgba(computer.machine().Mem(),
-                                        std::span<std::uint8_t, pc::Cga::Pixels * 4>(expected.data(), expected.size()));
+  pc::Machine& machine = computer.machine();
+  const auto rendered = [&machine] {
+    std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
+    machine.Video().RenderRgba(machine.Mem(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
+    return rgba;
+  };
+
+  // Text mode: the picture, and the cursor's two lines at the foot of cell (2, 1).
+  pc::Registers r;
+  r.ax = 0x0200;
+  r.dx = 0x0102;
+  machine.Intr(0x10, r);
+  window->Present(machine);
+  auto expected = rendered();
+  for (int line = 6; line < 8; ++line)
+    for (int x = 16; x < 24; ++x)
+      for (int c = 0; c < 3; ++c) expected[static_cast<std::size_t>(((8 + line) * 640 + x) * 4 + c)] = 0xAA;
   EXPECT_EQ(window->Frame(), expected);
+
+  // The graphics mode has no cursor.
+  r.ax = 0x0006;
+  machine.Intr(0x10, r);
+  machine.Mem().SetByte({0xB800, 0}, 0x81);
+  SDL_Delay(20);
+  window->Present(machine);
+  EXPECT_EQ(window->Frame(), rendered());
 }
 
 }  // namespace
