@@ -127,3 +127,47 @@ TEST(Station, HelpAndUsageErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program that draws one lit pixel in the graphics mode and waits for a key.
+class GraphicsProbe : public pc::Program {
+ public:
+  void Main(pc::Machine& machine, std::uint16_t psp) override {
+    runtime::Runtime rt(machine, psp);
+    rt.Graph().HighResolution();
+    machine.WriteByte({0xB800, 0}, 0x80);
+    rt.Screen().ReadKey();
+    rt.Halt(0);
+  }
+};
+
+TEST(Station, ScreenshotsOfTheGraphicsModeArePicturesOnly) {
+  TempFolder folder;
+  folder.Write("keys.txt", "");
+  const std::string pbm = (folder.Path() / "end.pbm").string(), txt = (folder.Path() / "end.txt").string();
+  for (const std::string& shot : {pbm, txt}) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = station::RunStation(
+        {"probe", "test", false},
+        {"--display", "none", "--dir", folder.Path().string(), "--keys", (folder.Path() / "keys.txt").string(),
+         "--screenshot", shot},
+        [](pc::Computer& computer, const station::Options&) {
+          return computer.dos().Run(std::make_unique<GraphicsProbe>());
+        },
+        in, out, err);
+    EXPECT_EQ(status, 124);
+    if (shot == txt) {
+      EXPECT_FALSE(std::filesystem::exists(txt));
+      EXPECT_NE(err.str().find("graphics mode"), std::string::npos);
+    }
+  }
+  const std::string picture = folder.Read("end.pbm");
+  const std::string header = "P4\n640 200\n";
+  ASSERT_EQ(picture.size(), header.size() + 80 * 200);
+  EXPECT_EQ(static_cast<unsigned char>(picture[header.size()]), 0x7F);       // the lit pixel is 0
+  EXPECT_EQ(static_cast<unsigned char>(picture[header.size() + 1]), 0xFF);   // dark pixels are 1
+}
+
+}  // namespace
