@@ -26,7 +26,26 @@ constexpr const char* LeaveScreen = "\x1B[0m\x1B[?25h\x1B[?1049l";
 struct SavedTerminal {
   termios settings{};
   bool active = false;
+  bool kittyKeys = false;  // the kitty keyboard protocol was switched on
 };
+
+// Asks whether the terminal speaks the kitty keyboard protocol; the device
+// attributes query after it is answered by every terminal, so the wait ends.
+bool AsksForKittyKeys() {
+  const std::string query = "\x1B[?u\x1B[c";
+  if (::write(STDOUT_FILENO, query.data(), query.size()) != static_cast<ssize_t>(query.size())) return false;
+  std::string answer;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (answer.find('c') == std::string::npos && ::poll(&input, 1, 200) > 0) {
+    char buffer[64];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  const auto at = answer.find("\x1B[?");
+  return at != std::string::npos && answer.find('u', at) != std::string::npos &&
+         answer.find('u', at) < answer.find('c', at);
+}
 SavedTerminal& Saved() {
   static SavedTerminal saved;
   return saved;
@@ -44,6 +63,10 @@ void RestoreTerminal() {
   SavedTerminal& saved = Saved();
   if (!saved.active) return;
   saved.active = false;
+  if (saved.kittyKeys) {
+    const ssize_t ignored = ::write(STDOUT_FILENO, "\x1B[<u", 4);
+    static_cast<void>(ignored);
+  }
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved.settings);
   const ssize_t ignored = ::write(STDOUT_FILENO, LeaveScreen, std::strlen(LeaveScreen));
   static_cast<void>(ignored);
@@ -73,6 +96,11 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string& problem) {
   std::atexit(RestoreTerminal);
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(signal, OnSignal);
   auto display = std::unique_ptr<TerminalDisplay>(new TerminalDisplay());
+  if (AsksForKittyKeys()) {
+    saved.kittyKeys = true;
+    display->kittyKeys_ = true;
+    display->Write("\x1B[>11u");  // every key as an escape code, releases included
+  }
   display->Write(EnterScreen);
   return display;
 }
@@ -153,7 +181,8 @@ bool TerminalDisplay::ReadKeys(pc::Machine& machine, int timeoutMilliseconds) {
   bool typed = false;
   while (!pending_.empty()) {
     // An escape alone is the Esc key once nothing follows it quickly.
-    const auto key = ParseTerminalKey(pending_, pending_.size() == 1 && pending_[0] == '\x1B' && timeoutMilliseconds != 0);
+    const bool moreMayFollow = kittyKeys_ || (pending_.size() == 1 && pending_[0] == '\x1B' && timeoutMilliseconds != 0);
+    const auto key = kittyKeys_ ? ParseKittyKey(pending_, moreMayFollow) : ParseTerminalKey(pending_, moreMayFollow);
     if (!key) break;
     for (std::uint8_t b : key->bytes) machine.Type(b);
     typed = typed || !key->bytes.empty();

@@ -38,6 +38,7 @@ class TerminalDisplay final : public Display {
   std::string pending_;
   std::vector<std::uint8_t> lastPicture_;
   bool graphicsShown_ = false;
+  bool kittyKeys_ = false;
 };
 
 // Puts the terminal back: raw mode off, the main screen, the cursor shown.

@@ -101,4 +101,85 @@ std::optional<TerminalKey> ParseTerminalKey(std::string_view input, bool moreMay
   return TerminalKey{{}, length};
 }
 
+namespace {
+
+// Kitty's numbers for the keys beyond the characters, with their make codes.
+constexpr std::pair<unsigned, std::uint8_t> KittyKeys[] = {
+    {13, 0x1C},    {9, 0x0F},     {127, 0x0E},   {8, 0x0E},     {27, 0x01},    {32, 0x39},
+    {57358, 0x3A}, {57359, 0x46}, {57360, 0x45}, {57399, 0x52}, {57400, 0x4F}, {57401, 0x50},
+    {57402, 0x51}, {57403, 0x4B}, {57404, 0x4C}, {57405, 0x4D}, {57406, 0x47}, {57407, 0x48},
+    {57408, 0x49}, {57409, 0x53}, {57410, 0x35}, {57411, 0x37}, {57412, 0x4A}, {57413, 0x4E},
+    {57414, 0x1C}, {57417, 0x4B}, {57418, 0x4D}, {57419, 0x48}, {57420, 0x50}, {57421, 0x49},
+    {57422, 0x51}, {57423, 0x47}, {57424, 0x4F}, {57425, 0x52}, {57426, 0x53}, {57441, 0x2A},
+    {57442, 0x1D}, {57443, 0x38}, {57447, 0x36}, {57448, 0x1D}, {57449, 0x38},
+};
+// CSI number ~ keys, and CSI 1 letter keys.
+constexpr std::pair<unsigned, std::uint8_t> TildeKeys[] = {
+    {2, 0x52},  {3, 0x53},  {5, 0x49},  {6, 0x51},  {1, 0x47},  {7, 0x47},  {4, 0x4F},  {8, 0x4F},
+    {15, 0x3F}, {17, 0x40}, {18, 0x41}, {19, 0x42}, {20, 0x43}, {21, 0x44},
+};
+constexpr std::pair<char, std::uint8_t> LetterKeys[] = {
+    {'A', 0x48}, {'B', 0x50}, {'C', 0x4D}, {'D', 0x4B}, {'H', 0x47}, {'F', 0x4F},
+    {'P', 0x3B}, {'Q', 0x3C}, {'R', 0x3D}, {'S', 0x3E}, {'E', 0x4C},
+};
+
+std::optional<std::uint8_t> KittyScan(unsigned code, char final) {
+  if (final == 'u') {
+    for (const auto& [number, scan] : KittyKeys)
+      if (number == code) return scan;
+    if (code < 0x80) {
+      if (const auto key = KeyOfCharacter(static_cast<char>(code)); key && !key->shifted) return key->scan;
+    }
+    return std::nullopt;
+  }
+  if (final == '~') {
+    for (const auto& [number, scan] : TildeKeys)
+      if (number == code) return scan;
+    return std::nullopt;
+  }
+  for (const auto& [letter, scan] : LetterKeys)
+    if (letter == final) return scan;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TerminalKey> ParseKittyKey(std::string_view input, bool moreMayFollow) {
+  if (input.size() < 2 || input[0] != '\x1B' || input[1] != '[') return ParseTerminalKey(input, moreMayFollow);
+  // CSI parameters (digits, ';' and ':') up to the final character.
+  std::size_t end = 2;
+  while (end < input.size() && ((input[end] >= '0' && input[end] <= '9') || input[end] == ';' || input[end] == ':')) ++end;
+  if (end == input.size()) {
+    if (moreMayFollow) return std::nullopt;
+    return TerminalKey{{}, input.size()};
+  }
+  const char final = input[end];
+  const std::string_view parameters = input.substr(2, end - 2);
+  unsigned code = 0, event = 1;
+  std::size_t field = 0, sub = 0;
+  unsigned value = 0;
+  const auto store = [&] {
+    if (field == 0 && sub == 0) code = value;
+    if (field == 1 && sub == 1) event = value;
+    value = 0;
+  };
+  for (char c : parameters) {
+    if (c == ';') {
+      store();
+      ++field;
+      sub = 0;
+    } else if (c == ':') {
+      store();
+      ++sub;
+    } else {
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+  }
+  store();
+  if (final != 'u' && final != '~' && code == 0) code = 1;  // CSI A, the same as CSI 1 A
+  const auto scan = KittyScan(code, final);
+  if (!scan) return TerminalKey{{}, end + 1};
+  return TerminalKey{{static_cast<std::uint8_t>(event == 3 ? *scan | Release : *scan)}, end + 1};
+}
+
 }  // namespace station

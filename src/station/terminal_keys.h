@@ -20,4 +20,9 @@ struct TerminalKey {
 // the PC are used up and give no bytes.
 std::optional<TerminalKey> ParseTerminalKey(std::string_view input, bool moreMayFollow);
 
+// The same for a terminal that reports every key's press and release in the kitty
+// keyboard protocol (CSI code;modifiers:event u, and its forms for the functional
+// keys); modifier keys arrive as keys of their own. Other input as above.
+std::optional<TerminalKey> ParseKittyKey(std::string_view input, bool moreMayFollow);
+
 }  // namespace station

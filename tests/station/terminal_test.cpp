@@ -54,6 +54,27 @@ TEST(TerminalKeys, TurnTheTerminalsSequencesIntoKeyPresses) {
   EXPECT_FALSE(station::ParseTerminalKey("\xD0", true));
 }
 
+TEST(TerminalKeys, TakeKeyPressesAndReleasesInTheKittyProtocol) {
+  const struct {
+    const char* input;
+    Bytes bytes;
+  } cases[] = {
+      {"\x1B[97u", {0x1E}},           {"\x1B[97;1:3u", {0x9E}},   {"\x1B[97;1:2u", {0x1E}},  // press, release, repeat
+      {"\x1B[57441;2u", {0x2A}},      {"\x1B[57441;1:3u", {0xAA}}, {"\x1B[57442u", {0x1D}},  // the modifiers as keys
+      {"\x1B[13u", {0x1C}},           {"\x1B[27;1:3u", {0x81}},   {"\x1B[1;1:3A", {0xC8}},
+      {"\x1B[D", {0x4B}},             {"\x1B[5~", {0x49}},        {"\x1B[21;1:3~", {0xC4}},
+      {"\x1B[57399u", {0x52}},        {"\x1B[57413u", {0x4E}},    {"\x1B[1;1:3P", {0xBB}},
+      {"\x1B[1234u", {}},             {"x", {0x2D, 0xAD}},
+  };
+  for (const auto& c : cases) {
+    const auto key = station::ParseKittyKey(c.input, true);
+    ASSERT_TRUE(key) << c.input + 1;
+    EXPECT_EQ(key->bytes, c.bytes) << c.input + 1;
+    EXPECT_EQ(key->length, std::strlen(c.input)) << c.input + 1;
+  }
+  EXPECT_FALSE(station::ParseKittyKey("\x1B[97;1:", true));
+}
+
 TEST(TerminalScreen, DrawsOnlyTheCellsThatChangedInTheirColours) {
   pc::Memory memory;
   for (std::uint16_t cell = 0; cell < 2000; ++cell) memory.SetWord({0xB800, static_cast<std::uint16_t>(cell * 2)}, 0x0720);
