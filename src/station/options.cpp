@@ -60,7 +60,7 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   app.footer(
       "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "
       "125 for a usage or key-script error; 126 for a fault of the simulated machine; 130 when the window was closed.\n"
-      "The station directory is " + StationDirectory(Options{}).string() + " unless --dir or $VIZORA_HOME says otherwise.");
+      "The station directory here is " + StationDirectory(Options{}).string() + " unless --dir says otherwise.");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

@@ -171,3 +171,17 @@ TEST(Station, ScreenshotsOfTheGraphicsModeArePicturesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Station, AppendsThePrintersOutputToItsFile) {
+  TempFolder folder;
+  folder.Write("printed.txt", "before\n");
+  const auto run = RunProbe(folder, "kk", "a LShift+PrtSc", {"--printer", (folder.Path() / "printed.txt").string()});
+  EXPECT_EQ(run.status, 124);
+  const std::string printed = folder.Read("printed.txt");
+  EXPECT_EQ(printed.substr(0, 10), "before\n\r\na");
+  EXPECT_EQ(printed.size(), 7 + 2 + 25 * 82U);
+}
+
+}  // namespace
