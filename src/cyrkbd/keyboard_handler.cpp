@@ -3,30 +3,27 @@
 #include <algorithm>
 #include <optional>
 
-#include "pc/bios.h"
-
 #include "pc/bios_data_area.h"
 #include "pc/rom.h"
+#include "pc/system_board.h"
 
 namespace cyrkbd {
 
 namespace {
 
-// BIOS data area offsets the handler uses.
-constexpr std::uint16_t ShiftFlags = 0x17, KeyHeld = 0x18, AltKeypad = 0x19, Head = 0x1A, Tail = 0x1C;
-constexpr std::uint16_t VideoMode = 0x49, CgaModeValue = 0x65, BreakFlag = 0x71, ResetFlag = 0x72;
-constexpr std::uint16_t BufferStart = 0x80, BufferEnd = 0x82, KeyboardStatus = 0x97;
-constexpr std::uint16_t FixedBufferStart = 0x1E, FixedBufferEnd = 0x3E;
-
-constexpr std::uint8_t Alt = 0x08, Ctrl = 0x04, LeftShift = 0x02;
-constexpr std::uint8_t CapsLockActive = 0x40, NumLockActive = 0x20;
-constexpr std::uint8_t PauseActive = 0x08, SysReqHeld = 0x04;
+// The BIOS data area fields and bits the handler uses, by their one naming.
+using namespace pc::bda;
+constexpr std::uint16_t KeyHeld = KeyHeldFlags, Head = BufferHead, Tail = BufferTail, CgaModeValue = CgaModeRegister;
+constexpr std::uint16_t FixedBufferStart = StandardBuffer, FixedBufferEnd = StandardBufferEnd;
+constexpr std::uint8_t Alt = shift::Alt, Ctrl = shift::Ctrl, LeftShift = shift::LeftShift;
+constexpr std::uint8_t CapsLockActive = shift::CapsLock, NumLockActive = shift::NumLock;
+constexpr std::uint8_t PauseActive = held::Pause, SysReqHeld = held::SysReq;
 
 constexpr std::uint8_t Overrun = 0xFF, AltRelease = 0xB8, ReleaseBit = 0x80;
 constexpr std::uint8_t SysReq = 0x54, Ins = 0x52, Del = 0x53, Space = 0x39, F1 = 0x3B, F10 = 0x44;
 constexpr std::uint8_t NumLock = 0x45, ScrollLock = 0x46, PrtSc = 0x37, Tab = 0x0F;
 constexpr std::uint8_t KeypadFirst = 0x47, KeypadMinus = 0x4A, KeypadPlus = 0x4E, KeypadLast = 0x53;
-constexpr std::uint8_t FastClock = 0x04;
+constexpr std::uint8_t FastClock = pc::SystemBoard::FastClock;
 
 template <typename Table>
 std::optional<std::size_t> PositionOf(const Table& table, std::uint8_t value) {
@@ -206,8 +203,7 @@ KeyboardHandler::Done KeyboardHandler::AltKeyProper(Run& run, std::uint8_t key) 
 KeyboardHandler::Done KeyboardHandler::CtrlKey(Run& run, std::uint8_t key) {
   if (key == ScrollLock) {
     // Break. A buffer that other software moved is emptied at its own start.
-    const std::uint16_t start =
-        pc::IsFirstBios(machine_.Mem()) ? FixedBufferStart : machine_.ReadWord(pc::bda::At(BufferStart));
+    const std::uint16_t start = FirstBios() ? FixedBufferStart : machine_.ReadWord(pc::bda::At(BufferStart));
     machine_.WriteWord(pc::bda::At(Head), start);
     machine_.WriteWord(pc::bda::At(Tail), start);
     SetByte(BreakFlag, 0x80);
@@ -297,12 +293,14 @@ std::uint8_t KeyboardHandler::ApplyCapsLock(std::uint8_t c) {
   return c;
 }
 
-// The ROM's year digits are read on every call: the 1981 BIOS knows only the fixed buffer.
+// The ROM's year digits, read on every call: the 1981 BIOS knows only the fixed buffer.
+bool KeyboardHandler::FirstBios() {
+  return machine_.ReadByte(pc::rom::BiosYear) == '8' && machine_.ReadByte(pc::rom::BiosYear + 1) == '1';
+}
+
 std::uint16_t KeyboardHandler::AdvanceBufferPointer(std::uint16_t offset) {
   auto next = static_cast<std::uint16_t>(offset + 2);
-  const bool firstBios =
-      machine_.ReadByte(pc::rom::BiosYear) == '8' && machine_.ReadByte(pc::rom::BiosYear + 1) == '1';
-  if (firstBios) return next == FixedBufferEnd ? FixedBufferStart : next;
+  if (FirstBios()) return next == FixedBufferEnd ? FixedBufferStart : next;
   if (next == machine_.ReadWord(pc::bda::At(BufferEnd))) next = machine_.ReadWord(pc::bda::At(BufferStart));
   return next;
 }

@@ -5,6 +5,7 @@
 #include "cyrkbd/at_controller.h"
 #include "cyrkbd/end_of_interrupt.h"
 #include "cyrkbd/layouts.h"
+#include "pc/bios_data_area.h"
 #include "pc/machine.h"
 
 namespace cyrkbd {
@@ -59,12 +60,13 @@ class KeyboardHandler {
 
   std::uint8_t ApplyCapsLock(std::uint8_t character);
   std::uint16_t AdvanceBufferPointer(std::uint16_t offset);
+  bool FirstBios();
   void ErrorBeep(const Run& run);
 
   std::uint8_t Byte(std::uint16_t offset);
   void SetByte(std::uint16_t offset, std::uint8_t value);
-  bool ShiftHeld() { return (Byte(0x17) & 0x03U) != 0; }
-  bool Held(std::uint8_t mask) { return (Byte(0x17) & mask) != 0; }
+  bool ShiftHeld() { return Held(pc::bda::shift::LeftShift | pc::bda::shift::RightShift); }
+  bool Held(std::uint8_t mask) { return (Byte(pc::bda::ShiftFlags) & mask) != 0; }
 
   pc::Machine& machine_;
   AtController controller_;

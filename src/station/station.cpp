@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "pc/code_page_866.h"
 #include "pc/machine_events.h"
