@@ -19,12 +19,12 @@ void RenderFrame(benchmark::State& state, std::uint8_t mode) {
   auto computer = MakeComputer();
   pc::Registers r;
   r.ax = mode;
-  computer.machine().Intr(0x10, r);
-  Fill(computer.machine().Mem());
+  computer.Machine().Interrupt(0x10, r);
+  Fill(computer.Machine().AddressSpace());
   std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
   const std::span<std::uint8_t, pc::Cga::Pixels * 4> frame(rgba.data(), rgba.size());
   for (auto _ : state) {
-    computer.machine().Video().RenderRgba(computer.machine().Mem(), frame);
+    computer.Machine().Video().RenderRgba(computer.Machine().AddressSpace(), frame);
     benchmark::DoNotOptimize(rgba.data());
   }
 }
@@ -36,12 +36,12 @@ void BM_GraphicsTeletypeCharacter(benchmark::State& state) {
   auto computer = MakeComputer();
   pc::Registers r;
   r.ax = 6;
-  computer.machine().Intr(0x10, r);
+  computer.Machine().Interrupt(0x10, r);
   std::uint8_t code = 0x20;
   for (auto _ : state) {
     r.ax = static_cast<std::uint16_t>(0x0E00U | code);
     r.bx = 1;
-    computer.machine().Intr(0x10, r);
+    computer.Machine().Interrupt(0x10, r);
     code = code == 0x7E ? 0x20 : static_cast<std::uint8_t>(code + 1);
   }
 }

@@ -16,16 +16,16 @@ namespace {
 void FillScreen(pc::Machine& machine, std::uint8_t mode, unsigned salt) {
   pc::Registers r;
   r.ax = mode;
-  machine.Intr(0x10, r);
-  for (std::uint16_t i = 0; i < 0x4000; ++i) machine.Mem().SetByte({0xB800, i}, static_cast<std::uint8_t>(i * salt));
+  machine.Interrupt(0x10, r);
+  for (std::uint16_t i = 0; i < 0x4000; ++i) machine.AddressSpace().SetByte({0xB800, i}, static_cast<std::uint8_t>(i * salt));
 }
 
 void BM_WindowFramePreparation(benchmark::State& state) {
   pc::Computer computer({}, std::filesystem::temp_directory_path());
-  FillScreen(computer.machine(), 6, 37);
+  FillScreen(computer.Machine(), 6, 37);
   std::vector<std::uint8_t> last(pc::Cga::Pixels * 4), next(pc::Cga::Pixels * 4);
   for (auto _ : state) {
-    computer.machine().Video().RenderRgba(computer.machine().Mem(),
+    computer.Machine().Video().RenderRgba(computer.Machine().AddressSpace(),
                                           std::span<std::uint8_t, pc::Cga::Pixels * 4>(next.data(), next.size()));
     if (next != last) last.swap(next);
     benchmark::DoNotOptimize(last.data());
@@ -37,8 +37,8 @@ void BM_TerminalTextFrame(benchmark::State& state) {
   station::TerminalTextScreen screen;
   unsigned salt = 1;
   for (auto _ : state) {
-    FillScreen(computer.machine(), 3, salt += 2);  // every cell changes
-    benchmark::DoNotOptimize(screen.Update(computer.machine().Mem(), 0, 0));
+    FillScreen(computer.Machine(), 3, salt += 2);  // every cell changes
+    benchmark::DoNotOptimize(screen.Update(computer.Machine().AddressSpace(), 0, 0));
   }
 }
 

@@ -16,7 +16,7 @@ pc::Registers Call(pc::Machine& machine, std::uint8_t vector, std::uint16_t ax, 
   regs.ax = ax;
   regs.ds = address.segment;
   regs.dx = address.offset;
-  machine.Intr(vector, regs);
+  machine.Interrupt(vector, regs);
   return regs;
 }
 
@@ -31,9 +31,9 @@ void DriverProgram::Main(pc::Machine& machine, std::uint16_t pspSegment) {
 // The banner and the glyph table are part of the driver's image in memory.
 void DriverProgram::LoadImage(pc::Machine& machine, std::uint16_t segment) {
   for (std::uint16_t i = 0; i < Banner.size(); ++i)
-    machine.Mem().SetByte({segment, static_cast<std::uint16_t>(BannerOffset + i)}, static_cast<std::uint8_t>(Banner[i]));
+    machine.AddressSpace().SetByte({segment, static_cast<std::uint16_t>(BannerOffset + i)}, static_cast<std::uint8_t>(Banner[i]));
   for (std::uint16_t i = 0; i < GlyphTable.size(); ++i)
-    machine.Mem().SetByte({segment, static_cast<std::uint16_t>(GlyphTableOffset + i)}, GlyphTable[i]);
+    machine.AddressSpace().SetByte({segment, static_cast<std::uint16_t>(GlyphTableOffset + i)}, GlyphTable[i]);
 }
 
 void DriverProgram::InstallDriver(pc::Machine& machine, std::uint16_t segment) {
@@ -72,7 +72,7 @@ void DriverProgram::InstallDriver(pc::Machine& machine, std::uint16_t segment) {
   pc::Registers regs;
   regs.ax = 0x3100;
   regs.dx = ResidentParagraphs;
-  machine.Intr(0x21, regs);
+  machine.Interrupt(0x21, regs);
 }
 
 }  // namespace cyrkbd

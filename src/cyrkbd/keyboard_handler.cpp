@@ -93,7 +93,7 @@ KeyboardHandler::Done KeyboardHandler::Handle(Run& run) {
     machine_.Sti();
     pc::Registers regs;
     regs.ax = release ? 0x8501 : 0x8500;
-    machine_.Intr(0x15, regs);
+    machine_.Interrupt(0x15, regs);
     return Done::Finish;
   }
 
@@ -209,7 +209,7 @@ KeyboardHandler::Done KeyboardHandler::CtrlKey(Run& run, std::uint8_t key) {
     SetByte(BreakFlag, 0x80);
     if (run.at) controller_.SendControllerCommand(AtController::EnableKeyboard);
     pc::Registers regs;
-    machine_.Intr(0x1B, regs);
+    machine_.Interrupt(0x1B, regs);
     return StoreKey(run, 0x00, 0x00);
   }
   if (key == NumLock) return Pause(run);
@@ -254,7 +254,7 @@ KeyboardHandler::Done KeyboardHandler::PrintScreen(Run& run) {
   if (run.at) controller_.SendControllerCommand(AtController::EnableKeyboard);
   run.endOfInterrupt.Write();
   pc::Registers regs;
-  machine_.Intr(0x05, regs);
+  machine_.Interrupt(0x05, regs);
   if (run.at) controller_.SendControllerCommand(AtController::EnableKeyboard);
   return Done::Return;
 }

@@ -14,7 +14,7 @@ namespace pc {
 namespace {
 
 void WriteRom(Machine& machine) {
-  Memory& memory = machine.Mem();
+  Memory& memory = machine.AddressSpace();
   const auto& date = machine.Settings().biosDate;
   for (std::uint16_t i = 0; i < 8 && i < date.size(); ++i)
     memory.SetByte(rom::BiosDate + i, static_cast<std::uint8_t>(date[i]));
@@ -35,7 +35,7 @@ void InitialiseDataArea(Memory& memory) {
 
 void InstallBios(Machine& machine) {
   WriteRom(machine);
-  InitialiseDataArea(machine.Mem());
+  InitialiseDataArea(machine.AddressSpace());
 
   machine.Bind(rom::ResetEntry, [](Registers&) { throw MachineReset{}; });
   machine.Bind(rom::ReturnEntry, [](Registers&) {});
@@ -49,7 +49,7 @@ void InstallBios(Machine& machine) {
 
   Registers regs;
   regs.ax = 0x0003;
-  machine.Intr(0x10, regs);
+  machine.Interrupt(0x10, regs);
 }
 
 bool IsFirstBios(const Memory& memory) {

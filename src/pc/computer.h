@@ -22,13 +22,13 @@ class Computer {
   // leaves it, video mode 3, DOS ready, no program resident.
   void Boot();
 
-  Machine& machine() { return machine_; }
-  const Machine& machine() const { return machine_; }
-  Dos& dos() { return dos_; }
+  pc::Machine& Machine() { return machine_; }
+  const pc::Machine& Machine() const { return machine_; }
+  pc::Dos& Dos() { return dos_; }
 
  private:
-  Machine machine_;
-  Dos dos_;
+  pc::Machine machine_;
+  pc::Dos dos_;
 };
 
 }  // namespace pc

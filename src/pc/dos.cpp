@@ -33,7 +33,7 @@ std::uint8_t Dos::Run(std::unique_ptr<Program> program) {
   if (running_) throw MachineFault("a program started while another runs");
   if (firstFree_ >= MemoryTop - PspParagraphs) throw MachineFault("no memory left for a program");
   const std::uint16_t psp = firstFree_;
-  Memory& memory = machine_.Mem();
+  Memory& memory = machine_.AddressSpace();
   memory.SetWord({psp, 0x0000}, 0x20CD);  // INT 20h, where a program's RET 0 lands
   memory.SetWord({psp, 0x0002}, MemoryTop);
 
@@ -70,7 +70,7 @@ std::uint32_t Dos::BufferAddress(const Registers& r) const { return FarPtr{r.ds,
 std::string Dos::ReadName(const Registers& r) const {
   std::string name;
   for (FarPtr at{r.ds, r.dx}; name.size() < 128; at = at + 1) {
-    const std::uint8_t c = machine_.Mem().Byte(at);
+    const std::uint8_t c = machine_.AddressSpace().Byte(at);
     if (c == 0) break;
     name.push_back(static_cast<char>(c));
   }
@@ -91,7 +91,7 @@ void Dos::Answer(Registers& r, const DosResult<T>& result) {
 }
 
 void Dos::Service(Registers& r) {
-  Memory& memory = machine_.Mem();
+  Memory& memory = machine_.AddressSpace();
   switch (r.ah()) {
     case 0x09: PrintString(r); break;
     case 0x25: machine_.SetVector(r.al(), {r.ds, r.dx}); break;
@@ -136,7 +136,7 @@ void Dos::Service(Registers& r) {
 void Dos::PrintString(Registers& r) {
   std::string text;
   for (FarPtr at{r.ds, r.dx}; text.size() < 0x10000; at = at + 1) {
-    const std::uint8_t c = machine_.Mem().Byte(at);
+    const std::uint8_t c = machine_.AddressSpace().Byte(at);
     if (c == '$') break;
     text.push_back(static_cast<char>(c));
   }
@@ -144,7 +144,7 @@ void Dos::PrintString(Registers& r) {
     Registers video;
     video.ax = static_cast<std::uint16_t>(0x0E00U | static_cast<std::uint8_t>(c));
     video.bx = 0x0007;
-    machine_.Intr(0x10, video);
+    machine_.Interrupt(0x10, video);
   }
   if (echo_) echo_(text);
   r.set_al('$');

@@ -42,7 +42,7 @@ constexpr std::array<ShiftKey, 8> ShiftKeys = {{
 
 class KeyboardInterrupt {
  public:
-  explicit KeyboardInterrupt(Machine& machine) : machine_(machine), memory_(machine.Mem()) {}
+  explicit KeyboardInterrupt(Machine& machine) : machine_(machine), memory_(machine.AddressSpace()) {}
 
   void Run() {
     const std::uint8_t code = machine_.In(0x60);
@@ -163,7 +163,7 @@ class KeyboardInterrupt {
     } else if (key == 0x37 && Shifted()) {
       EndOfInterrupt();
       Registers regs;
-      machine_.Intr(0x05, regs);
+      machine_.Interrupt(0x05, regs);
     } else if (key == 0x0F && Shifted()) {
       Store(0, key);
     } else {
@@ -180,7 +180,7 @@ class KeyboardInterrupt {
     memory_.SetWord(bda::At(bda::BufferTail), start);
     memory_.SetByte(bda::At(bda::BreakFlag), 0x80);
     Registers regs;
-    machine_.Intr(0x1B, regs);
+    machine_.Interrupt(0x1B, regs);
     Store(0, 0);
   }
 

@@ -10,7 +10,7 @@ namespace {
 
 class KeyboardService {
  public:
-  explicit KeyboardService(Machine& machine) : machine_(machine), memory_(machine.Mem()) {}
+  explicit KeyboardService(Machine& machine) : machine_(machine), memory_(machine.AddressSpace()) {}
 
   void Handle(Registers& r) {
     machine_.Sti();

@@ -99,12 +99,12 @@ void Machine::TakeInterrupts() {
   while (interruptFlag_ && pic_.HasDeliverable()) {
     const int irq = pic_.Acknowledge();
     Registers regs;
-    Intr(static_cast<std::uint8_t>(Pic::VectorBase + irq), regs);
+    Interrupt(static_cast<std::uint8_t>(Pic::VectorBase + irq), regs);
     if (interruptDone_) interruptDone_();
   }
 }
 
-void Machine::Intr(std::uint8_t vector, Registers& regs) {
+void Machine::Interrupt(std::uint8_t vector, Registers& regs) {
   board_.EndOfBurst();
   const bool savedFlag = interruptFlag_;
   interruptFlag_ = false;

@@ -47,8 +47,8 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   const MachineSettings& Settings() const { return settings_; }
-  Memory& Mem() { return memory_; }
-  const Memory& Mem() const { return memory_; }
+  Memory& AddressSpace() { return memory_; }
+  const Memory& AddressSpace() const { return memory_; }
   Pic& PicDevice() { return pic_; }
   AtKeyboard* AtKeyboardDevice() { return atKeyboard_; }
   SystemBoard& Board() { return board_; }
@@ -73,7 +73,7 @@ class Machine {
 
   // INT n: flags saved, interrupt flag cleared, the handler at the vector called,
   // flags restored on return.
-  void Intr(std::uint8_t vector, Registers& regs);
+  void Interrupt(std::uint8_t vector, Registers& regs);
   // PUSHF and a far call, the way a handler chains to the one it replaced.
   void CallAsInterrupt(FarPtr target, Registers& regs);
   // A far jump that never comes back (the reset entry throws MachineReset).

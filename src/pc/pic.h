@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace pc {
@@ -16,12 +17,13 @@ class Pic {
   void Raise(int irq) { requests_ = static_cast<std::uint8_t>(requests_ | (1U << irq)); }
 
   // Nothing at or below the highest-priority request in service is delivered
-  // until its end of interrupt; lower numbers have higher priority.
-  bool HasDeliverable() const { return requests_ != 0 && Lowest(requests_) < Lowest(inService_); }
+  // until its end of interrupt; lower numbers have higher priority (no bit set
+  // counts as 8, below every IRQ).
+  bool HasDeliverable() const { return requests_ != 0 && std::countr_zero(requests_) < std::countr_zero(inService_); }
 
   // Takes the deliverable request into service and gives its IRQ number.
   int Acknowledge() {
-    const int irq = Lowest(requests_);
+    const int irq = std::countr_zero(requests_);
     requests_ = static_cast<std::uint8_t>(requests_ & ~(1U << irq));
     inService_ = static_cast<std::uint8_t>(inService_ | (1U << irq));
     return irq;
@@ -29,7 +31,7 @@ class Pic {
 
   void WriteCommand(std::uint8_t value) {
     if (value == EndOfInterrupt && inService_ != 0)
-      inService_ = static_cast<std::uint8_t>(inService_ & ~(1U << Lowest(inService_)));
+      inService_ = static_cast<std::uint8_t>(inService_ & ~(1U << std::countr_zero(inService_)));
   }
 
   bool InService(int irq) const { return (inService_ & (1U << irq)) != 0; }
@@ -37,11 +39,6 @@ class Pic {
   void Reset() { requests_ = inService_ = 0; }
 
  private:
-  static int Lowest(std::uint8_t bits) {
-    for (int i = 0; i < 8; ++i)
-      if ((bits & (1U << i)) != 0) return i;
-    return 8;
-  }
 
   std::uint8_t requests_ = 0;
   std::uint8_t inService_ = 0;

@@ -14,7 +14,7 @@ constexpr std::uint8_t Printing = 1;
 std::uint8_t GraphicsCell(const Machine& machine, int column, int row) {
   std::array<std::uint8_t, 8> cell{};
   for (int line = 0; line < 8; ++line)
-    cell[static_cast<std::size_t>(line)] = machine.Mem().Byte(
+    cell[static_cast<std::size_t>(line)] = machine.AddressSpace().Byte(
         {Cga::VideoSegment, static_cast<std::uint16_t>(GraphicsRowOffset(row * 8 + line) + column)});
   for (unsigned code = 0; code < 256; ++code)
     if (GraphicsGlyph(machine, static_cast<std::uint8_t>(code)) == cell) return static_cast<std::uint8_t>(code);
@@ -22,7 +22,7 @@ std::uint8_t GraphicsCell(const Machine& machine, int column, int row) {
 }
 
 void PrintScreen(Machine& machine) {
-  Memory& memory = machine.Mem();
+  Memory& memory = machine.AddressSpace();
   if (memory.Byte(bda::PrintScreenStatus) == Printing) return;
   memory.SetByte(bda::PrintScreenStatus, Printing);
   machine.Sti();

@@ -24,7 +24,7 @@ constexpr std::array<ModeSetting, 3> Modes = {{
 
 class VideoService {
  public:
-  explicit VideoService(Machine& machine) : machine_(machine), memory_(machine.Mem()) {}
+  explicit VideoService(Machine& machine) : machine_(machine), memory_(machine.AddressSpace()) {}
 
   void Handle(Registers& r) {
     switch (r.ah()) {
@@ -191,7 +191,7 @@ std::array<std::uint8_t, 8> GraphicsGlyph(const Machine& machine, std::uint8_t c
     if (table == FarPtr{}) return glyph;
     source = table + static_cast<std::uint16_t>((code - 0x80) * 8);
   }
-  for (std::uint16_t line = 0; line < 8; ++line) glyph[line] = machine.Mem().Byte(source + line);
+  for (std::uint16_t line = 0; line < 8; ++line) glyph[line] = machine.AddressSpace().Byte(source + line);
   return glyph;
 }
 

@@ -19,7 +19,7 @@ pc::FarPtr Cell(int column, int row) {
 }  // namespace
 
 pc::Registers Console::Video(pc::Registers r) {
-  machine_.Intr(0x10, r);
+  machine_.Interrupt(0x10, r);
   return r;
 }
 
@@ -74,7 +74,7 @@ bool Console::KeyPressed() {
   if (extendedPending_) return true;
   pc::Registers r;
   r.ax = 0x0100;
-  machine_.Intr(0x16, r);
+  machine_.Interrupt(0x16, r);
   return !r.zero();
 }
 
@@ -85,7 +85,7 @@ std::uint8_t Console::ReadKey() {
   }
   pc::Registers r;
   r.ax = 0x0000;
-  machine_.Intr(0x16, r);
+  machine_.Interrupt(0x16, r);
   if (r.al() == 0) {
     extendedPending_ = true;
     extendedCode_ = r.ah();

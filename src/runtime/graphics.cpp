@@ -23,7 +23,7 @@ std::uint16_t HeadWord(std::span<const std::uint8_t> picture, std::size_t at) {
 void Graphics::HighResolution() {
   pc::Registers r;
   r.ax = 0x0006;
-  machine_.Intr(0x10, r);
+  machine_.Interrupt(0x10, r);
   window_ = {0, 0, Width - 1, Height - 1};
   console_.UseBiosOutput();
 }

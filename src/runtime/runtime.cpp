@@ -64,7 +64,7 @@ void Runtime::RunError(std::uint8_t code, std::string_view what, std::string_vie
 }
 
 pc::Registers Runtime::Dos(pc::Registers r) {
-  machine_.Intr(0x21, r);
+  machine_.Interrupt(0x21, r);
   return r;
 }
 

@@ -42,7 +42,7 @@ class Runtime {
   pc::Machine& Machine() { return machine_; }
   Console& Screen() { return console_; }
   TextInput& Input() { return input_; }
-  Graphics& Graph() { return graphics_; }
+  Graphics& GraphicsLibrary() { return graphics_; }
 
   // A code address inside the program's own segment.
   pc::FarPtr CodeAddress(std::uint16_t offset) const {

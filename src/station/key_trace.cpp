@@ -8,14 +8,14 @@
 namespace station {
 
 void KeyTrace::Attach(pc::Machine& machine) {
-  lastTail_ = machine.Mem().Word(pc::bda::At(pc::bda::BufferTail));
+  lastTail_ = machine.AddressSpace().Word(pc::bda::At(pc::bda::BufferTail));
   machine.OnHardwareInterruptDone([this, &machine] { Check(machine); });
 }
 
 // A run of the handler stores at most one key word, at the offset just before
 // the new tail (Break empties the buffer first, then stores its word).
 void KeyTrace::Check(const pc::Machine& machine) {
-  const pc::Memory& memory = machine.Mem();
+  const pc::Memory& memory = machine.AddressSpace();
   const std::uint16_t tail = memory.Word(pc::bda::At(pc::bda::BufferTail));
   if (tail == lastTail_) return;
   lastTail_ = tail;

@@ -39,7 +39,7 @@ void ShowKeyWord(runtime::Runtime& rt, std::uint16_t word) {
   scroll.ax = 0x0601;
   scroll.cx = static_cast<std::uint16_t>((FirstListRow - 1) << 8U);
   scroll.dx = static_cast<std::uint16_t>(((LastListRow - 1) << 8U) | 79U);
-  rt.Machine().Intr(0x10, scroll);
+  rt.Machine().Interrupt(0x10, scroll);
   runtime::Console& screen = rt.Screen();
   screen.GoToXY(4, LastListRow);
   const auto character = static_cast<std::uint8_t>(word & 0xFFU);
@@ -54,12 +54,12 @@ void ShowKeyWord(runtime::Runtime& rt, std::uint16_t word) {
 
 void KeyViewer::Main(pc::Machine& machine, std::uint16_t pspSegment) {
   runtime::Runtime rt(machine, pspSegment);
-  rt.Graph().HighResolution();
+  rt.GraphicsLibrary().HighResolution();
   DrawChart(rt.Screen());
   for (;;) {
     pc::Registers read;
     read.ax = 0x0000;
-    machine.Intr(0x16, read);
+    machine.Interrupt(0x16, read);
     if (rt.BreakSeen()) break;
     ShowKeyWord(rt, read.ax);
   }

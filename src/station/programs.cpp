@@ -12,13 +12,13 @@ const StationKind VizoraKind{"vizora", "The portrait test on a simulated IBM PC.
 const StationKind CyrkbdKind{"cyrkbd", "The Cyrillic keyboard driver on a simulated IBM PC, with a key viewer.", false};
 
 std::uint8_t StartVizora(pc::Computer& computer, const Options& options) {
-  if (!options.noDriver) computer.dos().Run(std::make_unique<cyrkbd::DriverProgram>());
-  return computer.dos().Run(std::make_unique<vizora::VizoraProgram>());
+  if (!options.noDriver) computer.Dos().Run(std::make_unique<cyrkbd::DriverProgram>());
+  return computer.Dos().Run(std::make_unique<vizora::VizoraProgram>());
 }
 
 std::uint8_t StartCyrkbd(pc::Computer& computer, const Options&) {
-  computer.dos().Run(std::make_unique<cyrkbd::DriverProgram>());
-  return computer.dos().Run(std::make_unique<KeyViewer>());
+  computer.Dos().Run(std::make_unique<cyrkbd::DriverProgram>());
+  return computer.Dos().Run(std::make_unique<KeyViewer>());
 }
 
 }  // namespace station

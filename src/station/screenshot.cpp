@@ -16,7 +16,7 @@ std::string TextScreen(const pc::Machine& machine) {
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
       const std::uint8_t code =
-          machine.Mem().Byte({pc::Cga::VideoSegment, static_cast<std::uint16_t>((row * 80 + column) * 2)});
+          machine.AddressSpace().Byte({pc::Cga::VideoSegment, static_cast<std::uint16_t>((row * 80 + column) * 2)});
       AppendUtf8(text, pc::CodePage866[code]);
     }
     text += '\n';
@@ -34,7 +34,7 @@ std::string SaveScreenshot(const pc::Machine& machine, const std::filesystem::pa
     return out ? "" : "cannot write " + file.string();
   }
   std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
-  machine.Video().RenderRgba(machine.Mem(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
+  machine.Video().RenderRgba(machine.AddressSpace(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
   if (ending == ".png") {
     const bool ok = stbi_write_png(file.c_str(), pc::Cga::Width, pc::Cga::Height, 4, rgba.data(), pc::Cga::Width * 4) != 0;
     return ok ? "" : "cannot write " + file.string();

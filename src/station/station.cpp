@@ -121,7 +121,7 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   FillStationDirectory(directory, options.lang);
 
   pc::Computer computer(options.machine, directory);
-  pc::Machine& machine = computer.machine();
+  pc::Machine& machine = computer.Machine();
   const auto screenshot = [&machine, &err](const std::string& file) {
     if (const std::string problem = SaveScreenshot(machine, file); !problem.empty()) err << problem << "\n";
   };
@@ -133,7 +133,7 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
     machine.SetInputFeed(&*displayFeed);
   } else {
     machine.SetInputFeed(&*scriptFeed);
-    computer.dos().EchoOutput([&out](std::string_view text) { out << HostText(text) << std::flush; });
+    computer.Dos().EchoOutput([&out](std::string_view text) { out << HostText(text) << std::flush; });
   }
 
   std::optional<KeyTrace> trace;

@@ -125,14 +125,14 @@ void TerminalDisplay::Present(const pc::Machine& machine) {
     text_.Forget();
     graphicsShown_ = false;
   }
-  const std::uint16_t cursor = machine.Mem().Word(pc::bda::At(pc::bda::CursorPositions));
-  Write(text_.Update(machine.Mem(), cursor & 0xFF, cursor >> 8U));
+  const std::uint16_t cursor = machine.AddressSpace().Word(pc::bda::At(pc::bda::CursorPositions));
+  Write(text_.Update(machine.AddressSpace(), cursor & 0xFF, cursor >> 8U));
 }
 
 // The picture at the 4:3 shape: 80 columns of cells about twice as tall as wide, 30 rows.
 void TerminalDisplay::DrawGraphics(const pc::Machine& machine) {
   std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
-  machine.Video().RenderRgba(machine.Mem(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
+  machine.Video().RenderRgba(machine.AddressSpace(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
   if (graphicsShown_ && rgba == lastPicture_) return;
   lastPicture_ = rgba;
   if (!graphicsShown_) Write("\x1B[2J");

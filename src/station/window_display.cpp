@@ -74,7 +74,7 @@ void WindowDisplay::Present(const pc::Machine& machine) {
     Beep();
   }
   UpdateTitle(machine);
-  machine.Video().RenderRgba(machine.Mem(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(next_.data(), next_.size()));
+  machine.Video().RenderRgba(machine.AddressSpace(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(next_.data(), next_.size()));
   if (!machine.Video().ShowsGraphics()) DrawCursor(machine);
   if (next_ == frame_) return;
   frame_ = next_;
@@ -87,11 +87,11 @@ void WindowDisplay::Present(const pc::Machine& machine) {
 // The text cursor, two lines at the foot of its cell in the cell's colour, as the
 // monitor showed it.
 void WindowDisplay::DrawCursor(const pc::Machine& machine) {
-  const std::uint16_t cursor = machine.Mem().Word(pc::bda::At(pc::bda::CursorPositions));
+  const std::uint16_t cursor = machine.AddressSpace().Word(pc::bda::At(pc::bda::CursorPositions));
   const int column = cursor & 0xFF, row = cursor >> 8U;
   if (column >= 80 || row >= 25) return;
   const std::uint8_t attribute =
-      machine.Mem().Byte({pc::Cga::VideoSegment, static_cast<std::uint16_t>((row * 80 + column) * 2 + 1)});
+      machine.AddressSpace().Byte({pc::Cga::VideoSegment, static_cast<std::uint16_t>((row * 80 + column) * 2 + 1)});
   const auto& rgb = pc::Cga::Palette[attribute & 0x0FU];
   for (int line = 6; line < 8; ++line)
     for (int x = 0; x < 8; ++x) {
@@ -103,7 +103,7 @@ void WindowDisplay::DrawCursor(const pc::Machine& machine) {
 }
 
 void WindowDisplay::UpdateTitle(const pc::Machine& machine) {
-  const std::uint8_t toggles = machine.Mem().Byte(pc::bda::At(pc::bda::ShiftFlags));
+  const std::uint8_t toggles = machine.AddressSpace().Byte(pc::bda::At(pc::bda::ShiftFlags));
   std::string title = name_;
   if ((toggles & pc::bda::shift::CapsLock) != 0) title += "  [Caps]";
   if ((toggles & pc::bda::shift::NumLock) != 0) title += "  [Num]";

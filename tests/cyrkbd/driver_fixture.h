@@ -19,7 +19,7 @@ struct DriverFixture : PcFixture {
       : PcFixture(model, std::move(date)), handler(machine) {
     machine.Bind(HandlerAddress, [this](pc::Registers&) { handler.KeyboardInterrupt(); });
     machine.SetVector(0x09, HandlerAddress);
-    if (model == pc::Model::At) machine.Mem().SetByte(pc::bda::At(0x97), 0x08);
+    if (model == pc::Model::At) machine.AddressSpace().SetByte(pc::bda::At(0x97), 0x08);
   }
 
   // Types the bytes and lets the handler take each of them.

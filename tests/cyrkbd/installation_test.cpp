@@ -19,10 +19,10 @@ struct Installed {
 
 Installed Install(PcFixture& pc) {
   std::string printed;
-  pc.computer.dos().EchoOutput([&](std::string_view text) { printed += text; });
+  pc.computer.Dos().EchoOutput([&](std::string_view text) { printed += text; });
   auto program = std::make_unique<cyrkbd::DriverProgram>();
   const cyrkbd::DriverProgram* driver = program.get();
-  const std::uint8_t code = pc.computer.dos().Run(std::move(program));
+  const std::uint8_t code = pc.computer.Dos().Run(std::move(program));
   return {code, printed, driver};
 }
 
@@ -44,8 +44,8 @@ TEST(Installation, OnXtClassMachinesTakesTheVectorsPrintsTheBannerAndStaysReside
     const auto installed = Install(pc);
     EXPECT_EQ(installed.code, 0);
     EXPECT_EQ(installed.printed, Banner);
-    ASSERT_EQ(pc.computer.dos().ResidentBlocks().size(), 1U);
-    const auto block = pc.computer.dos().ResidentBlocks()[0];
+    ASSERT_EQ(pc.computer.Dos().ResidentBlocks().size(), 1U);
+    const auto block = pc.computer.Dos().ResidentBlocks()[0];
     EXPECT_EQ(block.paragraphs, 227);
     const auto segment = static_cast<std::uint16_t>(block.segment + 0x10);
     EXPECT_EQ(pc.machine.Vector(0x09), (pc::FarPtr{segment, cyrkbd::DriverProgram::KeyboardInterruptOffset}));
@@ -72,7 +72,7 @@ TEST(Installation, OnTheAtSetsTheMarkerAndExchangesTwoCyrillicKeys) {
 TEST(Installation, OnThePcJrAsksTheKeyboardServiceFirst) {
   PcFixture accepting(pc::Model::PcJr, "06/01/83", 0x80);
   EXPECT_EQ(Install(accepting).printed, Banner);
-  EXPECT_EQ(accepting.computer.dos().ResidentBlocks().size(), 1U);
+  EXPECT_EQ(accepting.computer.Dos().ResidentBlocks().size(), 1U);
 
   PcFixture refusing(pc::Model::PcJr, "06/01/83", 0x00);
   std::vector<std::uint16_t> calls;
@@ -87,7 +87,7 @@ TEST(Installation, OnThePcJrAsksTheKeyboardServiceFirst) {
   EXPECT_EQ(installed.code, 0);
   EXPECT_EQ(installed.printed, "");
   EXPECT_EQ(calls, (std::vector<std::uint16_t>{0x0580, 0x0504}));
-  EXPECT_TRUE(refusing.computer.dos().ResidentBlocks().empty());
+  EXPECT_TRUE(refusing.computer.Dos().ResidentBlocks().empty());
   EXPECT_EQ(refusing.machine.Vector(0x09), before9);
   EXPECT_EQ(refusing.machine.Vector(0x1F), before1F);
 }
@@ -97,8 +97,8 @@ TEST(Installation, ASecondCopyTakesBothVectorsAndStartsInTheLatinLayout) {
   Install(pc);
   TypeCyrillic(pc, {});
   const auto second = Install(pc);
-  EXPECT_EQ(pc.computer.dos().ResidentBlocks().size(), 2U);
-  const auto segment = static_cast<std::uint16_t>(pc.computer.dos().ResidentBlocks()[1].segment + 0x10);
+  EXPECT_EQ(pc.computer.Dos().ResidentBlocks().size(), 2U);
+  const auto segment = static_cast<std::uint16_t>(pc.computer.Dos().ResidentBlocks()[1].segment + 0x10);
   EXPECT_EQ(pc.machine.Vector(0x09).segment, segment);
   EXPECT_EQ(pc.machine.Vector(0x1F).segment, segment);
   EXPECT_EQ(second.driver->Handler()->Layout(), cyrkbd::LayoutMode::Latin);
@@ -113,15 +113,15 @@ TEST(Installation, TheBiosDrawsHighCodesWithTheDriversGlyphs) {
   Install(pc);
   pc::Registers r;
   r.ax = 0x0006;
-  pc.machine.Intr(0x10, r);
+  pc.machine.Interrupt(0x10, r);
   for (unsigned code : {0x80U, 0xFFU}) {
     r.ax = static_cast<std::uint16_t>(0x0E00 | code);
     r.bx = 1;
-    pc.machine.Intr(0x10, r);
+    pc.machine.Interrupt(0x10, r);
   }
-  EXPECT_EQ(pc.machine.Mem().Byte({0xB800, 0}), 0x30);        // А, row 0
-  EXPECT_EQ(pc.machine.Mem().Byte({0xB800, 0x2000}), 0x78);   // А, row 1
-  EXPECT_EQ(pc.machine.Mem().Byte({0xB800, 1}), 0x00);        // FFh is empty
+  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 0}), 0x30);        // А, row 0
+  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 0x2000}), 0x78);   // А, row 1
+  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 1}), 0x00);        // FFh is empty
 }
 
 }  // namespace

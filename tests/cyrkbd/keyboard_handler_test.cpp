@@ -214,10 +214,10 @@ INSTANTIATE_TEST_SUITE_P(XtAndAt, EveryModel, ::testing::Values(pc::Model::Xt, p
 
 TEST(FirstBios, WrapsTheTailAtTheFixedBufferWhateverTheBoundsWordsSay) {
   DriverFixture pc(pc::Model::Pc, "04/24/81");
-  pc.machine.Mem().SetWord(pc::bda::At(0x80), 0x0060);
-  pc.machine.Mem().SetWord(pc::bda::At(0x82), 0x0070);
-  pc.machine.Mem().SetWord(pc::bda::At(0x1A), 0x003C);
-  pc.machine.Mem().SetWord(pc::bda::At(0x1C), 0x003C);
+  pc.machine.AddressSpace().SetWord(pc::bda::At(0x80), 0x0060);
+  pc.machine.AddressSpace().SetWord(pc::bda::At(0x82), 0x0070);
+  pc.machine.AddressSpace().SetWord(pc::bda::At(0x1A), 0x003C);
+  pc.machine.AddressSpace().SetWord(pc::bda::At(0x1C), 0x003C);
   pc.machine.Type(0x1E);
   pc.machine.Sti();
   EXPECT_EQ(pc.BdaWord(0x1C), 0x001E);
@@ -226,10 +226,10 @@ TEST(FirstBios, WrapsTheTailAtTheFixedBufferWhateverTheBoundsWordsSay) {
 
 TEST(MovedBuffer, BreakEmptiesTheBufferAtItsOwnStart) {
   DriverFixture pc;
-  pc.machine.Mem().SetWord(pc::bda::At(0x80), 0x0040);
-  pc.machine.Mem().SetWord(pc::bda::At(0x82), 0x0050);
-  pc.machine.Mem().SetWord(pc::bda::At(0x1A), 0x0044);
-  pc.machine.Mem().SetWord(pc::bda::At(0x1C), 0x0044);
+  pc.machine.AddressSpace().SetWord(pc::bda::At(0x80), 0x0040);
+  pc.machine.AddressSpace().SetWord(pc::bda::At(0x82), 0x0050);
+  pc.machine.AddressSpace().SetWord(pc::bda::At(0x1A), 0x0044);
+  pc.machine.AddressSpace().SetWord(pc::bda::At(0x1C), 0x0044);
   pc.Type({Ctrl, Scroll});
   EXPECT_EQ(pc.BdaWord(0x1A), 0x0040);
   EXPECT_EQ(pc.BdaWord(0x1C), 0x0042);

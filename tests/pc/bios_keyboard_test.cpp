@@ -17,7 +17,7 @@ std::vector<std::uint16_t> Typed(PcFixture& pc, std::initializer_list<std::uint8
 
 TEST(KeyboardService, ReadsTheStoredWordsInOrderAcrossTheBoundsWords) {
   PcFixture pc;
-  pc::Memory& mem = pc.machine.Mem();
+  pc::Memory& mem = pc.machine.AddressSpace();
   mem.SetWord(pc::bda::At(pc::bda::BufferStart), 0x0040);  // a moved buffer of four words
   mem.SetWord(pc::bda::At(pc::bda::BufferEnd), 0x0048);
   mem.SetWord(pc::bda::At(pc::bda::BufferHead), 0x0046);
@@ -29,20 +29,20 @@ TEST(KeyboardService, ReadsTheStoredWordsInOrderAcrossTheBoundsWords) {
 
   pc::Registers status;
   status.ax = 0x0100;
-  pc.machine.Intr(0x16, status);
+  pc.machine.Interrupt(0x16, status);
   EXPECT_FALSE(status.zero());
   EXPECT_EQ(status.ax, 0x1071);
   EXPECT_EQ(pc.ReadKey(), 0x1071);
   EXPECT_EQ(pc.ReadKey(), 0x1177);
   EXPECT_EQ(pc.ReadKey(), 0x1265);
   status.ax = 0x0100;
-  pc.machine.Intr(0x16, status);
+  pc.machine.Interrupt(0x16, status);
   EXPECT_TRUE(status.zero());
 }
 
 TEST(KeyboardService, TheFirstBiosWrapsAtTheFixedBuffer) {
   PcFixture pc(pc::Model::Pc, "04/24/81");
-  pc::Memory& mem = pc.machine.Mem();
+  pc::Memory& mem = pc.machine.AddressSpace();
   mem.SetWord(pc::bda::At(pc::bda::BufferEnd), 0x0030);  // ignored by that BIOS
   mem.SetWord(pc::bda::At(pc::bda::BufferHead), 0x003C);
   mem.SetWord(pc::bda::At(pc::bda::BufferTail), 0x003C);
@@ -55,7 +55,7 @@ TEST(KeyboardService, FunctionTwoGivesTheShiftFlags) {
   Typed(pc, {0x2A, 0x38});
   pc::Registers r;
   r.ax = 0x0200;
-  pc.machine.Intr(0x16, r);
+  pc.machine.Interrupt(0x16, r);
   EXPECT_EQ(r.al(), pc::bda::shift::LeftShift | pc::bda::shift::Alt);
 }
 
@@ -63,7 +63,7 @@ TEST(KeyboardService, ThePcJrAnswersServiceFiveFromItsSetting) {
   PcFixture pc(pc::Model::PcJr);
   pc::Registers r;
   r.ax = 0x0504;
-  pc.machine.Intr(0x16, r);
+  pc.machine.Interrupt(0x16, r);
   EXPECT_EQ(r.al(), 0x80);
 }
 
@@ -125,8 +125,8 @@ TEST(BiosKeyboardHandlerSystemKeys, CtrlAltDelResetsTheMachine) {
 
 TEST(BiosKeyboardHandlerSystemKeys, ShiftPrtScPrintsTheTextScreen) {
   PcFixture pc;
-  pc.machine.Mem().SetByte({0xB800, 0}, 'H');
-  pc.machine.Mem().SetByte({0xB800, 2}, 'i');
+  pc.machine.AddressSpace().SetByte({0xB800, 0}, 'H');
+  pc.machine.AddressSpace().SetByte({0xB800, 2}, 'i');
   Typed(pc, {0x36, 0x37});
   const std::string& printed = pc.machine.PrinterOutput();
   ASSERT_EQ(printed.size(), 2 + 25 * 82U);

@@ -21,10 +21,10 @@ class FunctionProgram : public pc::Program {
 };
 
 std::uint8_t RunProgram(PcFixture& pc, std::function<void(pc::Machine&, std::uint16_t)> body) {
-  return pc.computer.dos().Run(std::make_unique<FunctionProgram>(std::move(body)));
+  return pc.computer.Dos().Run(std::make_unique<FunctionProgram>(std::move(body)));
 }
 
-void Dos(pc::Machine& m, pc::Registers& r) { m.Intr(0x21, r); }
+void Dos(pc::Machine& m, pc::Registers& r) { m.Interrupt(0x21, r); }
 
 TEST(Dos, AProgramThatStaysResidentKeepsItsBlockAndItsVectors) {
   PcFixture pc;
@@ -48,10 +48,10 @@ TEST(Dos, AProgramThatStaysResidentKeepsItsBlockAndItsVectors) {
     Dos(m, r);
   });
   EXPECT_EQ(code, 3);
-  ASSERT_EQ(pc.computer.dos().ResidentBlocks().size(), 1U);
-  EXPECT_EQ(pc.computer.dos().ResidentBlocks()[0].segment, residentPsp);
-  EXPECT_EQ(pc.computer.dos().ResidentBlocks()[0].paragraphs, 227);
-  EXPECT_EQ(pc.computer.dos().FirstFreeSegment(), residentPsp + 227);
+  ASSERT_EQ(pc.computer.Dos().ResidentBlocks().size(), 1U);
+  EXPECT_EQ(pc.computer.Dos().ResidentBlocks()[0].segment, residentPsp);
+  EXPECT_EQ(pc.computer.Dos().ResidentBlocks()[0].paragraphs, 227);
+  EXPECT_EQ(pc.computer.Dos().FirstFreeSegment(), residentPsp + 227);
 
   pc.machine.Type(0x1E);
   pc.machine.Sti();
@@ -74,11 +74,11 @@ TEST(Dos, AProgramThatEndsLeavesNoCodeBehind) {
   });
   EXPECT_EQ(code, 7);
   EXPECT_FALSE(pc.machine.IsBound(handler));
-  EXPECT_TRUE(pc.computer.dos().ResidentBlocks().empty());
+  EXPECT_TRUE(pc.computer.Dos().ResidentBlocks().empty());
   EXPECT_EQ(RunProgram(pc, [](pc::Machine&, std::uint16_t) {}), 0);
   EXPECT_EQ(RunProgram(pc, [](pc::Machine& m, std::uint16_t) {
               pc::Registers r;
-              m.Intr(0x20, r);
+              m.Interrupt(0x20, r);
             }),
             0);
 }
@@ -86,11 +86,11 @@ TEST(Dos, AProgramThatEndsLeavesNoCodeBehind) {
 TEST(Dos, PrintsDollarTerminatedTextThroughTheBiosAndEchoesIt) {
   PcFixture pc;
   std::string echoed;
-  pc.computer.dos().EchoOutput([&](std::string_view text) { echoed += text; });
+  pc.computer.Dos().EchoOutput([&](std::string_view text) { echoed += text; });
   RunProgram(pc, [](pc::Machine& m, std::uint16_t psp) {
     const std::string text = "\r\nHello$";
     for (std::uint16_t i = 0; i < text.size(); ++i)
-      m.Mem().SetByte({psp, static_cast<std::uint16_t>(0x200 + i)}, static_cast<std::uint8_t>(text[i]));
+      m.AddressSpace().SetByte({psp, static_cast<std::uint16_t>(0x200 + i)}, static_cast<std::uint8_t>(text[i]));
     pc::Registers r;
     r.ax = 0x0900;
     r.ds = psp;
@@ -98,7 +98,7 @@ TEST(Dos, PrintsDollarTerminatedTextThroughTheBiosAndEchoesIt) {
     Dos(m, r);
   });
   EXPECT_EQ(echoed, "\r\nHello");
-  EXPECT_EQ(pc.machine.Mem().Byte({0xB800, 160}), 'H');
+  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 160}), 'H');
 }
 
 TEST(Dos, FileServicesAnswerWithCarryAndDosErrors) {
@@ -107,7 +107,7 @@ TEST(Dos, FileServicesAnswerWithCarryAndDosErrors) {
   RunProgram(pc, [](pc::Machine& m, std::uint16_t psp) {
     auto name = [&](const std::string& text) {
       for (std::uint16_t i = 0; i <= text.size(); ++i)
-        m.Mem().SetByte({psp, static_cast<std::uint16_t>(0x100 + i)},
+        m.AddressSpace().SetByte({psp, static_cast<std::uint16_t>(0x100 + i)},
                         i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
     };
     pc::Registers r;
@@ -141,7 +141,7 @@ TEST(Dos, FileServicesAnswerWithCarryAndDosErrors) {
     r.dx = 0x200;
     Dos(m, r);
     EXPECT_EQ(r.ax, 2);
-    EXPECT_EQ(m.Mem().Byte({psp, 0x200}), 'b');
+    EXPECT_EQ(m.AddressSpace().Byte({psp, 0x200}), 'b');
     r.ax = 0x3E00;
     Dos(m, r);
     EXPECT_FALSE(r.carry());

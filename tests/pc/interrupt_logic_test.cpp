@@ -75,7 +75,7 @@ TEST(InterruptLogic, IntrClearsTheFlagAndRestoresIt_ChainingKeepsIt) {
   });
   m.SetVector(0x60, HandlerAddress);
   pc::Registers r;
-  m.Intr(0x60, r);
+  m.Interrupt(0x60, r);
   EXPECT_FALSE(flagInside);
   EXPECT_TRUE(m.InterruptFlag());
   EXPECT_EQ(r.bx, 0x1234);
@@ -87,7 +87,7 @@ TEST(InterruptLogic, IntrClearsTheFlagAndRestoresIt_ChainingKeepsIt) {
 TEST(InterruptLogic, AnAddressWithoutCodeIsAMachineFault) {
   PcFixture pc;
   pc::Registers r;
-  EXPECT_THROW(pc.machine.Intr(0x1F, r), pc::MachineFault);  // 0000:0000
+  EXPECT_THROW(pc.machine.Interrupt(0x1F, r), pc::MachineFault);  // 0000:0000
   EXPECT_THROW(pc.machine.CallAsInterrupt({0x1234, 0x5678}, r), pc::MachineFault);
 }
 

@@ -10,7 +10,7 @@ namespace {
 using testing_support::ScriptedPc;
 
 bool Lit(const pc::Machine& m, int x, int y) {
-  return (m.Mem().Byte({0xB800, static_cast<std::uint16_t>(pc::GraphicsRowOffset(y) + x / 8)}) &
+  return (m.AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(pc::GraphicsRowOffset(y) + x / 8)}) &
           (0x80U >> static_cast<unsigned>(x % 8))) != 0;
 }
 
@@ -25,7 +25,7 @@ TEST(Graphics, AFillThroughTheInvertingColourTableInvertsAndASecondRestores) {
   ScriptedPc pc;
   int afterFirst = 0, afterSecond = 0;
   pc.Run("", [&](runtime::Runtime& rt) {
-    auto& g = rt.Graph();
+    auto& g = rt.GraphicsLibrary();
     g.HighResolution();
     g.SetColorTable(1, 0, 2, 3);
     g.SetWindow(3, 10, 12, 11);
@@ -42,7 +42,7 @@ TEST(Graphics, AnEmptyOrInvertedWindowIsIgnoredAndCoordinatesAreClamped) {
   ScriptedPc pc;
   std::vector<runtime::Graphics::Window> windows;
   pc.Run("", [&](runtime::Runtime& rt) {
-    auto& g = rt.Graph();
+    auto& g = rt.GraphicsLibrary();
     g.HighResolution();
     g.SetWindow(10, 10, 20, 20);
     g.SetWindow(30, 10, 30, 20);  // x1 = x2
@@ -68,8 +68,8 @@ TEST(Graphics, PutPictureDrawsBottomRowFirstFromTheLowerLeftCorner) {
   for (int row = 0; row < 20; ++row)
     for (int byte = 0; byte < 40; ++byte) picture.push_back(row == 0 ? 0xFF : (byte == 0 ? 0x80 : 0x00));
   pc.Run("", [&](runtime::Runtime& rt) {
-    rt.Graph().HighResolution();
-    rt.Graph().PutPicture(picture, 16, 199);
+    rt.GraphicsLibrary().HighResolution();
+    rt.GraphicsLibrary().PutPicture(picture, 16, 199);
   });
   const pc::Machine& m = pc.Machine();
   EXPECT_TRUE(Lit(m, 16, 199));   // the stored first row is the bottom row
@@ -86,25 +86,25 @@ TEST(Graphics, PutPictureTranslatesThroughTheColourTableAndChecksItsBitsPerPixel
   const std::vector<std::uint8_t> dark = {1, 0, 8, 0, 1, 0, 0x00};
   const std::vector<std::uint8_t> twoBits = {2, 0, 8, 0, 1, 0, 0xFF, 0xFF};
   pc.Run("", [&](runtime::Runtime& rt) {
-    rt.Graph().HighResolution();
-    rt.Graph().SetColorTable(1, 0, 2, 3);
-    rt.Graph().PutPicture(dark, 0, 0);
-    rt.Graph().PutPicture(twoBits, 0, 5);
+    rt.GraphicsLibrary().HighResolution();
+    rt.GraphicsLibrary().SetColorTable(1, 0, 2, 3);
+    rt.GraphicsLibrary().PutPicture(dark, 0, 0);
+    rt.GraphicsLibrary().PutPicture(twoBits, 0, 5);
   });
-  EXPECT_EQ(pc.Machine().Mem().Byte({0xB800, 0}), 0xFF);
+  EXPECT_EQ(pc.Machine().AddressSpace().Byte({0xB800, 0}), 0xFF);
   EXPECT_EQ(LitCount(pc.Machine()), 8);
 }
 
 TEST(Graphics, TextAfterTheGraphicsInitGoesThroughTheBios) {
   ScriptedPc pc;
   pc.Run("", [](runtime::Runtime& rt) {
-    rt.Graph().HighResolution();
+    rt.GraphicsLibrary().HighResolution();
     rt.Screen().GoToXY(3, 2);
     rt.Screen().Write("\xDB");  // vector 1Fh unset: a blank cell
     rt.Screen().Write("I");
   });
-  EXPECT_EQ(pc.Machine().Mem().Byte({0xB800, pc::GraphicsRowOffset(8) + 2}), 0);
-  EXPECT_NE(pc.Machine().Mem().Byte({0xB800, pc::GraphicsRowOffset(9) + 3}), 0);
+  EXPECT_EQ(pc.Machine().AddressSpace().Byte({0xB800, pc::GraphicsRowOffset(8) + 2}), 0);
+  EXPECT_NE(pc.Machine().AddressSpace().Byte({0xB800, pc::GraphicsRowOffset(9) + 3}), 0);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(ProgramEnd, AReadOnlyFileOpenedForReadingAndWritingGivesFive) {
 
 TEST(ProgramEnd, AWriteOnAFullDiskGives101) {
   ScriptedPc pc;
-  pc.Computer().dos().Files().SetFreeDiskBytes(20);
+  pc.Computer().Dos().Files().SetFreeDiskBytes(20);
   const std::array<std::uint8_t, 48> record{};
   EXPECT_EQ(pc.Run("", [&](runtime::Runtime& rt) {
               runtime::File file(rt, "VIZORA.DAT");

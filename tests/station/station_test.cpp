@@ -57,7 +57,7 @@ StationRun RunProbe(const TempFolder& folder, const std::string& steps, const st
   const int status = station::RunStation(
       kind, args,
       [&](pc::Computer& computer, const station::Options&) {
-        return computer.dos().Run(std::make_unique<ProbeProgram>(steps));
+        return computer.Dos().Run(std::make_unique<ProbeProgram>(steps));
       },
       in, out, err);
   return {status, out.str(), err.str(), folder.Read("end.txt")};
@@ -135,7 +135,7 @@ class GraphicsProbe : public pc::Program {
  public:
   void Main(pc::Machine& machine, std::uint16_t psp) override {
     runtime::Runtime rt(machine, psp);
-    rt.Graph().HighResolution();
+    rt.GraphicsLibrary().HighResolution();
     machine.WriteByte({0xB800, 0}, 0x80);
     rt.Screen().ReadKey();
     rt.Halt(0);
@@ -154,7 +154,7 @@ TEST(Station, ScreenshotsOfTheGraphicsModeArePicturesOnly) {
         {"--display", "none", "--dir", folder.Path().string(), "--keys", (folder.Path() / "keys.txt").string(),
          "--screenshot", shot},
         [](pc::Computer& computer, const station::Options&) {
-          return computer.dos().Run(std::make_unique<GraphicsProbe>());
+          return computer.Dos().Run(std::make_unique<GraphicsProbe>());
         },
         in, out, err);
     EXPECT_EQ(status, 124);

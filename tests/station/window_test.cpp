@@ -66,10 +66,10 @@ TEST(WindowDisplay, PresentsTheMachinesPictureWithTheTextCursor) {
   ASSERT_TRUE(window) << problem;
   testing_support::TempFolder folder;
   pc::Computer computer({}, folder.Path());
-  pc::Machine& machine = computer.machine();
+  pc::Machine& machine = computer.Machine();
   const auto rendered = [&machine] {
     std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
-    machine.Video().RenderRgba(machine.Mem(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
+    machine.Video().RenderRgba(machine.AddressSpace(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
     return rgba;
   };
 
@@ -77,7 +77,7 @@ TEST(WindowDisplay, PresentsTheMachinesPictureWithTheTextCursor) {
   pc::Registers r;
   r.ax = 0x0200;
   r.dx = 0x0102;
-  machine.Intr(0x10, r);
+  machine.Interrupt(0x10, r);
   window->Present(machine);
   auto expected = rendered();
   for (int line = 6; line < 8; ++line)
@@ -87,8 +87,8 @@ TEST(WindowDisplay, PresentsTheMachinesPictureWithTheTextCursor) {
 
   // The graphics mode has no cursor.
   r.ax = 0x0006;
-  machine.Intr(0x10, r);
-  machine.Mem().SetByte({0xB800, 0}, 0x81);
+  machine.Interrupt(0x10, r);
+  machine.AddressSpace().SetByte({0xB800, 0}, 0x81);
   SDL_Delay(20);
   window->Present(machine);
   EXPECT_EQ(window->Frame(), rendered());

@@ -32,12 +32,12 @@ struct PcFixture {
   explicit PcFixture(pc::Model model = pc::Model::Xt, std::string biosDate = "11/08/82",
                      std::uint8_t pcjrTypematicAnswer = 0x80)
       : computer(pc::MachineSettings{model, std::move(biosDate), pcjrTypematicAnswer}, folder.Path()),
-        machine(computer.machine()) {
+        machine(computer.Machine()) {
     machine.SetInputFeed(&keys);
   }
 
-  std::uint8_t Bda(std::uint16_t offset) const { return machine.Mem().Byte(pc::bda::At(offset)); }
-  std::uint16_t BdaWord(std::uint16_t offset) const { return machine.Mem().Word(pc::bda::At(offset)); }
+  std::uint8_t Bda(std::uint16_t offset) const { return machine.AddressSpace().Byte(pc::bda::At(offset)); }
+  std::uint16_t BdaWord(std::uint16_t offset) const { return machine.AddressSpace().Word(pc::bda::At(offset)); }
 
   // The key words waiting in the BIOS buffer, oldest first, without taking them.
   std::vector<std::uint16_t> BufferedWords() const;
@@ -45,7 +45,7 @@ struct PcFixture {
   // INT 16h function 00h.
   std::uint16_t ReadKey() {
     pc::Registers r;
-    machine.Intr(0x16, r);
+    machine.Interrupt(0x16, r);
     return r.ax;
   }
 

@@ -36,11 +36,11 @@ class ScriptedPc {
   // Runs the body as a program with the script typed; gives its exit code.
   std::uint8_t Run(std::string_view keyScript, std::function<void(runtime::Runtime&)> body) {
     feed_ = std::make_unique<station::ScriptFeed>(station::ParseKeyScript(keyScript), [](const std::string&) {});
-    computer_.machine().SetInputFeed(feed_.get());
-    return computer_.dos().Run(std::make_unique<RuntimeProgram>(std::move(body)));
+    computer_.Machine().SetInputFeed(feed_.get());
+    return computer_.Dos().Run(std::make_unique<RuntimeProgram>(std::move(body)));
   }
 
-  pc::Machine& Machine() { return computer_.machine(); }
+  pc::Machine& Machine() { return computer_.Machine(); }
   pc::Computer& Computer() { return computer_; }
   const TempFolder& Folder() const { return folder_; }
 
@@ -48,11 +48,11 @@ class ScriptedPc {
   std::string ScreenRow(int row) const {
     std::string text;
     for (int column = 0; column < 80; ++column)
-      text += static_cast<char>(computer_.machine().Mem().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column) * 2)}));
+      text += static_cast<char>(computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column) * 2)}));
     return text;
   }
   std::uint8_t AttributeAt(int column, int row) const {
-    return computer_.machine().Mem().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)});
+    return computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)});
   }
 
  private:

@@ -81,11 +81,11 @@ void VizoraProgram::OneTesting() {
 
 void VizoraProgram::TitleScreen() {
   Run& r = *run_;
-  runtime::Graphics& graphics = r.runtime.Graph();
+  runtime::Graphics& graphics = r.runtime.GraphicsLibrary();
   graphics.HighResolution();
   pc::Registers mode;  // the mode is set a second time, through the BIOS itself
   mode.ax = 0x0006;
-  r.runtime.Machine().Intr(0x10, mode);
+  r.runtime.Machine().Interrupt(0x10, mode);
   graphics.SetColorTable(1, 0, 2, 3);
   r.pictures.LoadPicture(-1);
   r.pictures.DrawPicture(0);

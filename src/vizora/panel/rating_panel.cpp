@@ -48,14 +48,14 @@ void RatingPanel::DrawRatingPanel() {
     screen.GoToXY(boxLeft_[b], BoxRows[b] + 1);
     screen.Write(texts_.BoxCaptions()[2 * b]);
   }
-  runtime_.Graph().SetWindow(0, 150, 319, 199);
-  runtime_.Graph().FillWindow(runtime::Graphics::TranslateColour);
+  runtime_.GraphicsLibrary().SetWindow(0, 150, 319, 199);
+  runtime_.GraphicsLibrary().FillWindow(runtime::Graphics::TranslateColour);
 }
 
 void RatingPanel::ToggleBox(int box) {
   const Rect& r = boxRect_[box];
-  runtime_.Graph().SetWindow(r.x1, r.y1, r.x2, r.y2);
-  runtime_.Graph().FillWindow(runtime::Graphics::TranslateColour);
+  runtime_.GraphicsLibrary().SetWindow(r.x1, r.y1, r.x2, r.y2);
+  runtime_.GraphicsLibrary().FillWindow(runtime::Graphics::TranslateColour);
 }
 
 void RatingPanel::ReadRating(std::uint8_t& slot) {

@@ -56,7 +56,7 @@ std::uint8_t PictureFile::NextPictureByte(Decoder& d) const {
 }
 
 void PictureFile::DrawPicture(std::int16_t leftColumn) {
-  runtime::Graphics& graphics = runtime_.Graph();
+  runtime::Graphics& graphics = runtime_.GraphicsLibrary();
   graphics.SetWindow(eraseRect_.x1, eraseRect_.y1, eraseRect_.x2, eraseRect_.y2);
   graphics.FillWindow(0);
 

@@ -38,7 +38,7 @@ Drawn Draw(const std::string& file, int portrait, int leftColumn) {
   pc.Folder().Write("Vizora.PIC", file);
   vizora::PictureFile::Rect erase{};
   const int code = pc.Run("", [&](runtime::Runtime& rt) {
-    rt.Graph().HighResolution();
+    rt.GraphicsLibrary().HighResolution();
     vizora::PictureFile pictures(rt);
     pictures.LoadPicture(-1);
     if (portrait == 0) pictures.DrawPicture(static_cast<std::int16_t>(leftColumn));
@@ -48,7 +48,7 @@ Drawn Draw(const std::string& file, int portrait, int leftColumn) {
     }
     erase = pictures.EraseRect();
   });
-  const auto bytes = pc.Machine().Mem().Bytes(0xB8000, 0x4000);
+  const auto bytes = pc.Machine().AddressSpace().Bytes(0xB8000, 0x4000);
   return {code, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), erase};
 }
 

@@ -26,16 +26,16 @@ class VizoraPc {
 
   int Run(const std::string& script) {
     feed_ = std::make_unique<station::ScriptFeed>(station::ParseKeyScript(script), [](const std::string&) {});
-    computer_.machine().SetInputFeed(feed_.get());
+    computer_.Machine().SetInputFeed(feed_.get());
     try {
-      return computer_.dos().Run(std::make_unique<vizora::VizoraProgram>());
+      return computer_.Dos().Run(std::make_unique<vizora::VizoraProgram>());
     } catch (const pc::InputExhausted&) {
       return Exhausted;
     }
   }
 
   const TempFolder& Folder() const { return folder_; }
-  pc::Machine& Machine() { return computer_.machine(); }
+  pc::Machine& Machine() { return computer_.Machine(); }
 
   std::string Row(int row) const {
     std::string text;
@@ -49,14 +49,14 @@ class VizoraPc {
     return 0;
   }
   std::uint8_t Cell(int column, int row) const {
-    return computer_.machine().Mem().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2)});
+    return computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2)});
   }
   std::uint8_t Attribute(int column, int row) const {
-    return computer_.machine().Mem().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)});
+    return computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)});
   }
-  bool GraphicsMode() const { return computer_.machine().Mem().Byte({0x40, 0x49}) == 6; }
+  bool GraphicsMode() const { return computer_.Machine().AddressSpace().Byte({0x40, 0x49}) == 6; }
   bool Lit(int x, int y) const {
-    return (computer_.machine().Mem().Byte({0xB800, static_cast<std::uint16_t>((y / 2) * 80 + (y % 2) * 0x2000 + x / 8)}) &
+    return (computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>((y / 2) * 80 + (y % 2) * 0x2000 + x / 8)}) &
             (0x80U >> static_cast<unsigned>(x % 8))) != 0;
   }
 
