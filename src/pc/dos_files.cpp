@@ -57,10 +57,14 @@ DosResult<std::filesystem::path> DosFiles::Resolve(std::string_view name, bool f
   const auto canonical = CanonicalName(name);
   if (!canonical) return DosError::PathNotFound;
   std::error_code error;
+  std::optional<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-    if (Upper(entry.path().filename().string()) == *canonical) return entry.path();
+    if (Upper(entry.path().filename().string()) != *canonical) continue;
+    if (found) return DosError::AccessDenied;
+    found = entry.path();
   }
   if (error) return DosError::PathNotFound;
+  if (found) return *found;
   if (!forCreate) return DosError::FileNotFound;
   return folder_ / *canonical;
 }
@@ -134,9 +138,13 @@ DosResult<std::uint16_t> DosFiles::Write(std::uint16_t handle, std::span<const s
     if (here < 0 || ::ftruncate(file->fd, here) != 0) return DosError::AccessDenied;
     return std::uint16_t{0};
   }
-  std::size_t room = from.size();
-  if (freeBytes_) room = static_cast<std::size_t>(std::min<std::uint64_t>(room, *freeBytes_));
-  const ssize_t count = room == 0 ? 0 : ::write(file->fd, from.data(), room);
+  const off_t here = ::lseek(file->fd, 0, SEEK_CUR);
+  if (here < 0) return DosError::AccessDenied;
+  // Past the largest file the disk counts as full, as DOS reports it: fewer bytes written.
+  const std::uint64_t position = static_cast<std::uint64_t>(here);
+  std::uint64_t room = position >= MaxFileBytes ? 0 : std::min<std::uint64_t>(from.size(), MaxFileBytes - position);
+  if (freeBytes_) room = std::min(room, *freeBytes_);
+  const ssize_t count = room == 0 ? 0 : ::write(file->fd, from.data(), static_cast<std::size_t>(room));
   if (count < 0) return DosError::AccessDenied;
   if (freeBytes_) *freeBytes_ -= static_cast<std::uint64_t>(count);
   return static_cast<std::uint16_t>(count);
@@ -146,10 +154,41 @@ DosResult<std::uint32_t> DosFiles::Seek(std::uint16_t handle, std::uint8_t origi
   OpenFile* file = Find(handle);
   if (file == nullptr) return DosError::InvalidHandle;
   if (origin > static_cast<std::uint8_t>(SeekOrigin::End)) return DosError::InvalidFunction;
-  static constexpr std::array<int, 3> Whence = {SEEK_SET, SEEK_CUR, SEEK_END};
-  const off_t position = ::lseek(file->fd, offset, Whence[origin]);
-  if (position < 0) return DosError::InvalidFunction;
-  return static_cast<std::uint32_t>(position);
+  std::int64_t base = 0;
+  std::int64_t distance = offset;
+  if (origin == static_cast<std::uint8_t>(SeekOrigin::Start)) {
+    distance = static_cast<std::uint32_t>(offset);
+  } else {
+    const off_t from = ::lseek(file->fd, 0, origin == static_cast<std::uint8_t>(SeekOrigin::End) ? SEEK_END : SEEK_CUR);
+    if (from < 0) return DosError::InvalidFunction;
+    base = from;
+  }
+  // A position DOS cannot count (a host file past 4 GiB) is refused, never wrapped.
+  const std::int64_t target = base + distance;
+  if (target < 0 || static_cast<std::uint64_t>(target) > MaxPosition) return DosError::InvalidFunction;
+  if (::lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0) return DosError::InvalidFunction;
+  return static_cast<std::uint32_t>(target);
+}
+
+std::vector<std::vector<std::string>> DosFiles::NameClashes(const std::filesystem::path& folder) {
+  std::vector<std::pair<std::string, std::string>> named;  // DOS name, host name
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string host = entry.path().filename().string();
+    if (const auto canonical = CanonicalName(host)) named.emplace_back(*canonical, host);
+  }
+  std::sort(named.begin(), named.end());
+  std::vector<std::vector<std::string>> clashes;
+  for (std::size_t i = 0; i < named.size();) {
+    std::size_t end = i + 1;
+    while (end < named.size() && named[end].first == named[i].first) ++end;
+    if (end - i > 1) {
+      clashes.emplace_back();
+      for (std::size_t k = i; k < end; ++k) clashes.back().push_back(named[k].second);
+    }
+    i = end;
+  }
+  return clashes;
 }
 
 void DosFiles::CloseAll() {

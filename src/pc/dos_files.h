@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace pc {
 
@@ -30,11 +31,17 @@ using DosResult = std::variant<T, DosError>;
 // The files of the PC's current directory, kept in one host folder. Names are
 // DOS 8.3 names, case-insensitive; anything else (a drive, a path, "..", a
 // character DOS does not allow, a name longer than 8.3) is refused as path not
-// found, so nothing outside the folder can be reached.
+// found, so nothing outside the folder can be reached. Two host files that are
+// one DOS name (VIZORA.DAT and vizora.dat) are refused as access denied rather
+// than one of them taken at random.
 class DosFiles {
  public:
   static constexpr std::uint16_t FirstFileHandle = 5;  // 0..4 are the standard devices
   static constexpr std::size_t MaxOpenFiles = 15;
+  // DOS counts file positions in 32 bits; a file grows no further than a signed
+  // 32-bit size, so that no program's size arithmetic can wrap.
+  static constexpr std::uint64_t MaxPosition = 0xFFFFFFFFU;
+  static constexpr std::uint64_t MaxFileBytes = 0x7FFFFFFFU;
 
   explicit DosFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
   ~DosFiles() { CloseAll(); }
@@ -49,12 +56,17 @@ class DosFiles {
   std::optional<DosError> Close(std::uint16_t handle);
   DosResult<std::uint16_t> Read(std::uint16_t handle, std::span<std::uint8_t> into);
   DosResult<std::uint16_t> Write(std::uint16_t handle, std::span<const std::uint8_t> from);
+  // The offset is CX:DX as DOS takes it: unsigned from the start, signed from the
+  // current position or the end.
   DosResult<std::uint32_t> Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset);
   void CloseAll();
 
   // Limits what can still be written, as a disk with that much room left.
   void SetFreeDiskBytes(std::optional<std::uint64_t> bytes) { freeBytes_ = bytes; }
   const std::filesystem::path& Folder() const { return folder_; }
+
+  // The groups of host files in the folder that are one DOS name, for a warning.
+  static std::vector<std::vector<std::string>> NameClashes(const std::filesystem::path& folder);
 
  private:
   struct OpenFile {

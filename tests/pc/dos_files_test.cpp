@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "pc/dos_files.h"
 #include "support/temp_folder.h"
@@ -74,6 +75,56 @@ TEST(DosFiles, HandlesSeeksShortReadsAFullDiskAndBadHandles) {
   EXPECT_FALSE(files.Close(handle).has_value());
   EXPECT_EQ(files.Close(handle), DosError::InvalidHandle);
   EXPECT_EQ(ErrorOf(files.Read(99, buffer)), DosError::InvalidHandle);
+}
+
+// A sparse host file of the given size, as an archive grown over years would be.
+void MakeSparse(const std::filesystem::path& path, std::uintmax_t size) {
+  std::ofstream(path, std::ios::binary).put('\0');
+  std::filesystem::resize_file(path, size);
+}
+
+TEST(DosFiles, CountsPositionsUnsignedAndStopsFilesAtTheSigned32BitSize) {
+  testing_support::TempFolder folder;
+  const std::uint64_t threeGiB = 3ULL << 30U;
+  MakeSparse(folder.Path() / "BIG.DAT", threeGiB);
+  MakeSparse(folder.Path() / "HUGE.DAT", (4ULL << 30U) + 144);
+  DosFiles files(folder.Path());
+  const std::array<std::uint8_t, 48> record{};
+
+  const auto big = std::get<std::uint16_t>(files.Open("BIG.DAT", 2));
+  EXPECT_EQ(std::get<std::uint32_t>(files.Seek(big, 2, 0)), threeGiB);
+  EXPECT_EQ(std::get<std::uint32_t>(files.Seek(big, 0, static_cast<std::int32_t>(0xC0000000U))), 0xC0000000U);
+  EXPECT_EQ(std::get<std::uint16_t>(files.Write(big, record)), 0);  // the disk is full for it
+  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "BIG.DAT"), threeGiB);
+
+  const auto huge = std::get<std::uint16_t>(files.Open("HUGE.DAT", 2));
+  EXPECT_EQ(std::get<DosError>(files.Seek(huge, 2, 0)), DosError::InvalidFunction);  // DOS cannot count its size
+  EXPECT_EQ(std::get<std::uint32_t>(files.Seek(huge, 0, -1)), 0xFFFFFFFFU);  // the last position DOS counts
+  EXPECT_EQ(std::get<DosError>(files.Seek(huge, 1, 1)), DosError::InvalidFunction);
+  EXPECT_EQ(std::get<std::uint32_t>(files.Seek(huge, 0, 100)), 100U);
+  EXPECT_EQ(std::get<DosError>(files.Seek(huge, 1, -101)), DosError::InvalidFunction);
+
+  const auto small = std::get<std::uint16_t>(files.Create("SMALL.DAT"));
+  EXPECT_EQ(std::get<std::uint32_t>(files.Seek(small, 0, static_cast<std::int32_t>(DosFiles::MaxFileBytes - 10))),
+            DosFiles::MaxFileBytes - 10);
+  EXPECT_EQ(std::get<std::uint16_t>(files.Write(small, record)), 10);
+  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "SMALL.DAT"), DosFiles::MaxFileBytes);
+}
+
+TEST(DosFiles, RefusesANameThatTwoHostFilesAnswer) {
+  testing_support::TempFolder folder;
+  folder.Write("VIZORA.DAT", "upper");
+  folder.Write("vizora.dat", "lower");
+  folder.Write("Vizora.txt", "text");
+  DosFiles files(folder.Path());
+  EXPECT_EQ(ErrorOf(files.Open("VIZORA.DAT", 0)), DosError::AccessDenied);
+  EXPECT_EQ(ErrorOf(files.Create("Vizora.Dat")), DosError::AccessDenied);
+  EXPECT_EQ(folder.Read("VIZORA.DAT"), "upper");
+  EXPECT_EQ(folder.Read("vizora.dat"), "lower");
+  EXPECT_TRUE(std::holds_alternative<std::uint16_t>(files.Open("VIZORA.TXT", 0)));
+  const auto clashes = DosFiles::NameClashes(folder.Path());
+  ASSERT_EQ(clashes.size(), 1U);
+  EXPECT_EQ(clashes[0], (std::vector<std::string>{"VIZORA.DAT", "vizora.dat"}));
 }
 
 TEST(DosFiles, RunsOutOfHandles) {

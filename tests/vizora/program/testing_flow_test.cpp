@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "vizora_pc.h"
@@ -39,6 +41,27 @@ TEST(TestingFlow, AnIncompleteLastRecordIsOverwritten) {
   EXPECT_EQ(pc.Run(NewTesting()), 0);
   EXPECT_GT(pc.RowWith("Testing No. 3"), 0);
   EXPECT_EQ(pc.Folder().Read("VIZORA.DAT"), std::string(96, '\1') + AllThrees);
+}
+
+// Archives that DOS cannot grow or count: the testing ends with the program's own
+// file error, and no stored testing is written over.
+TEST(TestingFlow, AnArchivePastWhatDosCountsLosesNothing) {
+  struct Case {
+    std::uintmax_t size;
+    int status;
+  };
+  for (const Case& c : {Case{3ULL << 30U, 101}, Case{(4ULL << 30U) + 144, 1}}) {
+    VizoraPc pc;
+    const auto archive = pc.Folder().Path() / "VIZORA.DAT";
+    pc.Folder().Write("VIZORA.DAT", std::string(48 * 4, '\1'));
+    std::filesystem::resize_file(archive, c.size);
+    EXPECT_EQ(pc.Run(NewTesting()), c.status) << c.size;
+    EXPECT_EQ(std::filesystem::file_size(archive), c.size);
+    std::string stored(48 * 4, '\0');
+    std::ifstream(archive, std::ios::binary).read(stored.data(), static_cast<std::streamsize>(stored.size()));
+    EXPECT_EQ(stored, std::string(48 * 4, '\1'));
+    EXPECT_EQ(pc.RowWith("Testing No. "), 0);
+  }
 }
 
 TEST(TestingFlow, TwoTestingsInOneRunWithY) {
