@@ -9,7 +9,7 @@
 
 #include "pc/cga.h"
 #include "pc/computer.h"
-#include "station/terminal_screen.h"
+#include "station/display/terminal_screen.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "pc/computer.h"
-#include "station/key_script.h"
-#include "station/script_feed.h"
+#include "station/script/key_script.h"
+#include "station/script/script_feed.h"
 #include "support/temp_folder.h"
 #include "vizora/control/vizora_program.h"
-#include "vizora/program/fixtures.h"
+#include "support/vizora_files.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "station/key_script.h"
+#include "station/script/key_script.h"
 
 namespace station {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "cyrkbd/driver_program.h"
-#include "station/key_viewer.h"
+#include "cyrkbd/key_viewer.h"
 #include "vizora/control/vizora_program.h"
 
 namespace station {

@@ -8,15 +8,15 @@
 
 #include "pc/code_page_866.h"
 #include "pc/machine_events.h"
-#include "station/display.h"
-#include "station/key_script.h"
-#include "station/key_trace.h"
-#include "station/screenshot.h"
+#include "station/display/display.h"
+#include "station/script/key_script.h"
+#include "station/script/key_trace.h"
+#include "station/display/screenshot.h"
 #include "station/shipped_data.h"
-#include "station/script_feed.h"
-#include "station/terminal_display.h"
-#include "station/utf8.h"
-#include "station/window_display.h"
+#include "station/script/script_feed.h"
+#include "station/display/terminal_display.h"
+#include "station/display/utf8.h"
+#include "station/display/window_display.h"
 
 namespace station {
 

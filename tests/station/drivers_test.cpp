@@ -7,7 +7,7 @@
 #include "station/programs.h"
 #include "station/station.h"
 #include "support/temp_folder.h"
-#include "vizora/program/fixtures.h"
+#include "support/vizora_files.h"
 
 namespace {
 

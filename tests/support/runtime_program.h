@@ -7,8 +7,8 @@
 #include "pc/computer.h"
 #include "pc/program.h"
 #include "runtime/runtime.h"
-#include "station/key_script.h"
-#include "station/script_feed.h"
+#include "station/script/key_script.h"
+#include "station/script/script_feed.h"
 #include "support/temp_folder.h"
 
 namespace testing_support {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fixtures.h"
+#include "support/vizora_files.h"
 #include "support/runtime_program.h"
 #include "vizora/report/report.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
+#include "support/vizora_files.h"
 #include "support/runtime_program.h"
 #include "vizora/portraits/picture_file.h"
 

@@ -1,4 +1,4 @@
-#include "station/terminal_display.h"
+#include "station/display/terminal_display.h"
 
 #include <chafa.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 
 #include "pc/bios_data_area.h"
 #include "pc/cga.h"
-#include "station/terminal_keys.h"
+#include "station/display/terminal_keys.h"
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
-#include "station/terminal_screen.h"
+#include "station/display/terminal_screen.h"
 
 #include "pc/cga.h"
 #include "pc/code_page_866.h"
-#include "station/utf8.h"
+#include "station/display/utf8.h"
 
 namespace station {
 

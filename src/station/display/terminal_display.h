@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "station/display.h"
-#include "station/terminal_screen.h"
+#include "station/display/display.h"
+#include "station/display/terminal_screen.h"
 
 namespace station {
 

@@ -1,9 +1,9 @@
-#include "station/terminal_keys.h"
+#include "station/display/terminal_keys.h"
 
 #include <array>
 #include <utility>
 
-#include "station/key_names.h"
+#include "station/script/key_names.h"
 
 namespace station {
 

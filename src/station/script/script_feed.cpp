@@ -1,4 +1,4 @@
-#include "station/script_feed.h"
+#include "station/script/script_feed.h"
 
 #include "pc/machine_events.h"
 

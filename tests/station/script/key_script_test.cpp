@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "station/key_script.h"
+#include "station/script/key_script.h"
 
 namespace {
 

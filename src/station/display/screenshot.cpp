@@ -1,4 +1,4 @@
-#include "station/screenshot.h"
+#include "station/display/screenshot.h"
 
 #include <stb/stb_image_write.h>
 
@@ -7,7 +7,7 @@
 
 #include "pc/cga.h"
 #include "pc/code_page_866.h"
-#include "station/utf8.h"
+#include "station/display/utf8.h"
 
 namespace station {
 

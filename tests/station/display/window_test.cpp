@@ -7,8 +7,8 @@
 #include "pc/cga.h"
 #include "station/programs.h"
 #include "station/station.h"
-#include "station/window_display.h"
-#include "station/window_keys.h"
+#include "station/display/window_display.h"
+#include "station/display/window_keys.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "support/runtime_program.h"
 #include "vizora/panel/rating_panel.h"
-#include "vizora_pc.h"
-#include "vizora_station.h"
+#include "support/vizora_pc.h"
+#include "station/vizora_station.h"
 
 namespace {
 

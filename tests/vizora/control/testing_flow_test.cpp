@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "vizora_pc.h"
-#include "vizora_station.h"
+#include "support/vizora_pc.h"
+#include "station/vizora_station.h"
 
 namespace {
 

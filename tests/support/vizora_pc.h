@@ -5,10 +5,10 @@
 
 #include "pc/computer.h"
 #include "pc/machine_events.h"
-#include "station/key_script.h"
-#include "station/script_feed.h"
+#include "station/script/key_script.h"
+#include "station/script/script_feed.h"
 #include "support/temp_folder.h"
-#include "fixtures.h"
+#include "support/vizora_files.h"
 #include "vizora/control/vizora_program.h"
 
 namespace testing_support {

@@ -1,9 +1,9 @@
-#include "station/key_script.h"
+#include "station/script/key_script.h"
 
 #include <cctype>
 #include <optional>
 
-#include "station/key_names.h"
+#include "station/script/key_names.h"
 
 namespace station {
 

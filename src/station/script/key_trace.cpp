@@ -1,4 +1,4 @@
-#include "station/key_trace.h"
+#include "station/script/key_trace.h"
 
 #include <cstdio>
 

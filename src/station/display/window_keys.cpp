@@ -1,4 +1,4 @@
-#include "station/window_keys.h"
+#include "station/display/window_keys.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "station/window_display.h"
+#include "station/display/window_display.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "pc/bios_data_area.h"
 #include "pc/cga.h"
 #include "pc/machine_events.h"
-#include "station/screenshot.h"
-#include "station/window_keys.h"
+#include "station/display/screenshot.h"
+#include "station/display/window_keys.h"
 
 namespace station {
 

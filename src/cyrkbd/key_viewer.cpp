@@ -1,4 +1,4 @@
-#include "station/key_viewer.h"
+#include "cyrkbd/key_viewer.h"
 
 #include <array>
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "pc/memory.h"
-#include "station/terminal_keys.h"
-#include "station/terminal_screen.h"
+#include "station/display/terminal_keys.h"
+#include "station/display/terminal_screen.h"
 #include "support/temp_folder.h"
-#include "vizora/program/fixtures.h"
+#include "support/vizora_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "station/key_names.h"
+#include "station/script/key_names.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "station/display.h"
+#include "station/display/display.h"
 
 namespace station {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "station/key_script.h"
+#include "station/script/key_script.h"
 
 namespace station {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "pc/machine.h"
-#include "station/script_feed.h"
+#include "station/script/script_feed.h"
 
 namespace station {
 
