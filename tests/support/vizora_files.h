@@ -6,28 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "tools/pics/picture_record.h"
+
 namespace testing_support {
 
-// A record of the portrait file: header, then the rows coded as literal runs.
-inline std::string PictureRecord(int rows, int widthBytes, std::uint8_t fill, int padTo = 0) {
-  std::string data;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rows * widthBytes), fill);
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t run = std::min<std::size_t>(127, bytes.size() - at);
-    data += static_cast<char>(0x80 | run);
-    data.append(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + run));
-    at += run;
-  }
-  std::size_t length = 8 + data.size();
-  if (padTo > 0) length = static_cast<std::size_t>(padTo);
-  std::string record;
-  for (int value : {rows, widthBytes, 0, static_cast<int>(length)}) {
-    record += static_cast<char>(value & 0xFF);
-    record += static_cast<char>((value >> 8) & 0xFF);
-  }
-  record += data;
-  record.resize(length, '\0');
-  return record;
+// A record of the portrait file, every byte of its rows `fill`, coded as
+// vizora-pics codes it.
+inline std::string PictureRecord(int rows, int widthBytes, std::uint8_t fill) {
+  const tools::BitPicture picture{widthBytes, rows, std::vector<std::uint8_t>(static_cast<std::size_t>(rows * widthBytes), fill)};
+  const std::vector<std::uint8_t> record = tools::EncodeRecord(picture);
+  return {record.begin(), record.end()};
 }
 
 // Title, the record passed over, and portraits of 4 rows by 30 bytes, portrait

@@ -43,7 +43,7 @@ std::optional<tools::BitPicture> Prepare(const std::filesystem::path& image, boo
     std::cerr << "vizora-pics: " << image.string() << ": not a picture that can be read\n";
     return std::nullopt;
   }
-  const int maxWidth = title ? tools::MaxTitleWidthBytes * 8 : tools::PortraitWidthPixels;
+  const int maxWidth = title ? vizora::MaxTitleWidthBytes * 8 : tools::PortraitWidthPixels;
   const auto picture = tools::Dither(tools::FitToScreen(*grey, maxWidth, title ? 180 : tools::PortraitRows), dithering);
   const std::string problem = tools::RecordProblem(picture, tools::EncodeRecord(picture).size(), title);
   if (!problem.empty()) {
@@ -61,7 +61,7 @@ int Build(const std::filesystem::path& title, const std::filesystem::path& folde
   for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     if (entry.is_regular_file()) images.push_back(entry.path());
   std::sort(images.begin(), images.end());
-  if (error || images.size() != tools::PortraitCount) {
+  if (error || images.size() != vizora::PortraitCount) {
     std::cerr << "vizora-pics: " << folder.string() << " must hold exactly 48 pictures (it holds " << images.size()
               << "); they are taken in the order of their names\n";
     return DataError;
@@ -88,7 +88,7 @@ int Check(const std::filesystem::path& file) {
     return DataError;
   }
   const auto records = tools::ReadRecords(*bytes);
-  bool fine = records.size() >= tools::PortraitCount + 2;
+  bool fine = records.size() >= vizora::RecordsInPictureFile;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& r = records[i];
     std::cout << "record " << i << (i == 0 ? " (title)" : i == 1 ? " (passed over)" : " (portrait " + std::to_string(i - 1) + ")")
@@ -100,7 +100,7 @@ int Check(const std::filesystem::path& file) {
     }
     std::cout << "\n";
   }
-  if (records.size() < tools::PortraitCount + 2)
+  if (records.size() < vizora::RecordsInPictureFile)
     std::cout << "only " << records.size() << " records; the program reads 50 (the title, one passed over, 48 portraits)\n";
   return fine ? 0 : DataError;
 }
@@ -126,7 +126,7 @@ int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) 
       for (int x = 0; x < CellWidth; ++x) {
         std::uint8_t value = 0;
         const int px = x - (CellWidth - pictureWidth);  // flush right, as on the screen
-        if (row < std::min(picture.rows, tools::ScreenRows) && px >= 0) {
+        if (row < std::min(picture.rows, vizora::ScreenRows) && px >= 0) {
           const std::uint8_t byte = picture.bytes[static_cast<std::size_t>(row * picture.widthBytes + px / 8)];
           value = (byte & (0x80U >> static_cast<unsigned>(px % 8))) != 0 ? 255 : 0;
         }

@@ -20,17 +20,18 @@ std::vector<std::uint8_t> BuildPictureFile(const BitPicture& title, const std::v
 std::vector<RecordInFile> ReadRecords(const std::vector<std::uint8_t>& file) {
   std::vector<RecordInFile> records;
   std::size_t offset = 0;
-  while (offset + RecordHeaderSize <= file.size() && records.size() < PortraitCount + 2) {
+  while (offset + vizora::PictureHeaderSize <= file.size() && records.size() < vizora::RecordsInPictureFile) {
     RecordInFile record;
     record.offset = offset;
-    record.length = static_cast<std::size_t>(file[offset + 6] | (file[offset + 7] << 8U));
-    const std::size_t available = std::min(file.size() - offset, record.length == 0 ? RecordHeaderSize : record.length);
+    record.length = vizora::ReadPictureHeader(std::span(file).subspan(offset).first<vizora::PictureHeaderSize>()).recordLength;
+    const std::size_t available =
+        std::min(file.size() - offset, record.length == 0 ? vizora::PictureHeaderSize : record.length);
     record.picture = DecodeRecord(std::span<const std::uint8_t>(file.data() + offset, available));
     const bool title = records.empty();
     if (record.length == 0) record.problem = "a record length of 0";
     else if (record.length > file.size() - offset) record.problem = "the file ends inside the record";
     else if (records.size() != 1 && record.picture) record.problem = RecordProblem(*record.picture, record.length, title);
-    else if (record.length > MaxRecordSize) record.problem = "longer than the program's buffer";
+    else if (record.length > vizora::MaxRecordLength) record.problem = "longer than the program's buffer";
     records.push_back(std::move(record));
     if (records.back().length == 0) break;
     offset += records.back().length;
@@ -40,7 +41,7 @@ std::vector<RecordInFile> ReadRecords(const std::vector<std::uint8_t>& file) {
 
 std::vector<std::uint8_t> DefaultPictureFile() {
   std::vector<BitPicture> portraits;
-  for (int n = 1; n <= PortraitCount; ++n) portraits.push_back(Dither(GeneratePortrait(n), Dithering::ErrorDiffusion));
+  for (int n = 1; n <= vizora::PortraitCount; ++n) portraits.push_back(Dither(GeneratePortrait(n), Dithering::ErrorDiffusion));
   return BuildPictureFile(GenerateTitle("VIZORA", "PORTRAIT TEST - SAMPLE SET"), portraits);
 }
 

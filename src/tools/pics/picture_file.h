@@ -9,8 +9,6 @@
 
 namespace tools {
 
-inline constexpr int PortraitCount = 48;
-
 // Vizora.PIC: the title, a small record the program passes over, the portraits.
 std::vector<std::uint8_t> BuildPictureFile(const BitPicture& title, const std::vector<BitPicture>& portraits);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vizora/portraits/picture_record.h"
+
 namespace tools {
 
 // A one-bit picture as the portrait file holds it: rows of bytes, bit 7 the
@@ -16,12 +18,6 @@ struct BitPicture {
   std::vector<std::uint8_t> bytes;  // rows * widthBytes, top row first
 };
 
-inline constexpr std::size_t RecordHeaderSize = 8;
-inline constexpr std::size_t MaxRecordSize = 10000;
-inline constexpr int MaxTitleWidthBytes = 80;
-inline constexpr int MaxPortraitWidthBytes = 39;
-inline constexpr int ScreenRows = 200;
-
 // Run-length codes the rows as one stream: repeat runs for three or more equal
 // bytes, literal runs otherwise, counts of 1 to 127.
 std::vector<std::uint8_t> EncodeRuns(std::span<const std::uint8_t> stream);
@@ -29,8 +25,8 @@ std::vector<std::uint8_t> EncodeRuns(std::span<const std::uint8_t> stream);
 // A whole record: Rows, WidthBytes, an unused word, RecordLength, the runs.
 std::vector<std::uint8_t> EncodeRecord(const BitPicture& picture);
 
-// The picture of a record, decoded as the test program decodes it; nothing when
-// the record is too short for its header.
+// The picture of a record, decoded by the test program's own decoder; nothing
+// when the record is too short for its header.
 std::optional<BitPicture> DecodeRecord(std::span<const std::uint8_t> record);
 
 // What breaks the limits of the format for a title (80 bytes wide) or a portrait

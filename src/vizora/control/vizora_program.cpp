@@ -19,7 +19,7 @@ void VizoraProgram::Main(pc::Machine& machine, std::uint16_t psp) {
   Run& r = *run_;
   try {
     InstallCtrlBreakGuard();
-    r.pictures.EraseRect() = {322, 0, 639, 199};
+    r.pictures.EraseRect() = {EraseLeftEdge, 0, 639, 199};
     r.texts.LoadInterfaceTexts(r.resource);
     r.panel.ComputeBoxGeometry();
     for (;;) OneTesting();
@@ -101,11 +101,11 @@ void VizoraProgram::TitleScreen() {
 
 void VizoraProgram::PortraitLoop() {
   Run& r = *run_;
-  r.pictures.EraseRect().x1 = 322;
+  r.pictures.EraseRect().x1 = EraseLeftEdge;
   r.panel.DrawRatingPanel();
   for (std::int16_t n = 1; n <= PortraitCount; ++n) {
     r.pictures.LoadPicture(n);
-    r.pictures.DrawPicture(41);
+    r.pictures.DrawPicture(PortraitColumn);
     DiscardWaitingKeys();
     r.panel.ReadRating(r.answers[n]);
   }

@@ -3,10 +3,9 @@
 #include <cstdint>
 
 #include "runtime/indexed_array.h"
+#include "vizora/portraits/picture_record.h"
 
 namespace vizora {
-
-inline constexpr int PortraitCount = 48;
 
 // The ratings of one testing: byte n is the rating (1..5) of portrait n. It is
 // also the record of the result archive.

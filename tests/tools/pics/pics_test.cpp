@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "tools/pics/face_generator.h"
 #include "tools/pics/image_io.h"
 #include "tools/pics/picture_file.h"
+#include "vizora/portraits/picture_record.h"
 
 namespace {
 
@@ -22,9 +24,15 @@ TEST(RunLengthCoding, RoundTripsEveryKindOfStream) {
   streams.push_back(mixed);
   for (const auto& stream : streams) {
     const tools::BitPicture picture{1, static_cast<int>(stream.size()), stream};
-    const auto decoded = tools::DecodeRecord(tools::EncodeRecord(picture));
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->bytes, stream);
+    const std::vector<std::uint8_t> record = tools::EncodeRecord(picture);
+    // Decoded by the test program's decoder, as the drawing decodes a record.
+    const auto header = vizora::ReadPictureHeader(std::span(record).first<vizora::PictureHeaderSize>());
+    EXPECT_EQ(header.rows, stream.size());
+    EXPECT_EQ(header.widthBytes, 1);
+    EXPECT_EQ(header.recordLength, record.size());
+    std::vector<std::uint8_t> decoded(stream.size());
+    vizora::RunDecoder(record).Decode(decoded);
+    EXPECT_EQ(decoded, stream);
   }
 }
 
@@ -35,7 +43,7 @@ TEST(ShippedPortraits, FiftyRecordsInTheirLimitsEachTheGeneratedPicture) {
   std::size_t total = 0;
   for (const auto& record : records) {
     EXPECT_EQ(record.problem, "") << record.offset;
-    EXPECT_LE(record.length, tools::MaxRecordSize);
+    EXPECT_LE(record.length, vizora::MaxRecordLength);
     total += record.length;
   }
   EXPECT_EQ(total, file.size());
@@ -114,7 +122,7 @@ TEST(PicsTool, NamesWhatBreaksTheLimits) {
   EXPECT_NE(report.find("portrait 6"), std::string::npos);
 
   const auto encoded = tools::EncodeRecord(large);
-  EXPECT_GT(encoded.size(), tools::MaxRecordSize);
+  EXPECT_GT(encoded.size(), vizora::MaxRecordLength);
   EXPECT_NE(tools::RecordProblem(large, encoded.size(), true).find("buffer"), std::string::npos);
 }
 

@@ -1,0 +1,43 @@
+#include "vizora/portraits/picture_record.h"
+
+namespace vizora {
+
+namespace {
+
+constexpr std::size_t RowsField = 0;
+constexpr std::size_t WidthField = 2;
+constexpr std::size_t LengthField = 6;
+
+std::uint16_t Word(std::span<const std::uint8_t, PictureHeaderSize> header, std::size_t offset) {
+  return static_cast<std::uint16_t>(header[offset] | (header[offset + 1] << 8U));
+}
+
+}  // namespace
+
+PictureHeader ReadPictureHeader(std::span<const std::uint8_t, PictureHeaderSize> header) {
+  return {Word(header, RowsField), Word(header, WidthField), Word(header, LengthField)};
+}
+
+std::uint8_t RunDecoder::NextPictureByte() {
+  if (count_ == 0) {
+    if (!literal_) ++index_;  // past the byte of the finished repeat run
+    const std::uint8_t control = ByteAt(index_++);
+    literal_ = (control & RunLiteralBit) != 0;
+    count_ = control & RunCountBits;
+  }
+  const std::uint8_t b = ByteAt(index_);
+  if (literal_) ++index_;
+  --count_;  // 0 - 1 wraps to 255: a count of 0 gives 256 bytes
+  return b;
+}
+
+void RunDecoder::Decode(std::span<std::uint8_t> bytes) {
+  for (std::uint8_t& b : bytes) b = NextPictureByte();
+}
+
+void RunDecoder::Skip(std::size_t n) {
+  // Once the decoder has run past the record every byte is 0: nothing left to drop.
+  for (std::size_t i = 0; i < n && index_ <= record_.size(); ++i) NextPictureByte();
+}
+
+}  // namespace vizora
