@@ -13,7 +13,8 @@ namespace testing_support {
 // A record of the portrait file, every byte of its rows `fill`, coded as
 // vizora-pics codes it.
 inline std::string PictureRecord(int rows, int widthBytes, std::uint8_t fill) {
-  const tools::BitPicture picture{widthBytes, rows, std::vector<std::uint8_t>(static_cast<std::size_t>(rows * widthBytes), fill)};
+  const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rows * widthBytes), fill);
+  const tools::BitPicture picture{widthBytes, rows, bytes};
   const std::vector<std::uint8_t> record = tools::EncodeRecord(picture);
   return {record.begin(), record.end()};
 }

@@ -23,7 +23,8 @@ std::vector<RecordInFile> ReadRecords(const std::vector<std::uint8_t>& file) {
   while (offset + vizora::PictureHeaderSize <= file.size() && records.size() < vizora::RecordsInPictureFile) {
     RecordInFile record;
     record.offset = offset;
-    record.length = vizora::ReadPictureHeader(std::span(file).subspan(offset).first<vizora::PictureHeaderSize>()).recordLength;
+    const auto header = std::span(file).subspan(offset).first<vizora::PictureHeaderSize>();
+    record.length = vizora::ReadPictureHeader(header).recordLength;
     const std::size_t available =
         std::min(file.size() - offset, record.length == 0 ? vizora::PictureHeaderSize : record.length);
     record.picture = DecodeRecord(std::span<const std::uint8_t>(file.data() + offset, available));

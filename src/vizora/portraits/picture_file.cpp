@@ -47,8 +47,9 @@ void PictureFile::DrawPicture(std::int16_t leftColumn) {
   const int lastRow = std::min<int>(LastScreenRow, static_cast<std::uint16_t>(header.rows - 1U));
   const int firstColumn = std::max(static_cast<int>(leftColumn), ScreenWidthBytes - width);
   RunDecoder decoder(pictureBuffer_);
+  // Each row's shown bytes are decoded whole before they go to video memory.
   std::array<std::uint8_t, ScreenWidthBytes> rowBuffer{};
-  const std::span<std::uint8_t> shown = std::span(rowBuffer).first(static_cast<std::size_t>(ScreenWidthBytes - firstColumn));
+  const auto shown = std::span(rowBuffer).subspan(static_cast<std::size_t>(firstColumn));
   pc::Machine& machine = runtime_.Machine();
   for (int row = 0; row <= lastRow; ++row) {
     decoder.Decode(shown);
