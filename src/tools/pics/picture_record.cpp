@@ -7,11 +7,6 @@ namespace {
 // The longest run the encoder writes; it never uses the count 0 for 256.
 constexpr std::size_t MaxRun = vizora::RunCountBits;
 
-void PutWord(std::vector<std::uint8_t>& out, std::size_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFFU));
-  out.push_back(static_cast<std::uint8_t>((value >> 8U) & 0xFFU));
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeRuns(std::span<const std::uint8_t> stream) {
@@ -46,11 +41,12 @@ std::vector<std::uint8_t> EncodeRuns(std::span<const std::uint8_t> stream) {
 
 std::vector<std::uint8_t> EncodeRecord(const BitPicture& picture) {
   const std::vector<std::uint8_t> runs = EncodeRuns(picture.bytes);
-  std::vector<std::uint8_t> record;
-  PutWord(record, static_cast<std::size_t>(picture.rows));
-  PutWord(record, static_cast<std::size_t>(picture.widthBytes));
-  PutWord(record, 0);
-  PutWord(record, vizora::PictureHeaderSize + runs.size());
+  // The header's words keep the low 16 bits; the limits say where that matters.
+  const vizora::PictureHeader header{static_cast<std::uint16_t>(picture.rows),
+                                     static_cast<std::uint16_t>(picture.widthBytes),
+                                     static_cast<std::uint16_t>(vizora::PictureHeaderSize + runs.size())};
+  std::vector<std::uint8_t> record(vizora::PictureHeaderSize);
+  vizora::WritePictureHeader(header, std::span(record).first<vizora::PictureHeaderSize>());
   record.insert(record.end(), runs.begin(), runs.end());
   return record;
 }

@@ -1,5 +1,7 @@
 #include "vizora/portraits/picture_record.h"
 
+#include <algorithm>
+
 namespace vizora {
 
 namespace {
@@ -12,10 +14,22 @@ std::uint16_t Word(std::span<const std::uint8_t, PictureHeaderSize> header, std:
   return static_cast<std::uint16_t>(header[offset] | (header[offset + 1] << 8U));
 }
 
+void PutWord(std::span<std::uint8_t, PictureHeaderSize> header, std::size_t offset, std::uint16_t value) {
+  header[offset] = static_cast<std::uint8_t>(value & 0xFFU);
+  header[offset + 1] = static_cast<std::uint8_t>(value >> 8U);
+}
+
 }  // namespace
 
 PictureHeader ReadPictureHeader(std::span<const std::uint8_t, PictureHeaderSize> header) {
   return {Word(header, RowsField), Word(header, WidthField), Word(header, LengthField)};
+}
+
+void WritePictureHeader(const PictureHeader& header, std::span<std::uint8_t, PictureHeaderSize> bytes) {
+  std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+  PutWord(bytes, RowsField, header.rows);
+  PutWord(bytes, WidthField, header.widthBytes);
+  PutWord(bytes, LengthField, header.recordLength);
 }
 
 std::uint8_t RunDecoder::NextPictureByte() {

@@ -34,6 +34,8 @@ struct PictureHeader {
 };
 
 PictureHeader ReadPictureHeader(std::span<const std::uint8_t, PictureHeaderSize> header);
+// The header as the file stores it, with 0 in the word that is never read.
+void WritePictureHeader(const PictureHeader& header, std::span<std::uint8_t, PictureHeaderSize> bytes);
 
 // The coded rows are one stream of runs that goes on from one row into the next.
 // A control byte starts each run: with RunLiteralBit set the next (ctl &

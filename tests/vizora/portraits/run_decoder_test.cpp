@@ -72,12 +72,16 @@ TEST(RunDecoder, SkippedBytesKeepTheRowsInLine) {
   EXPECT_EQ(decoder.NextPictureByte(), 0);
 }
 
-TEST(PictureHeader, ReadsItsWordsLowByteFirst) {
+TEST(PictureHeader, ItsWordsStandLowByteFirst) {
   const Bytes header{0xC8, 0x00, 0x27, 0x00, 0xFF, 0xFF, 0x10, 0x27};
   const vizora::PictureHeader read = vizora::ReadPictureHeader(std::span(header).first<vizora::PictureHeaderSize>());
   EXPECT_EQ(read.rows, 200);
   EXPECT_EQ(read.widthBytes, 39);
   EXPECT_EQ(read.recordLength, 10000);
+
+  Bytes written(vizora::PictureHeaderSize, 0xEE);
+  vizora::WritePictureHeader(read, std::span(written).first<vizora::PictureHeaderSize>());
+  EXPECT_EQ(written, (Bytes{0xC8, 0x00, 0x27, 0x00, 0x00, 0x00, 0x10, 0x27}));
 }
 
 }  // namespace
