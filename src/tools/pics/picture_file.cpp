@@ -42,7 +42,8 @@ std::vector<RecordInFile> ReadRecords(const std::vector<std::uint8_t>& file) {
 
 std::vector<std::uint8_t> DefaultPictureFile() {
   std::vector<BitPicture> portraits;
-  for (int n = 1; n <= vizora::PortraitCount; ++n) portraits.push_back(Dither(GeneratePortrait(n), Dithering::ErrorDiffusion));
+  for (int n = 1; n <= vizora::PortraitCount; ++n)
+    portraits.push_back(Dither(GeneratePortrait(n), Dithering::ErrorDiffusion));
   return BuildPictureFile(GenerateTitle("VIZORA", "PORTRAIT TEST - SAMPLE SET"), portraits);
 }
 
