@@ -1,0 +1,61 @@
+#pragma once
+// A headless station run in a folder of its own, reused by every input of one
+// fuzzing process: the shipped data set laid out once, the fuzzed file written
+// before each run, the program's own files removed after it.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "station/programs.h"
+#include "station/shipped_data.h"
+#include "station/station.h"
+
+namespace fuzz {
+
+class StationRun {
+ public:
+  StationRun() : folder_(std::filesystem::temp_directory_path() / ("vizora-fuzz-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(folder_);
+    station::FillStationDirectory(folder_, "en");
+  }
+  ~StationRun() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  StationRun(const StationRun&) = delete;
+  StationRun& operator=(const StationRun&) = delete;
+
+  void Write(const std::string& name, std::string_view bytes) const {
+    std::ofstream(folder_ / name, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  void Remove(const std::string& name) const {
+    std::error_code ignored;
+    std::filesystem::remove(folder_ / name, ignored);
+  }
+
+  // Runs vizora on the folder with the key script; the status is whatever the run ends with.
+  int Vizora(const std::string& keys) const {
+    std::istringstream in(keys);
+    std::ostringstream out, err;
+    const std::vector<std::string> args = {"--display", "none", "--dir", folder_.string(), "--keys", "-"};
+    const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, in, out, err);
+    Remove("VIZORA.TMP");
+    return status;
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Title key, 48 ratings with Enter, the pause, the repeat question.
+inline std::string WholeTesting() {
+  std::string keys = "Enter ";
+  for (int i = 0; i < 48; ++i) keys += "Enter ";
+  return keys + "Space n";
+}
+
+}  // namespace fuzz

@@ -1,0 +1,13 @@
+// The text resource reader and the report: a whole testing over any Vizora.txt.
+#include <cstddef>
+#include <cstdint>
+
+#include "station_run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const fuzz::StationRun run;
+  run.Write("Vizora.txt", {reinterpret_cast<const char*>(data), size});
+  run.Vizora(fuzz::WholeTesting());
+  run.Remove("VIZORA.DAT");
+  return 0;
+}
