@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "station/key_script.h"
+#include "station/script/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

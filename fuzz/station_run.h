@@ -1,7 +1,8 @@
 #pragma once
 // A headless station run in a folder of its own, reused by every input of one
-// fuzzing process: the shipped data set laid out once, the fuzzed file written
-// before each run, the program's own files removed after it.
+// fuzzing process: a data set of tiny portraits laid out once (so that a run is
+// spent on the fuzzed file, not on drawing), the fuzzed file written before each
+// run, the program's report removed after it.
 
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,8 @@
 #include <unistd.h>
 
 #include "station/programs.h"
-#include "station/shipped_data.h"
 #include "station/station.h"
+#include "support/vizora_files.h"
 
 namespace fuzz {
 
@@ -20,7 +21,8 @@ class StationRun {
  public:
   StationRun() : folder_(std::filesystem::temp_directory_path() / ("vizora-fuzz-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(folder_);
-    station::FillStationDirectory(folder_, "en");
+    Write("Vizora.PIC", testing_support::PictureFileOf());
+    Write("Vizora.txt", testing_support::TextFile());
   }
   ~StationRun() {
     std::error_code ignored;
