@@ -16,9 +16,30 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// A word of the script as a message shows it: at most 40 characters, bytes that
+// are not printable ASCII as \xNN, so that a binary file makes a short line.
+std::string Shown(std::string_view word) {
+  static constexpr std::size_t MaxShown = 40;
+  std::string shown;
+  for (std::size_t i = 0; i < word.size() && i < MaxShown; ++i) {
+    const auto byte = static_cast<unsigned char>(word[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += static_cast<char>(byte);
+    } else {
+      static constexpr char Hex[] = "0123456789ABCDEF";
+      shown += {'\\', 'x', Hex[byte >> 4U], Hex[byte & 0x0FU]};
+    }
+  }
+  if (word.size() > MaxShown) shown += "...";
+  return shown;
+}
+
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  // An editor's UTF-8 byte-order mark is no key.
+  explicit Parser(std::string_view text) : text_(text) {
+    if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+  }
 
   std::vector<ScriptItem> Parse() {
     while (SkipSpace()) {
@@ -79,7 +100,7 @@ class Parser {
         c = text_[at_++];
       }
       const auto key = KeyOfCharacter(c);
-      if (!key) throw KeyScriptError(line_, std::string("cannot type '") + c + "' on the US layout");
+      if (!key) throw KeyScriptError(line_, "cannot type '" + Shown({&c, 1}) + "' on the US layout");
       const auto breakCode = static_cast<std::uint8_t>(key->scan | BreakBit);
       if (key->shifted) Emit({LeftShiftScan, key->scan, breakCode, LeftShiftScan | BreakBit});
       else Emit({key->scan, breakCode});
@@ -107,7 +128,7 @@ class Parser {
 
   std::uint8_t Key(std::string_view name) const {
     const auto scan = ScanCodeOfKey(name);
-    if (!scan) throw KeyScriptError(line_, "unknown key '" + std::string(name) + "'");
+    if (!scan) throw KeyScriptError(line_, "unknown key '" + Shown(name) + "'");
     return *scan;
   }
 

@@ -65,4 +65,24 @@ TEST(KeyScript, NamesTheLineOfAnError) {
   }
 }
 
+TEST(KeyScript, SkipsAByteOrderMarkAndShowsBadWordsShortAndPrintable) {
+  EXPECT_EQ(BytesOf(ParseKeyScript("\xEF\xBB\xBF" "a")), (Bytes{0x1E, 0x9E}));
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {std::string(100000, 'x'), "unknown key '" + std::string(40, 'x') + "...'"},
+      {"caf\xC3\xA9\x01", "unknown key 'caf\\xC3\\xA9\\x01'"},
+      {"\"\xC3\"", "cannot type '\\xC3' on the US layout"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseKeyScript(c.script);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const station::KeyScriptError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
 }  // namespace
