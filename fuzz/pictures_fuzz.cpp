@@ -1,0 +1,13 @@
+// The portrait records and their drawing: a whole testing over any Vizora.PIC.
+#include <cstddef>
+#include <cstdint>
+
+#include "station_run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const fuzz::StationRun run;
+  run.Write("Vizora.PIC", {reinterpret_cast<const char*>(data), size});
+  run.Vizora(fuzz::WholeTesting());
+  run.Remove("VIZORA.DAT");
+  return 0;
+}
