@@ -3,6 +3,7 @@
 #include "pc/bios.h"
 #include "pc/bios_data_area.h"
 #include "pc/rom.h"
+#include "pc/vectors.h"
 
 namespace pc {
 
@@ -56,7 +57,7 @@ class KeyboardService {
 
 void InstallKeyboardService(Machine& machine) {
   machine.Bind(rom::KeyboardServiceEntry, [&machine](Registers& r) { KeyboardService{machine}.Handle(r); });
-  machine.SetVector(0x16, rom::KeyboardServiceEntry);
+  machine.SetVector(vector::KeyboardService, rom::KeyboardServiceEntry);
 }
 
 }  // namespace pc
