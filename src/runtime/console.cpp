@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "pc/cga.h"
+#include "pc/vectors.h"
 #include "pc/video_service.h"
 
 namespace runtime {
@@ -19,7 +20,7 @@ pc::FarPtr Cell(int column, int row) {
 }  // namespace
 
 pc::Registers Console::Video(pc::Registers r) {
-  machine_.Interrupt(0x10, r);
+  machine_.Interrupt(pc::vector::VideoService, r);
   return r;
 }
 
@@ -74,7 +75,7 @@ bool Console::KeyPressed() {
   if (extendedPending_) return true;
   pc::Registers r;
   r.ax = 0x0100;
-  machine_.Interrupt(0x16, r);
+  machine_.Interrupt(pc::vector::KeyboardService, r);
   return !r.zero();
 }
 
@@ -85,7 +86,7 @@ std::uint8_t Console::ReadKey() {
   }
   pc::Registers r;
   r.ax = 0x0000;
-  machine_.Interrupt(0x16, r);
+  machine_.Interrupt(pc::vector::KeyboardService, r);
   if (r.al() == 0) {
     extendedPending_ = true;
     extendedCode_ = r.ah();
