@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "pc/scan_codes.h"
-#include "station/key_names.h"
+#include "station/script/key_names.h"
 
 namespace station {
 
