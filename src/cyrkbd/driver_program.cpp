@@ -3,6 +3,7 @@
 #include "cyrkbd/glyph_table.h"
 #include "pc/bios_data_area.h"
 #include "pc/dos_functions.h"
+#include "pc/keyboard_service.h"
 #include "pc/machine_model.h"
 #include "pc/rom.h"
 #include "pc/scan_codes.h"
@@ -14,8 +15,9 @@ namespace {
 
 constexpr auto AtClass = static_cast<std::uint8_t>(pc::Model::At);
 constexpr auto PcJr = static_cast<std::uint8_t>(pc::Model::PcJr);
-// Keyboard service 05h on the PCjr: AL 80h asks whether typematic is off; AL 04h turns it off.
-constexpr std::uint16_t AskTypematicOff = 0x0580, TypematicOff = 0x0504;
+// The PCjr's typematic: AL 80h asks whether it is off (AL 80h if so), 04h turns it off.
+constexpr std::uint16_t AskTypematicOff = pc::FunctionAx(pc::keyboard_function::Typematic, 0x80);
+constexpr std::uint16_t TypematicOff = pc::FunctionAx(pc::keyboard_function::Typematic, 0x04);
 constexpr std::uint8_t TypematicIsOff = 0x80;
 // On the AT the Cyrillic tables differ at the three scan codes from Grave to Backslash.
 constexpr std::uint8_t FirstAtAdjusted = pc::scan::Grave;
@@ -75,14 +77,14 @@ void DriverProgram::InstallDriver(pc::Machine& machine, std::uint16_t segment) {
   const pc::FarPtr keyboardInterrupt{segment, KeyboardInterruptOffset};
   machine.Bind(keyboardInterrupt, [this](pc::Registers&) { handler_->KeyboardInterrupt(); });
   machine.Cli();
-  Call(machine, pc::vector::DosService, dos::Ax(dos::SetVector, pc::vector::KeyboardInterrupt), keyboardInterrupt);
-  Call(machine, pc::vector::DosService, dos::Ax(dos::SetVector, pc::vector::GraphicsGlyphs), {segment, GlyphTableOffset});
+  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::SetVector, pc::vector::KeyboardInterrupt), keyboardInterrupt);
+  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::SetVector, pc::vector::GraphicsGlyphs), {segment, GlyphTableOffset});
   machine.Sti();
 
   // The banner, and the driver stays resident.
-  Call(machine, pc::vector::DosService, dos::Ax(dos::PrintString), {segment, BannerOffset});
+  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::PrintString), {segment, BannerOffset});
   pc::Registers regs;
-  regs.ax = dos::Ax(dos::KeepResident);
+  regs.ax = pc::FunctionAx(dos::KeepResident);
   regs.dx = ResidentParagraphs;
   machine.Interrupt(pc::vector::DosService, regs);
 }

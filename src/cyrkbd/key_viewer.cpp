@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "pc/keyboard_service.h"
 #include "pc/vectors.h"
 #include "runtime/runtime.h"
 
@@ -59,7 +60,7 @@ void KeyViewer::Main(pc::Machine& machine, std::uint16_t pspSegment) {
   DrawChart(rt.Screen());
   for (;;) {
     pc::Registers read;
-    read.ax = 0x0000;
+    read.ax = pc::FunctionAx(pc::keyboard_function::ReadKey);
     machine.Interrupt(pc::vector::KeyboardService, read);
     if (rt.BreakSeen()) break;
     ShowKeyWord(rt, read.ax);

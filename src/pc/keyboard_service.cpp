@@ -16,8 +16,8 @@ class KeyboardService {
   void Handle(Registers& r) {
     machine_.Sti();
     switch (r.ah()) {
-      case 0x00: r.ax = ReadKeyWord(); break;
-      case 0x01: {
+      case keyboard_function::ReadKey: r.ax = ReadKeyWord(); break;
+      case keyboard_function::KeyStatus: {
         machine_.LookAtKeyboard();
         machine_.Sti();  // keys typed ahead reach the buffer here
         const bool waiting = Head() != Tail();
@@ -25,8 +25,8 @@ class KeyboardService {
         if (waiting) r.ax = memory_.Word(bda::At(Head()));
         break;
       }
-      case 0x02: r.set_al(memory_.Byte(bda::At(bda::ShiftFlags))); break;
-      case 0x05:
+      case keyboard_function::ShiftStatus: r.set_al(memory_.Byte(bda::At(bda::ShiftFlags))); break;
+      case keyboard_function::Typematic:
         if (machine_.Settings().model == Model::PcJr) r.set_al(machine_.Settings().pcjrTypematicAnswer);
         break;
       default: break;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "pc/cga.h"
+#include "pc/keyboard_service.h"
 #include "pc/vectors.h"
 #include "pc/video_service.h"
 
@@ -74,7 +75,7 @@ void Console::TextBackground(int colour) {
 bool Console::KeyPressed() {
   if (extendedPending_) return true;
   pc::Registers r;
-  r.ax = 0x0100;
+  r.ax = pc::FunctionAx(pc::keyboard_function::KeyStatus);
   machine_.Interrupt(pc::vector::KeyboardService, r);
   return !r.zero();
 }
@@ -85,7 +86,7 @@ std::uint8_t Console::ReadKey() {
     return extendedCode_;
   }
   pc::Registers r;
-  r.ax = 0x0000;
+  r.ax = pc::FunctionAx(pc::keyboard_function::ReadKey);
   machine_.Interrupt(pc::vector::KeyboardService, r);
   if (r.al() == 0) {
     extendedPending_ = true;

@@ -18,7 +18,7 @@ Runtime::Runtime(pc::Machine& machine, std::uint16_t pspSegment)
 void Runtime::InstallBreakHandler() {
   pc::Registers r;
   namespace dos = pc::dos_function;
-  r.ax = dos::Ax(dos::GetVector, pc::vector::CtrlBreak);
+  r.ax = pc::FunctionAx(dos::GetVector, pc::vector::CtrlBreak);
   r = Dos(r);
   breakVectorAtStart_ = {r.es, r.bx};
   const pc::FarPtr handler = CodeAddress(BreakHandlerOffset);
@@ -29,7 +29,7 @@ void Runtime::InstallBreakHandler() {
 
 void Runtime::SetBreakVector(pc::FarPtr handler) {
   pc::Registers r;
-  r.ax = pc::dos_function::Ax(pc::dos_function::SetVector, pc::vector::CtrlBreak);
+  r.ax = pc::FunctionAx(pc::dos_function::SetVector, pc::vector::CtrlBreak);
   r.ds = handler.segment;
   r.dx = handler.offset;
   Dos(r);
@@ -46,7 +46,7 @@ void Runtime::Halt(std::uint8_t code) {
     handler();
   }
   pc::Registers r;
-  r.ax = pc::dos_function::Ax(pc::dos_function::Exit, code);
+  r.ax = pc::FunctionAx(pc::dos_function::Exit, code);
   Dos(r);
   throw pc::MachineFault("program end returned");
 }
