@@ -15,10 +15,11 @@ namespace {
 
 constexpr auto AtClass = static_cast<std::uint8_t>(pc::Model::At);
 constexpr auto PcJr = static_cast<std::uint8_t>(pc::Model::PcJr);
-// The PCjr's typematic: AL 80h asks whether it is off (AL 80h if so), 04h turns it off.
-constexpr std::uint16_t AskTypematicOff = pc::FunctionAx(pc::keyboard_function::Typematic, 0x80);
-constexpr std::uint16_t TypematicOff = pc::FunctionAx(pc::keyboard_function::Typematic, 0x04);
-constexpr std::uint8_t TypematicIsOff = 0x80;
+// A PCjr is served as XT class when its typematic service answers the query with
+// 80h; otherwise the driver makes the second call and refuses.
+constexpr std::uint16_t PcJrQuery = pc::FunctionAx(pc::keyboard_function::Typematic, 0x80);
+constexpr std::uint16_t PcJrRefusalCall = pc::FunctionAx(pc::keyboard_function::Typematic, 0x04);
+constexpr std::uint8_t PcJrAccepted = 0x80;
 // On the AT the Cyrillic tables differ at the three scan codes from Grave to Backslash.
 constexpr std::uint8_t FirstAtAdjusted = pc::scan::Grave;
 
@@ -48,15 +49,15 @@ void DriverProgram::LoadImage(pc::Machine& machine, std::uint16_t segment) {
 }
 
 void DriverProgram::InstallDriver(pc::Machine& machine, std::uint16_t segment) {
-  // The machine: an AT is marked for the handler; a PCjr with typematic on has it
-  // turned off, and the program ends there.
+  // The machine: an AT is marked for the handler; a PCjr that does not answer as
+  // expected is refused, the program ending before it changes anything.
   machineModel_ = machine.ReadByte(pc::rom::ModelByte);
   if (machineModel_ == AtClass) {
     const pc::FarPtr status = pc::bda::At(pc::bda::KeyboardStatus);
     machine.WriteByte(status, static_cast<std::uint8_t>(machine.ReadByte(status) | pc::bda::keyboard_status::AtMarker));
   } else if (machineModel_ == PcJr) {
-    if (Call(machine, pc::vector::KeyboardService, AskTypematicOff).al() != TypematicIsOff) {
-      Call(machine, pc::vector::KeyboardService, TypematicOff);
+    if (Call(machine, pc::vector::KeyboardService, PcJrQuery).al() != PcJrAccepted) {
+      Call(machine, pc::vector::KeyboardService, PcJrRefusalCall);
       Call(machine, pc::vector::ProgramEnd, 0);
     }
   }

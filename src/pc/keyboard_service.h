@@ -15,7 +15,7 @@ namespace keyboard_function {
 inline constexpr std::uint8_t ReadKey = 0x00;
 inline constexpr std::uint8_t KeyStatus = 0x01;
 inline constexpr std::uint8_t ShiftStatus = 0x02;
-inline constexpr std::uint8_t Typematic = 0x05;  // PCjr: AL 80h asks whether it is off, 04h turns it off
+inline constexpr std::uint8_t Typematic = 0x05;  // the PCjr's typematic rate and delay
 }  // namespace keyboard_function
 
 }  // namespace pc
