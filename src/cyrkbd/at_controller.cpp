@@ -6,7 +6,8 @@ namespace cyrkbd {
 
 namespace {
 
-constexpr std::uint8_t InputBufferFull = 0x02;
+using namespace pc::bda::keyboard_status;
+using pc::AtKeyboard;
 
 }  // namespace
 
@@ -16,18 +17,19 @@ void AtController::SetStatus(std::uint8_t value) { machine_.WriteByte(pc::bda::A
 
 void AtController::WaitForController() {
   for (std::uint32_t poll = 0; poll < ControllerPolls; ++poll)
-    if ((machine_.In(0x64) & InputBufferFull) == 0) return;
+    if ((machine_.In(AtKeyboard::StatusPort) & AtKeyboard::InputBufferFull) == 0) return;
 }
 
 std::uint8_t AtController::LedBitsFromFlags() {
-  const unsigned flags = machine_.ReadByte(pc::bda::At(pc::bda::ShiftFlags)) & 0x70U;
-  return static_cast<std::uint8_t>(((flags << 4U) | (flags >> 4U)) & 0x07U);  // rotated left by four
+  namespace shift = pc::bda::shift;
+  const unsigned flags = machine_.ReadByte(pc::bda::At(pc::bda::ShiftFlags)) & (shift::CapsLock | shift::NumLock | shift::ScrollLock);
+  return static_cast<std::uint8_t>(((flags << 4U) | (flags >> 4U)) & LedBits);  // rotated left by four
 }
 
 void AtController::SendControllerCommand(std::uint8_t command) {
   machine_.Cli();
   WaitForController();
-  machine_.Out(0x64, command);
+  machine_.Out(AtKeyboard::StatusPort, command);
   machine_.Sti();
 }
 
@@ -36,7 +38,7 @@ void AtController::SendToKeyboard(std::uint8_t byte) {
     machine_.Cli();
     SetStatus(static_cast<std::uint8_t>(Status() & ~(AcknowledgeReceived | ResendReceived)));
     WaitForController();
-    machine_.Out(0x60, byte);
+    machine_.Out(AtKeyboard::DataPort, byte);
     machine_.Sti();
     for (std::uint32_t poll = 0; poll < AnswerPolls; ++poll) {
       const std::uint8_t status = Status();
@@ -55,18 +57,18 @@ void AtController::UpdateLeds(EndOfInterrupt& endOfInterrupt) {
   }
   SetStatus(static_cast<std::uint8_t>(Status() | LedUpdateInProgress));
   endOfInterrupt.Write();  // so that the keyboard's answers can interrupt
-  SendToKeyboard(SetLeds);
+  SendToKeyboard(AtKeyboard::SetLeds);
   machine_.Cli();
   const std::uint8_t leds = LedBitsFromFlags();
-  SetStatus(static_cast<std::uint8_t>((Status() & ~LedStateBits) | leds));
+  SetStatus(static_cast<std::uint8_t>((Status() & ~LedBits) | leds));
   if ((Status() & TransmitError) != 0) {
-    SendToKeyboard(KeyboardEnable);
+    SendToKeyboard(AtKeyboard::KeyboardEnable);
     machine_.Cli();
   } else {
     SendToKeyboard(leds);
     machine_.Cli();
     if ((Status() & TransmitError) != 0) {
-      SendToKeyboard(KeyboardEnable);
+      SendToKeyboard(AtKeyboard::KeyboardEnable);
       machine_.Cli();
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cyrkbd/end_of_interrupt.h"
+#include "pc/at_keyboard.h"
 #include "pc/machine.h"
 
 namespace cyrkbd {
@@ -12,20 +13,6 @@ namespace cyrkbd {
 // which set the acknowledge and resend bits of 0040:0097.
 class AtController {
  public:
-  static constexpr std::uint8_t DisableKeyboard = 0xAD;
-  static constexpr std::uint8_t EnableKeyboard = 0xAE;
-  static constexpr std::uint8_t SetLeds = 0xED;
-  static constexpr std::uint8_t KeyboardEnable = 0xF4;
-  static constexpr std::uint8_t Acknowledge = 0xFA;
-  static constexpr std::uint8_t Resend = 0xFE;
-  // Bits of the keyboard status byte 0040:0097.
-  static constexpr std::uint8_t LedStateBits = 0x07;
-  static constexpr std::uint8_t AtMarker = 0x08;
-  static constexpr std::uint8_t AcknowledgeReceived = 0x10;
-  static constexpr std::uint8_t ResendReceived = 0x20;
-  static constexpr std::uint8_t LedUpdateInProgress = 0x40;
-  static constexpr std::uint8_t TransmitError = 0x80;
-
   static constexpr std::uint32_t ControllerPolls = 65536;
   static constexpr std::uint32_t AnswerPolls = 0x1A00;
   static constexpr int Tries = 3;

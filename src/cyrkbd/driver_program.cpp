@@ -2,14 +2,26 @@
 
 #include "cyrkbd/glyph_table.h"
 #include "pc/bios_data_area.h"
+#include "pc/dos_functions.h"
+#include "pc/keyboard_service.h"
+#include "pc/machine_model.h"
 #include "pc/rom.h"
+#include "pc/scan_codes.h"
+#include "pc/vectors.h"
 
 namespace cyrkbd {
 
 namespace {
 
-constexpr std::uint8_t AtClass = 0xFC, PcJr = 0xFD;
-constexpr std::uint8_t AtMarker = 0x08;
+constexpr auto AtClass = static_cast<std::uint8_t>(pc::Model::At);
+constexpr auto PcJr = static_cast<std::uint8_t>(pc::Model::PcJr);
+// A PCjr is served as XT class when its typematic service answers the query with
+// 80h; otherwise the driver makes the second call and refuses.
+constexpr std::uint16_t PcJrQuery = pc::FunctionAx(pc::keyboard_function::Typematic, 0x80);
+constexpr std::uint16_t PcJrRefusalCall = pc::FunctionAx(pc::keyboard_function::Typematic, 0x04);
+constexpr std::uint8_t PcJrAccepted = 0x80;
+// On the AT the Cyrillic tables differ at the three scan codes from Grave to Backslash.
+constexpr std::uint8_t FirstAtAdjusted = pc::scan::Grave;
 
 pc::Registers Call(pc::Machine& machine, std::uint8_t vector, std::uint16_t ax, pc::FarPtr address = {}) {
   pc::Registers regs;
@@ -37,42 +49,45 @@ void DriverProgram::LoadImage(pc::Machine& machine, std::uint16_t segment) {
 }
 
 void DriverProgram::InstallDriver(pc::Machine& machine, std::uint16_t segment) {
-  // Steps 1 to 4: the machine.
+  // The machine: an AT is marked for the handler; a PCjr that does not answer as
+  // expected is refused, the program ending before it changes anything.
   machineModel_ = machine.ReadByte(pc::rom::ModelByte);
   if (machineModel_ == AtClass) {
     const pc::FarPtr status = pc::bda::At(pc::bda::KeyboardStatus);
-    machine.WriteByte(status, static_cast<std::uint8_t>(machine.ReadByte(status) | AtMarker));
+    machine.WriteByte(status, static_cast<std::uint8_t>(machine.ReadByte(status) | pc::bda::keyboard_status::AtMarker));
   } else if (machineModel_ == PcJr) {
-    if (Call(machine, 0x16, 0x0580).al() != 0x80) {
-      Call(machine, 0x16, 0x0504);
-      Call(machine, 0x20, 0);
+    if (Call(machine, pc::vector::KeyboardService, PcJrQuery).al() != PcJrAccepted) {
+      Call(machine, pc::vector::KeyboardService, PcJrRefusalCall);
+      Call(machine, pc::vector::ProgramEnd, 0);
     }
   }
 
-  // Steps 5 and 6: the layouts.
+  // The layouts: Latin first; on an AT, the Cyrillic tables take its keys.
   handler_.emplace(machine);
   handler_->SetLayout(LayoutMode::Latin);
   if (machineModel_ == AtClass) {
     for (int i = 0; i < 3; ++i) {
-      handler_->CyrillicLowerTable()[0x29 + i] = AtAdjustLower[static_cast<std::size_t>(i)];
-      handler_->CyrillicUpperTable()[0x29 + i] = AtAdjustUpper[static_cast<std::size_t>(i)];
+      handler_->CyrillicLowerTable()[FirstAtAdjusted + i] = AtAdjustLower[static_cast<std::size_t>(i)];
+      handler_->CyrillicUpperTable()[FirstAtAdjusted + i] = AtAdjustUpper[static_cast<std::size_t>(i)];
     }
   }
 
-  // Step 7: the vectors, with interrupts disabled.
+  // The keyboard interrupt and the graphics glyphs point into the driver, both set
+  // with interrupts disabled.
+  namespace dos = pc::dos_function;
   const pc::FarPtr keyboardInterrupt{segment, KeyboardInterruptOffset};
   machine.Bind(keyboardInterrupt, [this](pc::Registers&) { handler_->KeyboardInterrupt(); });
   machine.Cli();
-  Call(machine, 0x21, 0x2509, keyboardInterrupt);
-  Call(machine, 0x21, 0x251F, {segment, GlyphTableOffset});
+  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::SetVector, pc::vector::KeyboardInterrupt), keyboardInterrupt);
+  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::SetVector, pc::vector::GraphicsGlyphs), {segment, GlyphTableOffset});
   machine.Sti();
 
-  // Steps 8 and 9: the banner, and staying resident.
-  Call(machine, 0x21, 0x0900, {segment, BannerOffset});
+  // The banner, and the driver stays resident.
+  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::PrintString), {segment, BannerOffset});
   pc::Registers regs;
-  regs.ax = 0x3100;
+  regs.ax = pc::FunctionAx(dos::KeepResident);
   regs.dx = ResidentParagraphs;
-  machine.Interrupt(0x21, regs);
+  machine.Interrupt(pc::vector::DosService, regs);
 }
 
 }  // namespace cyrkbd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pc/machine.h"
+#include "pc/pic.h"
 
 namespace cyrkbd {
 
@@ -11,7 +12,7 @@ class EndOfInterrupt {
   explicit EndOfInterrupt(pc::Machine& machine) : machine_(machine) {}
   void Write() {
     if (written_) return;
-    machine_.Out(0x20, 0x20);
+    machine_.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
     written_ = true;
   }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "pc/keyboard_service.h"
+#include "pc/vectors.h"
 #include "runtime/runtime.h"
 
 namespace station {
@@ -39,7 +41,7 @@ void ShowKeyWord(runtime::Runtime& rt, std::uint16_t word) {
   scroll.ax = 0x0601;
   scroll.cx = static_cast<std::uint16_t>((FirstListRow - 1) << 8U);
   scroll.dx = static_cast<std::uint16_t>(((LastListRow - 1) << 8U) | 79U);
-  rt.Machine().Interrupt(0x10, scroll);
+  rt.Machine().Interrupt(pc::vector::VideoService, scroll);
   runtime::Console& screen = rt.Screen();
   screen.GoToXY(4, LastListRow);
   const auto character = static_cast<std::uint8_t>(word & 0xFFU);
@@ -58,8 +60,8 @@ void KeyViewer::Main(pc::Machine& machine, std::uint16_t pspSegment) {
   DrawChart(rt.Screen());
   for (;;) {
     pc::Registers read;
-    read.ax = 0x0000;
-    machine.Interrupt(0x16, read);
+    read.ax = pc::FunctionAx(pc::keyboard_function::ReadKey);
+    machine.Interrupt(pc::vector::KeyboardService, read);
     if (rt.BreakSeen()) break;
     ShowKeyWord(rt, read.ax);
   }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "cyrkbd/at_controller.h"
 #include "cyrkbd/end_of_interrupt.h"
 #include "cyrkbd/layouts.h"
 #include "pc/bios_data_area.h"
 #include "pc/machine.h"
+#include "pc/shift_keys.h"
 
 namespace cyrkbd {
 
@@ -43,15 +45,23 @@ class KeyboardHandler {
     EndOfInterrupt endOfInterrupt;
     bool at = false;
   };
-  enum class Done { Finish, Return };
+  // How a step ends the run: through the common finish (end of interrupt, keyboard
+  // enabled), by returning at once, or by handing a toggle key on as an ordinary key.
+  enum class Done { Finish, Return, Ordinary };
 
   Done Handle(Run& run);
-  Done ShiftOrToggleKey(Run& run, std::uint8_t code, std::size_t position, bool& ordinary);
+  std::uint8_t ReadXtKeyboard();
+  std::optional<std::uint8_t> ReadAtKeyboard(Run& run);
+  Done SysReqKey(bool release);
+  Done ShiftOrToggleRelease(Run& run, const pc::ShiftKey& key);
+  Done ShiftOrTogglePress(Run& run, const pc::ShiftKey& key);
   Done OrdinaryKey(Run& run, std::uint8_t key);
   Done AltKey(Run& run, std::uint8_t key);
-  Done AltKeyProper(Run& run, std::uint8_t key);
+  Done AltExtendedKey(Run& run, std::uint8_t key);
   Done CtrlKey(Run& run, std::uint8_t key);
+  Done Break(Run& run);
   Done PlainKey(Run& run, std::uint8_t key);
+  Done KeypadKey(Run& run, std::uint8_t key);
   Done Pause(Run& run);
   Done PrintScreen(Run& run);
   Done StoreKey(Run& run, std::uint8_t character, std::uint8_t code);
@@ -67,6 +77,8 @@ class KeyboardHandler {
   void SetByte(std::uint16_t offset, std::uint8_t value);
   bool ShiftHeld() { return Held(pc::bda::shift::LeftShift | pc::bda::shift::RightShift); }
   bool Held(std::uint8_t mask) { return (Byte(pc::bda::ShiftFlags) & mask) != 0; }
+  // Num Lock and Shift differ: the keypad gives digits.
+  bool KeypadGivesDigits() { return Held(pc::bda::shift::NumLock) != ShiftHeld(); }
 
   pc::Machine& machine_;
   AtController controller_;

@@ -5,23 +5,18 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/scan_codes.h"
 #include "runtime/indexed_array.h"
 
 namespace cyrkbd {
 
 inline constexpr std::uint8_t None = 0xFF;
 
-inline constexpr std::array<std::uint8_t, 8> ShiftKeyScans = {0x52, 0x3A, 0x45, 0x46, 0x38, 0x1D, 0x2A, 0x36};
-inline constexpr std::array<std::uint8_t, 8> ShiftKeyMasks = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
-
-// The keypad key of each digit 0..9.
-inline constexpr std::array<std::uint8_t, 10> AltKeypadScans = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-
 // The letter keys Q to P, A to L, Z to M.
 inline constexpr std::array<std::uint8_t, 26> AltLetterScans = {
-    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
-    0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26,
-    0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32,
+    pc::scan::Q, pc::scan::W, pc::scan::E, pc::scan::R, pc::scan::T, pc::scan::Y, pc::scan::U, pc::scan::I, pc::scan::O, pc::scan::P,
+    pc::scan::A, pc::scan::S, pc::scan::D, pc::scan::F, pc::scan::G, pc::scan::H, pc::scan::J, pc::scan::K, pc::scan::L,
+    pc::scan::Z, pc::scan::X, pc::scan::C, pc::scan::V, pc::scan::B, pc::scan::N, pc::scan::M,
 };
 
 struct LayoutRow {

@@ -21,6 +21,7 @@ class AtKeyboard final : public Keyboard {
   static constexpr std::uint8_t DisableKeyboard = 0xAD;
   static constexpr std::uint8_t EnableKeyboard = 0xAE;
   static constexpr std::uint8_t SetLeds = 0xED;
+  static constexpr std::uint8_t KeyboardEnable = 0xF4;  // to the keyboard: clear its buffer and scan
   static constexpr std::uint8_t Acknowledge = 0xFA;
   static constexpr std::uint8_t Resend = 0xFE;
 

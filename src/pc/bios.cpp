@@ -7,6 +7,7 @@
 #include "pc/machine_events.h"
 #include "pc/print_screen.h"
 #include "pc/rom.h"
+#include "pc/vectors.h"
 #include "pc/video_service.h"
 
 namespace pc {
@@ -40,8 +41,8 @@ void InstallBios(Machine& machine) {
   machine.Bind(rom::ResetEntry, [](Registers&) { throw MachineReset{}; });
   machine.Bind(rom::ReturnEntry, [](Registers&) {});
   machine.Bind(rom::SystemServiceEntry, [](Registers&) {});
-  machine.SetVector(0x15, rom::SystemServiceEntry);
-  machine.SetVector(0x1B, rom::ReturnEntry);
+  machine.SetVector(vector::SystemService, rom::SystemServiceEntry);
+  machine.SetVector(vector::CtrlBreak, rom::ReturnEntry);
   InstallVideoService(machine);
   InstallKeyboardService(machine);
   InstallKeyboardInterrupt(machine);
@@ -49,7 +50,7 @@ void InstallBios(Machine& machine) {
 
   Registers regs;
   regs.ax = 0x0003;
-  machine.Interrupt(0x10, regs);
+  machine.Interrupt(vector::VideoService, regs);
 }
 
 bool IsFirstBios(const Memory& memory) {

@@ -35,6 +35,10 @@ inline constexpr std::uint16_t BufferStart = 0x0080;
 inline constexpr std::uint16_t BufferEnd = 0x0082;
 inline constexpr std::uint16_t KeyboardStatus = 0x0097;
 
+// Values of BreakFlag (0071h) and ResetFlag (0072h).
+inline constexpr std::uint8_t BreakSeen = 0x80;
+inline constexpr std::uint16_t WarmBoot = 0x1234;  // the reset skips the memory test
+
 // Print-screen status, just past the data area at 0050:0000.
 inline constexpr FarPtr PrintScreenStatus{0x0050, 0x0000};
 
@@ -59,5 +63,15 @@ inline constexpr std::uint8_t ScrollLock = 0x10;
 inline constexpr std::uint8_t Pause = 0x08;
 inline constexpr std::uint8_t SysReq = 0x04;
 }  // namespace held
+
+// Bits of KeyboardStatus (0097h), kept by a driver of the AT keyboard.
+namespace keyboard_status {
+inline constexpr std::uint8_t LedBits = 0x07;  // the lights as last sent
+inline constexpr std::uint8_t AtMarker = 0x08;
+inline constexpr std::uint8_t AcknowledgeReceived = 0x10;
+inline constexpr std::uint8_t ResendReceived = 0x20;
+inline constexpr std::uint8_t LedUpdateInProgress = 0x40;
+inline constexpr std::uint8_t TransmitError = 0x80;
+}  // namespace keyboard_status
 
 }  // namespace pc::bda

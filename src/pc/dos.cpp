@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "pc/dos_functions.h"
 #include "pc/machine_events.h"
+#include "pc/vectors.h"
 
 namespace pc {
 
@@ -25,8 +27,8 @@ void Dos::Install() {
   running_ = false;
   machine_.Bind(ProgramEndEntry, [](Registers&) { throw ProgramEnd{}; });
   machine_.Bind(ServiceEntry, [this](Registers& r) { Service(r); });
-  machine_.SetVector(0x20, ProgramEndEntry);
-  machine_.SetVector(0x21, ServiceEntry);
+  machine_.SetVector(vector::ProgramEnd, ProgramEndEntry);
+  machine_.SetVector(vector::DosService, ServiceEntry);
 }
 
 std::uint8_t Dos::Run(std::unique_ptr<Program> program) {
@@ -93,15 +95,15 @@ void Dos::Answer(Registers& r, const DosResult<T>& result) {
 void Dos::Service(Registers& r) {
   Memory& memory = machine_.AddressSpace();
   switch (r.ah()) {
-    case 0x09: PrintString(r); break;
-    case 0x25: machine_.SetVector(r.al(), {r.ds, r.dx}); break;
-    case 0x35: {
-      const FarPtr vector = machine_.Vector(r.al());
-      r.es = vector.segment;
-      r.bx = vector.offset;
+    case dos_function::PrintString: PrintString(r); break;
+    case dos_function::SetVector: machine_.SetVector(r.al(), {r.ds, r.dx}); break;
+    case dos_function::GetVector: {
+      const FarPtr entry = machine_.Vector(r.al());
+      r.es = entry.segment;
+      r.bx = entry.offset;
       break;
     }
-    case 0x31: throw ProgramEnd{r.al(), r.dx};
+    case dos_function::KeepResident: throw ProgramEnd{r.al(), r.dx};
     case 0x3C: Answer(r, files_.Create(ReadName(r))); break;
     case 0x3D: Answer(r, files_.Open(ReadName(r), r.al())); break;
     case 0x3E:
@@ -124,7 +126,7 @@ void Dos::Service(Registers& r) {
       Answer(r, files_.Seek(r.bx, r.al(), offset));
       break;
     }
-    case 0x4C: throw ProgramEnd{r.al(), std::nullopt};
+    case dos_function::Exit: throw ProgramEnd{r.al(), std::nullopt};
     default:
       r.ax = static_cast<std::uint16_t>(DosError::InvalidFunction);
       r.set_carry(true);
@@ -144,7 +146,7 @@ void Dos::PrintString(Registers& r) {
     Registers video;
     video.ax = static_cast<std::uint16_t>(0x0E00U | static_cast<std::uint8_t>(c));
     video.bx = 0x0007;
-    machine_.Interrupt(0x10, video);
+    machine_.Interrupt(vector::VideoService, video);
   }
   if (echo_) echo_(text);
   r.set_al('$');

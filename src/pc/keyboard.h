@@ -11,6 +11,8 @@ class Keyboard {
  public:
   static constexpr std::uint16_t DataPort = 0x60;
   static constexpr std::uint16_t StatusPort = 0x64;
+  // The byte the keyboard sends in place of a key when its buffer overflowed.
+  static constexpr std::uint8_t Overrun = 0xFF;
 
   virtual ~Keyboard() = default;
   virtual void Type(std::uint8_t code) = 0;

@@ -7,51 +7,36 @@
 #include "pc/bios_data_area.h"
 #include "pc/pic.h"
 #include "pc/rom.h"
+#include "pc/scan_codes.h"
+#include "pc/shift_keys.h"
 #include "pc/system_board.h"
+#include "pc/us_keyboard.h"
+#include "pc/vectors.h"
 
 namespace pc {
 
 namespace {
 
-// Characters of scan codes 01h..39h; NUL where the key gives no character.
-using namespace std::string_view_literals;
-constexpr std::string_view UsLower =
-    "\x1B" "1234567890-=\x08\t" "qwertyuiop[]\r\0" "asdfghjkl;'`\0\\" "zxcvbnm,./\0*\0 "sv;
-constexpr std::string_view UsUpper =
-    "\x1B" "!@#$%^&*()_+\x08\0" "QWERTYUIOP{}\r\0" "ASDFGHJKL:\"~\0|" "ZXCVBNM<>?\0\0\0 "sv;
-static_assert(UsLower.size() == 0x39 && UsUpper.size() == 0x39);
-
 // Keypad 47h..53h.
 constexpr std::string_view KeypadDigits = "789-456+1230.";
 constexpr std::array<std::uint8_t, 13> CtrlKeypadCodes = {0x77, 0, 0x84, 0, 0x73, 0, 0x74, 0, 0x75, 0, 0x76, 0, 0};
-constexpr std::array<std::uint8_t, 10> AltKeypadDigitScans = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
 
-constexpr std::uint8_t F1 = 0x3B, F10 = 0x44, KeypadFirst = 0x47, Del = 0x53;
-
-struct ShiftKey {
-  std::uint8_t scan;
-  std::uint8_t flag;
-  bool toggle;
-};
-constexpr std::array<ShiftKey, 8> ShiftKeys = {{
-    {0x52, bda::shift::Insert, true}, {0x3A, bda::shift::CapsLock, true},
-    {0x45, bda::shift::NumLock, true}, {0x46, bda::shift::ScrollLock, true},
-    {0x38, bda::shift::Alt, false}, {0x1D, bda::shift::Ctrl, false},
-    {0x2A, bda::shift::LeftShift, false}, {0x36, bda::shift::RightShift, false},
-}};
+// The extended codes that begin the runs of F1..F10 with Shift, Ctrl and Alt, of
+// Alt with the digit row (1 to =), and of Ctrl-PrtSc.
+constexpr std::uint8_t ShiftF1 = 0x54, CtrlF1 = 0x5E, AltF1 = 0x68, AltDigit1 = 0x78, CtrlPrtSc = 0x72;
 
 class KeyboardInterrupt {
  public:
   explicit KeyboardInterrupt(Machine& machine) : machine_(machine), memory_(machine.AddressSpace()) {}
 
   void Run() {
-    const std::uint8_t code = machine_.In(0x60);
+    const std::uint8_t code = machine_.In(Keyboard::DataPort);
     if (!machine_.Settings().IsAtClass()) {
       const std::uint8_t board = machine_.In(SystemBoard::Port);
       machine_.Out(SystemBoard::Port, static_cast<std::uint8_t>(board | SystemBoard::KeyboardAcknowledge));
       machine_.Out(SystemBoard::Port, board);
     }
-    if (code != 0xFF) Handle(static_cast<std::uint8_t>(code & 0x7FU), (code & 0x80U) != 0);
+    if (code != Keyboard::Overrun) Handle(scan::MakeOf(code), scan::IsRelease(code));
     EndOfInterrupt();
   }
 
@@ -67,14 +52,13 @@ class KeyboardInterrupt {
   }
 
   void Handle(std::uint8_t key, bool release) {
-    for (const ShiftKey& shift : ShiftKeys) {
-      if (shift.scan != key) continue;
-      if (shift.toggle && HandleToggle(shift, release)) return;
-      if (!shift.toggle) {
-        HandleShift(shift, release);
+    if (const auto shift = ShiftKeyOf(key)) {
+      if (!shift->Toggle()) {
+        HandleShift(*shift, release);
         return;
       }
-      break;  // Ins on the numeric keypad, or a toggle key under Ctrl: an ordinary key
+      if (HandleToggle(*shift, release)) return;
+      // Ins on the numeric keypad, or a toggle key under Ctrl: an ordinary key
     }
     if (!release) HandlePress(key);
   }
@@ -83,7 +67,7 @@ class KeyboardInterrupt {
     std::uint8_t flags = Flags();
     flags = static_cast<std::uint8_t>(release ? flags & ~shift.flag : flags | shift.flag);
     memory_.SetByte(bda::At(bda::ShiftFlags), flags);
-    if (release && shift.flag == bda::shift::Alt) {
+    if (release && shift.scan == scan::Alt) {
       const std::uint8_t value = memory_.Byte(bda::At(bda::AltKeypad));
       memory_.SetByte(bda::At(bda::AltKeypad), 0);
       if (value != 0) Store(value, 0);
@@ -94,54 +78,54 @@ class KeyboardInterrupt {
   bool HandleToggle(const ShiftKey& shift, bool release) {
     const std::uint8_t held = memory_.Byte(bda::At(bda::KeyHeldFlags));
     if (release) {
-      memory_.SetByte(bda::At(bda::KeyHeldFlags), static_cast<std::uint8_t>(held & ~shift.flag));
+      memory_.SetByte(bda::At(bda::KeyHeldFlags), static_cast<std::uint8_t>(held & ~shift.held));
       return true;
     }
-    if (Has(bda::shift::Ctrl) || (shift.scan == 0x52 && (Has(bda::shift::Alt) || NumericKeypad()))) return false;
-    if ((held & shift.flag) != 0) return true;
-    memory_.SetByte(bda::At(bda::KeyHeldFlags), static_cast<std::uint8_t>(held | shift.flag));
+    if (Has(bda::shift::Ctrl) || (shift.scan == scan::Ins && (Has(bda::shift::Alt) || NumericKeypad()))) return false;
+    if ((held & shift.held) != 0) return true;
+    memory_.SetByte(bda::At(bda::KeyHeldFlags), static_cast<std::uint8_t>(held | shift.held));
     memory_.SetByte(bda::At(bda::ShiftFlags), static_cast<std::uint8_t>(Flags() ^ shift.flag));
-    if (shift.scan == 0x52) Store(0, 0x52);
+    if (shift.scan == scan::Ins) Store(0, scan::Ins);
     return true;
   }
 
   void HandlePress(std::uint8_t key) {
-    if (key == 0 || key > Del) return;
+    if (key == 0 || key > scan::KeypadLast) return;
     if (Has(bda::shift::Alt)) HandleAlt(key);
     else if (Has(bda::shift::Ctrl)) HandleCtrl(key);
     else HandlePlain(key);
   }
 
   void HandleAlt(std::uint8_t key) {
-    if (Has(bda::shift::Ctrl) && key == Del) {
-      memory_.SetWord(bda::At(bda::ResetFlag), 0x1234);
+    if (Has(bda::shift::Ctrl) && key == scan::Del) {
+      memory_.SetWord(bda::At(bda::ResetFlag), bda::WarmBoot);
       machine_.JumpFar(rom::ResetEntry);
     }
-    for (std::uint8_t digit = 0; digit < AltKeypadDigitScans.size(); ++digit) {
-      if (AltKeypadDigitScans[digit] == key) {
+    for (std::uint8_t digit = 0; digit < scan::KeypadDigitKeys.size(); ++digit) {
+      if (scan::KeypadDigitKeys[digit] == key) {
         const std::uint8_t value = memory_.Byte(bda::At(bda::AltKeypad));
         memory_.SetByte(bda::At(bda::AltKeypad), static_cast<std::uint8_t>(value * 10 + digit));
         return;
       }
     }
     memory_.SetByte(bda::At(bda::AltKeypad), 0);
-    if (key == 0x39) Store(' ', key);
-    else if (key >= 0x02 && key <= 0x0D) Store(0, static_cast<std::uint8_t>(key + 0x76));
-    else if (key >= F1 && key <= F10) Store(0, static_cast<std::uint8_t>(key - F1 + 0x68));
-    else if (key < UsLower.size() + 1 && IsLetter(UsLower[key - 1U])) Store(0, key);
+    if (key == scan::Space) Store(' ', key);
+    else if (key >= scan::Digit1 && key <= scan::Equals) Store(0, static_cast<std::uint8_t>(key - scan::Digit1 + AltDigit1));
+    else if (key >= scan::F1 && key <= scan::F10) Store(0, static_cast<std::uint8_t>(key - scan::F1 + AltF1));
+    else if (key <= scan::Space && IsLetter(UsKeyOf(key).unshifted)) Store(0, key);
   }
 
   void HandleCtrl(std::uint8_t key) {
-    if (key == 0x46) {
+    if (key == scan::ScrollLock) {
       Break();
       return;
     }
-    if (key == 0x37) Store(0, 0x72);
-    else if (key >= F1 && key <= F10) Store(0, static_cast<std::uint8_t>(key - F1 + 0x5E));
-    else if (key >= KeypadFirst) {
-      if (const std::uint8_t code = CtrlKeypadCodes[key - KeypadFirst]; code != 0) Store(0, code);
-    } else if (key <= UsLower.size()) {
-      const char c = UsLower[key - 1U];
+    if (key == scan::PrtSc) Store(0, CtrlPrtSc);
+    else if (key >= scan::F1 && key <= scan::F10) Store(0, static_cast<std::uint8_t>(key - scan::F1 + CtrlF1));
+    else if (key >= scan::KeypadFirst) {
+      if (const std::uint8_t code = CtrlKeypadCodes[key - scan::KeypadFirst]; code != 0) Store(0, code);
+    } else if (key <= scan::Space) {
+      const char c = UsKeyOf(key).unshifted;
       if (IsLetter(c)) Store(static_cast<std::uint8_t>(c - 'a' + 1), key);
       else if (c == '[' || c == '\\' || c == ']') Store(static_cast<std::uint8_t>(c - 0x40), key);
       else if (c == '6') Store(0x1E, key);
@@ -154,23 +138,24 @@ class KeyboardInterrupt {
   }
 
   void HandlePlain(std::uint8_t key) {
-    if (key >= KeypadFirst) {
-      const auto index = static_cast<std::size_t>(key - KeypadFirst);
-      if (NumericKeypad() || key == 0x4A || key == 0x4E) Store(static_cast<std::uint8_t>(KeypadDigits[index]), key);
-      else if (key != 0x4C) Store(0, key);
-    } else if (key >= F1) {
-      Store(0, Shifted() ? static_cast<std::uint8_t>(key - F1 + 0x54) : key);
-    } else if (key == 0x37 && Shifted()) {
+    if (key >= scan::KeypadFirst) {
+      const auto index = static_cast<std::size_t>(key - scan::KeypadFirst);
+      if (NumericKeypad() || key == scan::KeypadMinus || key == scan::KeypadPlus)
+        Store(static_cast<std::uint8_t>(KeypadDigits[index]), key);
+      else if (key != scan::Keypad5) Store(0, key);
+    } else if (key >= scan::F1) {
+      Store(0, Shifted() ? static_cast<std::uint8_t>(key - scan::F1 + ShiftF1) : key);
+    } else if (key == scan::PrtSc && Shifted()) {
       EndOfInterrupt();
       Registers regs;
-      machine_.Interrupt(0x05, regs);
-    } else if (key == 0x0F && Shifted()) {
+      machine_.Interrupt(vector::PrintScreen, regs);
+    } else if (key == scan::Tab && Shifted()) {
       Store(0, key);
-    } else {
-      const char lower = UsLower[key - 1U];
-      const bool upper = IsLetter(lower) ? Shifted() != Has(bda::shift::CapsLock) : Shifted();
-      const char c = upper ? UsUpper[key - 1U] : lower;
-      if (c != '\0' || key == 0x39) Store(static_cast<std::uint8_t>(c), key);
+    } else if (key <= scan::Space) {
+      const UsKey& row = UsKeyOf(key);
+      const bool upper = IsLetter(row.unshifted) ? Shifted() != Has(bda::shift::CapsLock) : Shifted();
+      const char c = upper ? row.shifted : row.unshifted;
+      if (c != '\0') Store(static_cast<std::uint8_t>(c), key);
     }
   }
 
@@ -178,9 +163,9 @@ class KeyboardInterrupt {
     const std::uint16_t start = memory_.Word(bda::At(bda::BufferStart));
     memory_.SetWord(bda::At(bda::BufferHead), start);
     memory_.SetWord(bda::At(bda::BufferTail), start);
-    memory_.SetByte(bda::At(bda::BreakFlag), 0x80);
+    memory_.SetByte(bda::At(bda::BreakFlag), bda::BreakSeen);
     Registers regs;
-    machine_.Interrupt(0x1B, regs);
+    machine_.Interrupt(vector::CtrlBreak, regs);
     Store(0, 0);
   }
 
@@ -203,7 +188,7 @@ class KeyboardInterrupt {
 
 void InstallKeyboardInterrupt(Machine& machine) {
   machine.Bind(rom::KeyboardInterruptEntry, [&machine](Registers&) { KeyboardInterrupt{machine}.Run(); });
-  machine.SetVector(0x09, rom::KeyboardInterruptEntry);
+  machine.SetVector(vector::KeyboardInterrupt, rom::KeyboardInterruptEntry);
 }
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 #include "pc/bios.h"
 #include "pc/bios_data_area.h"
 #include "pc/rom.h"
+#include "pc/vectors.h"
 
 namespace pc {
 
@@ -15,8 +16,8 @@ class KeyboardService {
   void Handle(Registers& r) {
     machine_.Sti();
     switch (r.ah()) {
-      case 0x00: r.ax = ReadKeyWord(); break;
-      case 0x01: {
+      case keyboard_function::ReadKey: r.ax = ReadKeyWord(); break;
+      case keyboard_function::KeyStatus: {
         machine_.LookAtKeyboard();
         machine_.Sti();  // keys typed ahead reach the buffer here
         const bool waiting = Head() != Tail();
@@ -24,8 +25,8 @@ class KeyboardService {
         if (waiting) r.ax = memory_.Word(bda::At(Head()));
         break;
       }
-      case 0x02: r.set_al(memory_.Byte(bda::At(bda::ShiftFlags))); break;
-      case 0x05:
+      case keyboard_function::ShiftStatus: r.set_al(memory_.Byte(bda::At(bda::ShiftFlags))); break;
+      case keyboard_function::Typematic:
         if (machine_.Settings().model == Model::PcJr) r.set_al(machine_.Settings().pcjrTypematicAnswer);
         break;
       default: break;
@@ -56,7 +57,7 @@ class KeyboardService {
 
 void InstallKeyboardService(Machine& machine) {
   machine.Bind(rom::KeyboardServiceEntry, [&machine](Registers& r) { KeyboardService{machine}.Handle(r); });
-  machine.SetVector(0x16, rom::KeyboardServiceEntry);
+  machine.SetVector(vector::KeyboardService, rom::KeyboardServiceEntry);
 }
 
 }  // namespace pc

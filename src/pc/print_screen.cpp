@@ -3,6 +3,7 @@
 #include "pc/bios_data_area.h"
 #include "pc/cga.h"
 #include "pc/rom.h"
+#include "pc/vectors.h"
 #include "pc/video_service.h"
 
 namespace pc {
@@ -46,7 +47,7 @@ void PrintScreen(Machine& machine) {
 
 void InstallPrintScreen(Machine& machine) {
   machine.Bind(rom::PrintScreenEntry, [&machine](Registers&) { PrintScreen(machine); });
-  machine.SetVector(0x05, rom::PrintScreenEntry);
+  machine.SetVector(vector::PrintScreen, rom::PrintScreenEntry);
 }
 
 }  // namespace pc

@@ -44,4 +44,10 @@ struct Registers {
   }
 };
 
+// AX for a service call: the function in AH, its byte argument (a vector, a
+// return code) in AL.
+constexpr std::uint16_t FunctionAx(std::uint8_t function, std::uint8_t al = 0) {
+  return static_cast<std::uint16_t>((unsigned{function} << 8U) | al);
+}
+
 }  // namespace pc

@@ -14,6 +14,7 @@ class SystemBoard {
   static constexpr std::uint16_t Port = 0x61;
   static constexpr std::uint8_t SpeakerGate = 0x01;
   static constexpr std::uint8_t SpeakerData = 0x02;
+  static constexpr std::uint8_t Speaker = SpeakerGate | SpeakerData;
   static constexpr std::uint8_t FastClock = 0x04;
   static constexpr std::uint8_t KeyboardAcknowledge = 0x80;
 

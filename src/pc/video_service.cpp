@@ -3,6 +3,8 @@
 #include "pc/bios_data_area.h"
 #include "pc/cga.h"
 #include "pc/rom.h"
+#include "pc/system_board.h"
+#include "pc/vectors.h"
 
 namespace pc {
 
@@ -136,9 +138,9 @@ class VideoService {
   }
 
   void Bell() {
-    const std::uint8_t value = machine_.In(0x61);
-    machine_.Out(0x61, static_cast<std::uint8_t>(value | 0x03U));
-    machine_.Out(0x61, value);
+    const std::uint8_t value = machine_.In(SystemBoard::Port);
+    machine_.Out(SystemBoard::Port, static_cast<std::uint8_t>(value | SystemBoard::Speaker));
+    machine_.Out(SystemBoard::Port, value);
   }
 
   // Lines count 0 clears the window; blank lines get the attribute (text) or colour 0.
@@ -180,14 +182,14 @@ class VideoService {
 
 void InstallVideoService(Machine& machine) {
   machine.Bind(rom::VideoServiceEntry, [&machine](Registers& r) { VideoService{machine}.Handle(r); });
-  machine.SetVector(0x10, rom::VideoServiceEntry);
+  machine.SetVector(vector::VideoService, rom::VideoServiceEntry);
 }
 
 std::array<std::uint8_t, 8> GraphicsGlyph(const Machine& machine, std::uint8_t code) {
   std::array<std::uint8_t, 8> glyph{};
   FarPtr source = rom::Font + static_cast<std::uint16_t>(code * 8);
   if (code >= 0x80) {
-    const FarPtr table = machine.Vector(0x1F);
+    const FarPtr table = machine.Vector(vector::GraphicsGlyphs);
     if (table == FarPtr{}) return glyph;
     source = table + static_cast<std::uint16_t>((code - 0x80) * 8);
   }

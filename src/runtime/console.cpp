@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "pc/cga.h"
+#include "pc/keyboard_service.h"
+#include "pc/vectors.h"
 #include "pc/video_service.h"
 
 namespace runtime {
@@ -19,7 +21,7 @@ pc::FarPtr Cell(int column, int row) {
 }  // namespace
 
 pc::Registers Console::Video(pc::Registers r) {
-  machine_.Interrupt(0x10, r);
+  machine_.Interrupt(pc::vector::VideoService, r);
   return r;
 }
 
@@ -73,8 +75,8 @@ void Console::TextBackground(int colour) {
 bool Console::KeyPressed() {
   if (extendedPending_) return true;
   pc::Registers r;
-  r.ax = 0x0100;
-  machine_.Interrupt(0x16, r);
+  r.ax = pc::FunctionAx(pc::keyboard_function::KeyStatus);
+  machine_.Interrupt(pc::vector::KeyboardService, r);
   return !r.zero();
 }
 
@@ -84,8 +86,8 @@ std::uint8_t Console::ReadKey() {
     return extendedCode_;
   }
   pc::Registers r;
-  r.ax = 0x0000;
-  machine_.Interrupt(0x16, r);
+  r.ax = pc::FunctionAx(pc::keyboard_function::ReadKey);
+  machine_.Interrupt(pc::vector::KeyboardService, r);
   if (r.al() == 0) {
     extendedPending_ = true;
     extendedCode_ = r.ah();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/cga.h"
+#include "pc/vectors.h"
 
 namespace runtime {
 
@@ -23,7 +24,7 @@ std::uint16_t HeadWord(std::span<const std::uint8_t> picture, std::size_t at) {
 void Graphics::HighResolution() {
   pc::Registers r;
   r.ax = 0x0006;
-  machine_.Interrupt(0x10, r);
+  machine_.Interrupt(pc::vector::VideoService, r);
   window_ = {0, 0, Width - 1, Height - 1};
   console_.UseBiosOutput();
 }

@@ -1,6 +1,8 @@
 #include "runtime/runtime.h"
 
+#include "pc/dos_functions.h"
 #include "pc/machine_events.h"
+#include "pc/vectors.h"
 
 namespace runtime {
 
@@ -15,22 +17,22 @@ Runtime::Runtime(pc::Machine& machine, std::uint16_t pspSegment)
 
 void Runtime::InstallBreakHandler() {
   pc::Registers r;
-  r.ax = 0x351B;
+  namespace dos = pc::dos_function;
+  r.ax = pc::FunctionAx(dos::GetVector, pc::vector::CtrlBreak);
   r = Dos(r);
   breakVectorAtStart_ = {r.es, r.bx};
   const pc::FarPtr handler = CodeAddress(BreakHandlerOffset);
   machine_.Bind(handler, [this](pc::Registers&) { breakSeen_ = true; });
-  r.ax = 0x251B;
+  SetBreakVector(handler);
+  AddExitHandler([this] { SetBreakVector(breakVectorAtStart_); });
+}
+
+void Runtime::SetBreakVector(pc::FarPtr handler) {
+  pc::Registers r;
+  r.ax = pc::FunctionAx(pc::dos_function::SetVector, pc::vector::CtrlBreak);
   r.ds = handler.segment;
   r.dx = handler.offset;
   Dos(r);
-  AddExitHandler([this] {
-    pc::Registers restore;
-    restore.ax = 0x251B;
-    restore.ds = breakVectorAtStart_.segment;
-    restore.dx = breakVectorAtStart_.offset;
-    Dos(restore);
-  });
 }
 
 void Runtime::AddExitHandler(std::function<void()> handler) {
@@ -44,7 +46,7 @@ void Runtime::Halt(std::uint8_t code) {
     handler();
   }
   pc::Registers r;
-  r.ax = static_cast<std::uint16_t>(0x4C00U | code);
+  r.ax = pc::FunctionAx(pc::dos_function::Exit, code);
   Dos(r);
   throw pc::MachineFault("program end returned");
 }
@@ -64,7 +66,7 @@ void Runtime::RunError(std::uint8_t code, std::string_view what, std::string_vie
 }
 
 pc::Registers Runtime::Dos(pc::Registers r) {
-  machine_.Interrupt(0x21, r);
+  machine_.Interrupt(pc::vector::DosService, r);
   return r;
 }
 

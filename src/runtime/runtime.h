@@ -8,17 +8,10 @@
 #include "pc/machine.h"
 #include "runtime/console.h"
 #include "runtime/graphics.h"
+#include "runtime/run_errors.h"
 #include "runtime/text_input.h"
 
 namespace runtime {
-
-// Run-time error numbers besides the DOS errors of open and create.
-inline constexpr std::uint8_t ErrorDiskRead = 100;
-inline constexpr std::uint8_t ErrorDiskWrite = 101;
-inline constexpr std::uint8_t ErrorFileNotOpen = 103;
-inline constexpr std::uint8_t ErrorInvalidNumber = 106;
-inline constexpr std::uint8_t ErrorDivisionByZero = 200;
-inline constexpr std::uint8_t ErrorFloatingOverflow = 205;
 
 // The run time a program is written against, for one run of that program: the
 // console with its own Ctrl-Break handler, keyboard input, graphics, program end
@@ -60,6 +53,8 @@ class Runtime {
 
   // INT 21h.
   pc::Registers Dos(pc::Registers r);
+  // Points the Ctrl-Break vector at a handler, through DOS.
+  void SetBreakVector(pc::FarPtr handler);
 
   // True once Ctrl-Break has reached the console's own handler.
   bool BreakSeen() const { return breakSeen_; }

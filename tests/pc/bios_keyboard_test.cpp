@@ -104,6 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
         UsLayoutCase{"ReleasesGiveNothing", {0x9E, 0xE0, 0xAA}, {}}),
     [](const auto& testCase) { return testCase.param.name; });
 
+// A toggle key's hold is kept in the key-held byte, its state in the shift flags.
+TEST(BiosKeyboardHandler, TogglesKeepTheirHoldApartFromTheirState) {
+  const struct {
+    std::uint8_t make;
+    std::uint8_t flag, held;
+  } cases[] = {
+      {0x3A, pc::bda::shift::CapsLock, pc::bda::held::CapsLock},
+      {0x45, pc::bda::shift::NumLock, pc::bda::held::NumLock},
+      {0x46, pc::bda::shift::ScrollLock, pc::bda::held::ScrollLock},
+  };
+  for (const auto& c : cases) {
+    PcFixture pc;
+    Typed(pc, {c.make, c.make});
+    EXPECT_EQ(pc.Bda(pc::bda::KeyHeldFlags), c.held) << int{c.make};
+    EXPECT_EQ(pc.Bda(pc::bda::ShiftFlags), c.flag) << int{c.make};
+    Typed(pc, {static_cast<std::uint8_t>(c.make | 0x80U)});
+    EXPECT_EQ(pc.Bda(pc::bda::KeyHeldFlags), 0) << int{c.make};
+    EXPECT_EQ(pc.Bda(pc::bda::ShiftFlags), c.flag) << int{c.make};
+  }
+}
+
 TEST(BiosKeyboardHandlerSystemKeys, CtrlBreakEmptiesTheBufferAndCallsVector1B) {
   PcFixture pc;
   int breaks = 0;

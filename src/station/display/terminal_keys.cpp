@@ -3,26 +3,19 @@
 #include <array>
 #include <utility>
 
+#include "pc/scan_codes.h"
 #include "station/script/key_names.h"
 
 namespace station {
 
 namespace {
 
-constexpr std::uint8_t Release = 0x80, LeftShift = 0x2A, Ctrl = 0x1D, Alt = 0x38, Escape = 0x01;
-
-std::vector<std::uint8_t> Press(std::uint8_t scan, std::initializer_list<std::uint8_t> modifiers = {}) {
-  std::vector<std::uint8_t> bytes(modifiers);
-  bytes.push_back(scan);
-  bytes.push_back(static_cast<std::uint8_t>(scan | Release));
-  for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) bytes.push_back(static_cast<std::uint8_t>(*m | Release));
-  return bytes;
-}
+namespace scan = pc::scan;
 
 std::vector<std::uint8_t> Character(char c) {
   const auto key = KeyOfCharacter(c);
   if (!key) return {};
-  return key->shifted ? Press(key->scan, {LeftShift}) : Press(key->scan);
+  return Typed(*key);
 }
 
 // The escape sequences of the cursor, editing and function keys.
@@ -31,11 +24,11 @@ struct Sequence {
   std::uint8_t scan;
 };
 constexpr std::array<Sequence, 30> Sequences = {{
-    {"[A", 0x48}, {"[B", 0x50}, {"[C", 0x4D}, {"[D", 0x4B}, {"OA", 0x48}, {"OB", 0x50}, {"OC", 0x4D}, {"OD", 0x4B},
-    {"[H", 0x47}, {"[F", 0x4F}, {"OH", 0x47}, {"OF", 0x4F}, {"[1~", 0x47}, {"[4~", 0x4F}, {"[2~", 0x52},
-    {"[3~", 0x53}, {"[5~", 0x49}, {"[6~", 0x51}, {"OP", 0x3B}, {"OQ", 0x3C}, {"OR", 0x3D}, {"OS", 0x3E},
-    {"[15~", 0x3F}, {"[17~", 0x40}, {"[18~", 0x41}, {"[19~", 0x42}, {"[20~", 0x43}, {"[21~", 0x44}, {"[E", 0x4C},
-    {"[G", 0x4C},
+    {"[A", scan::Up}, {"[B", scan::Down}, {"[C", scan::Right}, {"[D", scan::Left}, {"OA", scan::Up}, {"OB", scan::Down},
+    {"OC", scan::Right}, {"OD", scan::Left}, {"[H", scan::Home}, {"[F", scan::End}, {"OH", scan::Home}, {"OF", scan::End},
+    {"[1~", scan::Home}, {"[4~", scan::End}, {"[2~", scan::Ins}, {"[3~", scan::Del}, {"[5~", scan::PgUp}, {"[6~", scan::PgDn},
+    {"OP", scan::F1}, {"OQ", scan::F2}, {"OR", scan::F3}, {"OS", scan::F4}, {"[15~", scan::F5}, {"[17~", scan::F6},
+    {"[18~", scan::F7}, {"[19~", scan::F8}, {"[20~", scan::F9}, {"[21~", scan::F10}, {"[E", scan::Keypad5}, {"[G", scan::Keypad5},
 }};
 
 // A Russian host layout's letters, by the key they lie on.
@@ -53,11 +46,11 @@ std::optional<TerminalKey> ParseTerminalKey(std::string_view input, bool moreMay
   if (c == 0x1B) {
     if (input.size() == 1) {
       if (moreMayFollow) return std::nullopt;
-      return TerminalKey{Press(Escape), 1};
+      return TerminalKey{Chord({scan::Esc}), 1};
     }
     const std::string_view rest = input.substr(1);
     for (const Sequence& s : Sequences)
-      if (rest.substr(0, s.text.size()) == s.text) return TerminalKey{Press(s.scan), 1 + s.text.size()};
+      if (rest.substr(0, s.text.size()) == s.text) return TerminalKey{Chord({s.scan}), 1 + s.text.size()};
     if (rest[0] == '[' || rest[0] == 'O') {
       // An unknown or unfinished sequence: up to its final character.
       std::size_t end = 1;
@@ -68,19 +61,19 @@ std::optional<TerminalKey> ParseTerminalKey(std::string_view input, bool moreMay
     // ESC before a key: Alt with that key.
     auto inner = ParseTerminalKey(rest, moreMayFollow);
     if (!inner) return std::nullopt;
-    std::vector<std::uint8_t> bytes{Alt};
+    std::vector<std::uint8_t> bytes{scan::Alt};
     bytes.insert(bytes.end(), inner->bytes.begin(), inner->bytes.end());
-    bytes.push_back(Alt | Release);
+    bytes.push_back(scan::BreakOf(scan::Alt));
     return TerminalKey{bytes, 1 + inner->length};
   }
-  if (c == 0x03) return TerminalKey{Press(0x46, {Ctrl}), 1};  // Ctrl-C: Ctrl+Break
-  if (c == 0x0D || c == 0x0A) return TerminalKey{Press(0x1C), 1};
-  if (c == 0x09) return TerminalKey{Press(0x0F), 1};
-  if (c == 0x7F || c == 0x08) return TerminalKey{Press(0x0E), 1};
-  if (c == 0x00) return TerminalKey{Press(0x39, {Ctrl}), 1};
+  if (c == 0x03) return TerminalKey{Chord({scan::Ctrl, scan::ScrollLock}), 1};  // Ctrl-C: Ctrl+Break
+  if (c == 0x0D || c == 0x0A) return TerminalKey{Chord({scan::Enter}), 1};
+  if (c == 0x09) return TerminalKey{Chord({scan::Tab}), 1};
+  if (c == 0x7F || c == 0x08) return TerminalKey{Chord({scan::Backspace}), 1};
+  if (c == 0x00) return TerminalKey{Chord({scan::Ctrl, scan::Space}), 1};
   if (c < 0x20) {
     const auto letter = KeyOfCharacter(static_cast<char>('a' + c - 1));
-    if (c <= 26 && letter) return TerminalKey{Press(letter->scan, {Ctrl}), 1};
+    if (c <= 26 && letter) return TerminalKey{Chord({scan::Ctrl, letter->scan}), 1};
     return TerminalKey{{}, 1};
   }
   if (c < 0x80) return TerminalKey{Character(static_cast<char>(c)), 1};
@@ -95,7 +88,7 @@ std::optional<TerminalKey> ParseTerminalKey(std::string_view input, bool moreMay
     if (character == RussianLower[i]) return TerminalKey{Character(LatinPlaces[i]), length};
     if (character == RussianUpper[i]) {
       const auto key = KeyOfCharacter(LatinPlaces[i]);
-      return TerminalKey{Press(key->scan, {LeftShift}), length};
+      return TerminalKey{Chord({scan::LeftShift, key->scan}), length};
     }
   }
   return TerminalKey{{}, length};
@@ -105,22 +98,24 @@ namespace {
 
 // Kitty's numbers for the keys beyond the characters, with their make codes.
 constexpr std::pair<unsigned, std::uint8_t> KittyKeys[] = {
-    {13, 0x1C},    {9, 0x0F},     {127, 0x0E},   {8, 0x0E},     {27, 0x01},    {32, 0x39},
-    {57358, 0x3A}, {57359, 0x46}, {57360, 0x45}, {57399, 0x52}, {57400, 0x4F}, {57401, 0x50},
-    {57402, 0x51}, {57403, 0x4B}, {57404, 0x4C}, {57405, 0x4D}, {57406, 0x47}, {57407, 0x48},
-    {57408, 0x49}, {57409, 0x53}, {57410, 0x35}, {57411, 0x37}, {57412, 0x4A}, {57413, 0x4E},
-    {57414, 0x1C}, {57417, 0x4B}, {57418, 0x4D}, {57419, 0x48}, {57420, 0x50}, {57421, 0x49},
-    {57422, 0x51}, {57423, 0x47}, {57424, 0x4F}, {57425, 0x52}, {57426, 0x53}, {57441, 0x2A},
-    {57442, 0x1D}, {57443, 0x38}, {57447, 0x36}, {57448, 0x1D}, {57449, 0x38},
+    {13, scan::Enter}, {9, scan::Tab}, {127, scan::Backspace}, {8, scan::Backspace}, {27, scan::Esc},
+    {32, scan::Space}, {57358, scan::CapsLock}, {57359, scan::ScrollLock}, {57360, scan::NumLock}, {57399, scan::Keypad0},
+    {57400, scan::Keypad1}, {57401, scan::Keypad2}, {57402, scan::Keypad3}, {57403, scan::Keypad4}, {57404, scan::Keypad5},
+    {57405, scan::Keypad6}, {57406, scan::Keypad7}, {57407, scan::Keypad8}, {57408, scan::Keypad9}, {57409, scan::KeypadDot},
+    {57410, scan::Slash}, {57411, scan::PrtSc}, {57412, scan::KeypadMinus}, {57413, scan::KeypadPlus}, {57414, scan::Enter},
+    {57417, scan::Left}, {57418, scan::Right}, {57419, scan::Up}, {57420, scan::Down}, {57421, scan::PgUp},
+    {57422, scan::PgDn}, {57423, scan::Home}, {57424, scan::End}, {57425, scan::Ins}, {57426, scan::Del},
+    {57441, scan::LeftShift}, {57442, scan::Ctrl}, {57443, scan::Alt}, {57447, scan::RightShift}, {57448, scan::Ctrl},
+    {57449, scan::Alt},
 };
 // CSI number ~ keys, and CSI 1 letter keys.
 constexpr std::pair<unsigned, std::uint8_t> TildeKeys[] = {
-    {2, 0x52},  {3, 0x53},  {5, 0x49},  {6, 0x51},  {1, 0x47},  {7, 0x47},  {4, 0x4F},  {8, 0x4F},
-    {15, 0x3F}, {17, 0x40}, {18, 0x41}, {19, 0x42}, {20, 0x43}, {21, 0x44},
+    {2, scan::Ins}, {3, scan::Del}, {5, scan::PgUp}, {6, scan::PgDn}, {1, scan::Home}, {7, scan::Home}, {4, scan::End},
+    {8, scan::End}, {15, scan::F5}, {17, scan::F6}, {18, scan::F7}, {19, scan::F8}, {20, scan::F9}, {21, scan::F10},
 };
 constexpr std::pair<char, std::uint8_t> LetterKeys[] = {
-    {'A', 0x48}, {'B', 0x50}, {'C', 0x4D}, {'D', 0x4B}, {'H', 0x47}, {'F', 0x4F},
-    {'P', 0x3B}, {'Q', 0x3C}, {'R', 0x3D}, {'S', 0x3E}, {'E', 0x4C},
+    {'A', scan::Up}, {'B', scan::Down}, {'C', scan::Right}, {'D', scan::Left}, {'H', scan::Home}, {'F', scan::End},
+    {'P', scan::F1}, {'Q', scan::F2}, {'R', scan::F3}, {'S', scan::F4}, {'E', scan::Keypad5},
 };
 
 std::optional<std::uint8_t> KittyScan(unsigned code, char final) {
@@ -179,7 +174,7 @@ std::optional<TerminalKey> ParseKittyKey(std::string_view input, bool moreMayFol
   if (final != 'u' && final != '~' && code == 0) code = 1;  // CSI A, the same as CSI 1 A
   const auto scan = KittyScan(code, final);
   if (!scan) return TerminalKey{{}, end + 1};
-  return TerminalKey{{static_cast<std::uint8_t>(event == 3 ? *scan | Release : *scan)}, end + 1};
+  return TerminalKey{{event == 3 ? pc::scan::BreakOf(*scan) : *scan}, end + 1};
 }
 
 }  // namespace station

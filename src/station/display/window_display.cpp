@@ -7,6 +7,7 @@
 #include "pc/bios_data_area.h"
 #include "pc/cga.h"
 #include "pc/machine_events.h"
+#include "pc/scan_codes.h"
 #include "station/display/screenshot.h"
 #include "station/display/window_keys.h"
 
@@ -123,7 +124,7 @@ void WindowDisplay::Beep() {
 }
 
 void WindowDisplay::ReleaseHeldKeys(pc::Machine& machine) {
-  for (std::uint8_t scan : held_) machine.Type(static_cast<std::uint8_t>(scan | 0x80U));
+  for (std::uint8_t scan : held_) machine.Type(pc::scan::BreakOf(scan));
   held_.clear();
 }
 
@@ -158,8 +159,8 @@ bool WindowDisplay::Handle(const SDL_Event& event, pc::Machine& machine) {
       const auto bytes = KeyboardBytes(key, down, ctrl);  // a repeat sends the make code again, as typematic
       for (std::uint8_t b : bytes) {
         machine.Type(b);
-        if ((b & 0x80U) == 0) held_.insert(b);
-        else held_.erase(static_cast<std::uint8_t>(b & 0x7FU));
+        if (!pc::scan::IsRelease(b)) held_.insert(b);
+        else held_.erase(pc::scan::MakeOf(b));
       }
       return !bytes.empty();
     }

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "pc/scan_codes.h"
+#include "station/script/key_names.h"
+
 namespace station {
 
 namespace {
 
-constexpr std::uint8_t Break = 0x80, LeftShift = 0x2A, Ctrl = 0x1D, NumLock = 0x45, ScrollLock = 0x46, PrtSc = 0x37;
+namespace scan = pc::scan;
 
 struct KeyRow {
   SDL_Scancode host;
@@ -14,32 +17,106 @@ struct KeyRow {
 };
 
 constexpr KeyRow Keys[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
-    {SDL_SCANCODE_4, 0x05}, {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08},
-    {SDL_SCANCODE_8, 0x09}, {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_MINUS, 0x0C},
-    {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_TAB, 0x0F},
-    {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
-    {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
-    {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19}, {SDL_SCANCODE_LEFTBRACKET, 0x1A}, {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
-    {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_KP_ENTER, 0x1C}, {SDL_SCANCODE_LCTRL, 0x1D}, {SDL_SCANCODE_RCTRL, 0x1D},
-    {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_S, 0x1F}, {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21},
-    {SDL_SCANCODE_G, 0x22}, {SDL_SCANCODE_H, 0x23}, {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25},
-    {SDL_SCANCODE_L, 0x26}, {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28}, {SDL_SCANCODE_GRAVE, 0x29},
-    {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_BACKSLASH, 0x2B}, {SDL_SCANCODE_NONUSBACKSLASH, 0x2B},
-    {SDL_SCANCODE_Z, 0x2C}, {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E}, {SDL_SCANCODE_V, 0x2F},
-    {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32}, {SDL_SCANCODE_COMMA, 0x33},
-    {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35}, {SDL_SCANCODE_KP_DIVIDE, 0x35}, {SDL_SCANCODE_RSHIFT, 0x36},
-    {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_LALT, 0x38}, {SDL_SCANCODE_RALT, 0x38}, {SDL_SCANCODE_SPACE, 0x39},
-    {SDL_SCANCODE_CAPSLOCK, 0x3A}, {SDL_SCANCODE_F1, 0x3B}, {SDL_SCANCODE_F2, 0x3C}, {SDL_SCANCODE_F3, 0x3D},
-    {SDL_SCANCODE_F4, 0x3E}, {SDL_SCANCODE_F5, 0x3F}, {SDL_SCANCODE_F6, 0x40}, {SDL_SCANCODE_F7, 0x41},
-    {SDL_SCANCODE_F8, 0x42}, {SDL_SCANCODE_F9, 0x43}, {SDL_SCANCODE_F10, 0x44}, {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
-    {SDL_SCANCODE_SCROLLLOCK, 0x46}, {SDL_SCANCODE_KP_7, 0x47}, {SDL_SCANCODE_HOME, 0x47}, {SDL_SCANCODE_KP_8, 0x48},
-    {SDL_SCANCODE_UP, 0x48}, {SDL_SCANCODE_KP_9, 0x49}, {SDL_SCANCODE_PAGEUP, 0x49}, {SDL_SCANCODE_KP_MINUS, 0x4A},
-    {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_LEFT, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D},
-    {SDL_SCANCODE_RIGHT, 0x4D}, {SDL_SCANCODE_KP_PLUS, 0x4E}, {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_END, 0x4F},
-    {SDL_SCANCODE_KP_2, 0x50}, {SDL_SCANCODE_DOWN, 0x50}, {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_PAGEDOWN, 0x51},
-    {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_INSERT, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53}, {SDL_SCANCODE_DELETE, 0x53},
-    {SDL_SCANCODE_SYSREQ, 0x54}, {SDL_SCANCODE_KP_DECIMAL, 0x53},
+    {SDL_SCANCODE_ESCAPE, scan::Esc},
+    {SDL_SCANCODE_1, scan::Digit1},
+    {SDL_SCANCODE_2, scan::Digit2},
+    {SDL_SCANCODE_3, scan::Digit3},
+    {SDL_SCANCODE_4, scan::Digit4},
+    {SDL_SCANCODE_5, scan::Digit5},
+    {SDL_SCANCODE_6, scan::Digit6},
+    {SDL_SCANCODE_7, scan::Digit7},
+    {SDL_SCANCODE_8, scan::Digit8},
+    {SDL_SCANCODE_9, scan::Digit9},
+    {SDL_SCANCODE_0, scan::Digit0},
+    {SDL_SCANCODE_MINUS, scan::Minus},
+    {SDL_SCANCODE_EQUALS, scan::Equals},
+    {SDL_SCANCODE_BACKSPACE, scan::Backspace},
+    {SDL_SCANCODE_TAB, scan::Tab},
+    {SDL_SCANCODE_Q, scan::Q},
+    {SDL_SCANCODE_W, scan::W},
+    {SDL_SCANCODE_E, scan::E},
+    {SDL_SCANCODE_R, scan::R},
+    {SDL_SCANCODE_T, scan::T},
+    {SDL_SCANCODE_Y, scan::Y},
+    {SDL_SCANCODE_U, scan::U},
+    {SDL_SCANCODE_I, scan::I},
+    {SDL_SCANCODE_O, scan::O},
+    {SDL_SCANCODE_P, scan::P},
+    {SDL_SCANCODE_LEFTBRACKET, scan::LeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, scan::RightBracket},
+    {SDL_SCANCODE_RETURN, scan::Enter},
+    {SDL_SCANCODE_KP_ENTER, scan::Enter},
+    {SDL_SCANCODE_LCTRL, scan::Ctrl},
+    {SDL_SCANCODE_RCTRL, scan::Ctrl},
+    {SDL_SCANCODE_A, scan::A},
+    {SDL_SCANCODE_S, scan::S},
+    {SDL_SCANCODE_D, scan::D},
+    {SDL_SCANCODE_F, scan::F},
+    {SDL_SCANCODE_G, scan::G},
+    {SDL_SCANCODE_H, scan::H},
+    {SDL_SCANCODE_J, scan::J},
+    {SDL_SCANCODE_K, scan::K},
+    {SDL_SCANCODE_L, scan::L},
+    {SDL_SCANCODE_SEMICOLON, scan::Semicolon},
+    {SDL_SCANCODE_APOSTROPHE, scan::Quote},
+    {SDL_SCANCODE_GRAVE, scan::Grave},
+    {SDL_SCANCODE_LSHIFT, scan::LeftShift},
+    {SDL_SCANCODE_BACKSLASH, scan::Backslash},
+    {SDL_SCANCODE_NONUSBACKSLASH, scan::Backslash},
+    {SDL_SCANCODE_Z, scan::Z},
+    {SDL_SCANCODE_X, scan::X},
+    {SDL_SCANCODE_C, scan::C},
+    {SDL_SCANCODE_V, scan::V},
+    {SDL_SCANCODE_B, scan::B},
+    {SDL_SCANCODE_N, scan::N},
+    {SDL_SCANCODE_M, scan::M},
+    {SDL_SCANCODE_COMMA, scan::Comma},
+    {SDL_SCANCODE_PERIOD, scan::Period},
+    {SDL_SCANCODE_SLASH, scan::Slash},
+    {SDL_SCANCODE_KP_DIVIDE, scan::Slash},
+    {SDL_SCANCODE_RSHIFT, scan::RightShift},
+    {SDL_SCANCODE_KP_MULTIPLY, scan::PrtSc},
+    {SDL_SCANCODE_LALT, scan::Alt},
+    {SDL_SCANCODE_RALT, scan::Alt},
+    {SDL_SCANCODE_SPACE, scan::Space},
+    {SDL_SCANCODE_CAPSLOCK, scan::CapsLock},
+    {SDL_SCANCODE_F1, scan::F1},
+    {SDL_SCANCODE_F2, scan::F2},
+    {SDL_SCANCODE_F3, scan::F3},
+    {SDL_SCANCODE_F4, scan::F4},
+    {SDL_SCANCODE_F5, scan::F5},
+    {SDL_SCANCODE_F6, scan::F6},
+    {SDL_SCANCODE_F7, scan::F7},
+    {SDL_SCANCODE_F8, scan::F8},
+    {SDL_SCANCODE_F9, scan::F9},
+    {SDL_SCANCODE_F10, scan::F10},
+    {SDL_SCANCODE_NUMLOCKCLEAR, scan::NumLock},
+    {SDL_SCANCODE_SCROLLLOCK, scan::ScrollLock},
+    {SDL_SCANCODE_KP_7, scan::Keypad7},
+    {SDL_SCANCODE_HOME, scan::Home},
+    {SDL_SCANCODE_KP_8, scan::Keypad8},
+    {SDL_SCANCODE_UP, scan::Up},
+    {SDL_SCANCODE_KP_9, scan::Keypad9},
+    {SDL_SCANCODE_PAGEUP, scan::PgUp},
+    {SDL_SCANCODE_KP_MINUS, scan::KeypadMinus},
+    {SDL_SCANCODE_KP_4, scan::Keypad4},
+    {SDL_SCANCODE_LEFT, scan::Left},
+    {SDL_SCANCODE_KP_5, scan::Keypad5},
+    {SDL_SCANCODE_KP_6, scan::Keypad6},
+    {SDL_SCANCODE_RIGHT, scan::Right},
+    {SDL_SCANCODE_KP_PLUS, scan::KeypadPlus},
+    {SDL_SCANCODE_KP_1, scan::Keypad1},
+    {SDL_SCANCODE_END, scan::End},
+    {SDL_SCANCODE_KP_2, scan::Keypad2},
+    {SDL_SCANCODE_DOWN, scan::Down},
+    {SDL_SCANCODE_KP_3, scan::Keypad3},
+    {SDL_SCANCODE_PAGEDOWN, scan::PgDn},
+    {SDL_SCANCODE_KP_0, scan::Keypad0},
+    {SDL_SCANCODE_INSERT, scan::Ins},
+    {SDL_SCANCODE_KP_PERIOD, scan::KeypadDot},
+    {SDL_SCANCODE_DELETE, scan::Del},
+    {SDL_SCANCODE_SYSREQ, scan::SysReq},
+    {SDL_SCANCODE_KP_DECIMAL, scan::KeypadDot},
 };
 
 }  // namespace
@@ -48,16 +125,15 @@ std::vector<std::uint8_t> KeyboardBytes(SDL_Scancode key, bool down, bool ctrlHe
   // Pause is Ctrl+NumLock, and Break (Ctrl with Pause) Ctrl+ScrollLock: the whole chord on the press.
   if (key == SDL_SCANCODE_PAUSE) {
     if (!down) return {};
-    const std::uint8_t lock = ctrlHeld ? ScrollLock : NumLock;
-    if (ctrlHeld) return {lock, static_cast<std::uint8_t>(lock | Break)};
-    return {Ctrl, lock, static_cast<std::uint8_t>(lock | Break), static_cast<std::uint8_t>(Ctrl | Break)};
+    if (ctrlHeld) return Chord({scan::ScrollLock});
+    return Chord({scan::Ctrl, scan::NumLock});
   }
   if (key == SDL_SCANCODE_PRINTSCREEN) {
     if (!down) return {};
-    return {LeftShift, PrtSc, static_cast<std::uint8_t>(PrtSc | Break), static_cast<std::uint8_t>(LeftShift | Break)};
+    return Chord({scan::LeftShift, scan::PrtSc});
   }
   for (const KeyRow& row : Keys)
-    if (row.host == key) return {static_cast<std::uint8_t>(down ? row.scan : row.scan | Break)};
+    if (row.host == key) return {down ? row.scan : scan::BreakOf(row.scan)};
   return {};
 }
 

@@ -5,9 +5,14 @@
 #include <cctype>
 #include <utility>
 
+#include "pc/scan_codes.h"
+#include "pc/us_keyboard.h"
+
 namespace station {
 
 namespace {
+
+namespace scan = pc::scan;
 
 struct NamedKey {
   std::string_view name;
@@ -16,33 +21,109 @@ struct NamedKey {
 
 // Keys by name, in scan-code order; the keypad has its cursor names too.
 constexpr NamedKey Keys[] = {
-    {"Esc", 0x01},      {"1", 0x02},          {"2", 0x03},          {"3", 0x04},       {"4", 0x05},
-    {"5", 0x06},        {"6", 0x07},          {"7", 0x08},          {"8", 0x09},       {"9", 0x0A},
-    {"0", 0x0B},        {"Minus", 0x0C},      {"Equals", 0x0D},     {"Backspace", 0x0E}, {"Tab", 0x0F},
-    {"q", 0x10},        {"w", 0x11},          {"e", 0x12},          {"r", 0x13},       {"t", 0x14},
-    {"y", 0x15},        {"u", 0x16},          {"i", 0x17},          {"o", 0x18},       {"p", 0x19},
-    {"LBracket", 0x1A}, {"RBracket", 0x1B},   {"Enter", 0x1C},      {"Ctrl", 0x1D},    {"a", 0x1E},
-    {"s", 0x1F},        {"d", 0x20},          {"f", 0x21},          {"g", 0x22},       {"h", 0x23},
-    {"j", 0x24},        {"k", 0x25},          {"l", 0x26},          {"Semicolon", 0x27}, {"Quote", 0x28},
-    {"Grave", 0x29},    {"LShift", 0x2A},     {"Backslash", 0x2B},  {"z", 0x2C},       {"x", 0x2D},
-    {"c", 0x2E},        {"v", 0x2F},          {"b", 0x30},          {"n", 0x31},       {"m", 0x32},
-    {"Comma", 0x33},    {"Period", 0x34},     {"Slash", 0x35},      {"RShift", 0x36},  {"PrtSc", 0x37},
-    {"Alt", 0x38},      {"Space", 0x39},      {"CapsLock", 0x3A},   {"F1", 0x3B},      {"F2", 0x3C},
-    {"F3", 0x3D},       {"F4", 0x3E},         {"F5", 0x3F},         {"F6", 0x40},      {"F7", 0x41},
-    {"F8", 0x42},       {"F9", 0x43},         {"F10", 0x44},        {"NumLock", 0x45}, {"ScrollLock", 0x46},
-    {"KP7", 0x47},      {"Home", 0x47},       {"KP8", 0x48},        {"Up", 0x48},      {"KP9", 0x49},
-    {"PgUp", 0x49},     {"KPMinus", 0x4A},    {"KP4", 0x4B},        {"Left", 0x4B},    {"KP5", 0x4C},
-    {"KP6", 0x4D},      {"Right", 0x4D},      {"KPPlus", 0x4E},     {"KP1", 0x4F},     {"End", 0x4F},
-    {"KP2", 0x50},      {"Down", 0x50},       {"KP3", 0x51},        {"PgDn", 0x51},    {"KP0", 0x52},
-    {"Ins", 0x52},      {"KPDot", 0x53},      {"Del", 0x53},        {"SysReq", 0x54},
+    {"Esc", scan::Esc},
+    {"1", scan::Digit1},
+    {"2", scan::Digit2},
+    {"3", scan::Digit3},
+    {"4", scan::Digit4},
+    {"5", scan::Digit5},
+    {"6", scan::Digit6},
+    {"7", scan::Digit7},
+    {"8", scan::Digit8},
+    {"9", scan::Digit9},
+    {"0", scan::Digit0},
+    {"Minus", scan::Minus},
+    {"Equals", scan::Equals},
+    {"Backspace", scan::Backspace},
+    {"Tab", scan::Tab},
+    {"q", scan::Q},
+    {"w", scan::W},
+    {"e", scan::E},
+    {"r", scan::R},
+    {"t", scan::T},
+    {"y", scan::Y},
+    {"u", scan::U},
+    {"i", scan::I},
+    {"o", scan::O},
+    {"p", scan::P},
+    {"LBracket", scan::LeftBracket},
+    {"RBracket", scan::RightBracket},
+    {"Enter", scan::Enter},
+    {"Ctrl", scan::Ctrl},
+    {"a", scan::A},
+    {"s", scan::S},
+    {"d", scan::D},
+    {"f", scan::F},
+    {"g", scan::G},
+    {"h", scan::H},
+    {"j", scan::J},
+    {"k", scan::K},
+    {"l", scan::L},
+    {"Semicolon", scan::Semicolon},
+    {"Quote", scan::Quote},
+    {"Grave", scan::Grave},
+    {"LShift", scan::LeftShift},
+    {"Backslash", scan::Backslash},
+    {"z", scan::Z},
+    {"x", scan::X},
+    {"c", scan::C},
+    {"v", scan::V},
+    {"b", scan::B},
+    {"n", scan::N},
+    {"m", scan::M},
+    {"Comma", scan::Comma},
+    {"Period", scan::Period},
+    {"Slash", scan::Slash},
+    {"RShift", scan::RightShift},
+    {"PrtSc", scan::PrtSc},
+    {"Alt", scan::Alt},
+    {"Space", scan::Space},
+    {"CapsLock", scan::CapsLock},
+    {"F1", scan::F1},
+    {"F2", scan::F2},
+    {"F3", scan::F3},
+    {"F4", scan::F4},
+    {"F5", scan::F5},
+    {"F6", scan::F6},
+    {"F7", scan::F7},
+    {"F8", scan::F8},
+    {"F9", scan::F9},
+    {"F10", scan::F10},
+    {"NumLock", scan::NumLock},
+    {"ScrollLock", scan::ScrollLock},
+    {"KP7", scan::Keypad7},
+    {"Home", scan::Home},
+    {"KP8", scan::Keypad8},
+    {"Up", scan::Up},
+    {"KP9", scan::Keypad9},
+    {"PgUp", scan::PgUp},
+    {"KPMinus", scan::KeypadMinus},
+    {"KP4", scan::Keypad4},
+    {"Left", scan::Left},
+    {"KP5", scan::Keypad5},
+    {"KP6", scan::Keypad6},
+    {"Right", scan::Right},
+    {"KPPlus", scan::KeypadPlus},
+    {"KP1", scan::Keypad1},
+    {"End", scan::End},
+    {"KP2", scan::Keypad2},
+    {"Down", scan::Down},
+    {"KP3", scan::Keypad3},
+    {"PgDn", scan::PgDn},
+    {"KP0", scan::Keypad0},
+    {"Ins", scan::Ins},
+    {"KPDot", scan::KeypadDot},
+    {"Del", scan::Del},
+    {"SysReq", scan::SysReq},
 };
 
-// The US layout's characters on scan codes 02h..35h, unshifted and shifted.
-using namespace std::string_view_literals;
-constexpr std::string_view Unshifted = "1234567890-=\0\0qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./"sv;
-constexpr std::string_view Shifted = "!@#$%^&*()_+\0\0QWERTYUIOP{}\0\0ASDFGHJKL:\"~\0|ZXCVBNM<>?"sv;
-static_assert(Unshifted.size() == 0x35 - 0x02 + 1 && Shifted.size() == Unshifted.size());
-constexpr std::uint8_t FirstCharacterScan = 0x02;
+// The typewriter keys from 1 to Slash, and Space: the keypad's PrtSc key also
+// types '*', but a script's '*' is Shift-8.
+constexpr bool TypesCharacters(const pc::UsKey& key) {
+  return (key.scan >= scan::Digit1 && key.scan <= scan::Slash) || key.scan == scan::Space;
+}
+
+bool Printable(char c) { return c >= ' ' && c < '\x7F'; }
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -59,13 +140,26 @@ std::optional<std::uint8_t> ScanCodeOfKey(std::string_view name) {
 }
 
 std::optional<TypedCharacter> KeyOfCharacter(char c) {
-  if (c == ' ') return TypedCharacter{0x39, false};
-  if (c == '\0') return std::nullopt;
-  if (const auto at = Unshifted.find(c); at != std::string_view::npos)
-    return TypedCharacter{static_cast<std::uint8_t>(FirstCharacterScan + at), false};
-  if (const auto at = Shifted.find(c); at != std::string_view::npos)
-    return TypedCharacter{static_cast<std::uint8_t>(FirstCharacterScan + at), true};
+  if (!Printable(c)) return std::nullopt;
+  for (const pc::UsKey& key : pc::UsKeyboard)
+    if (TypesCharacters(key) && key.unshifted == c) return TypedCharacter{key.scan, false};
+  for (const pc::UsKey& key : pc::UsKeyboard)
+    if (TypesCharacters(key) && key.shifted == c) return TypedCharacter{key.scan, true};
   return std::nullopt;
+}
+
+std::vector<std::uint8_t> Chord(const std::vector<std::uint8_t>& keys) {
+  std::vector<std::uint8_t> bytes(keys);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) bytes.push_back(scan::BreakOf(*key));
+  return bytes;
+}
+
+std::vector<std::uint8_t> Chord(std::initializer_list<std::uint8_t> keys) {
+  return Chord(std::vector<std::uint8_t>(keys));
+}
+
+std::vector<std::uint8_t> Typed(const TypedCharacter& key) {
+  return key.shifted ? Chord({scan::LeftShift, key.scan}) : Chord({key.scan});
 }
 
 }  // namespace station

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace station {
 
@@ -18,7 +20,11 @@ struct TypedCharacter {
 // The key that types a printable ASCII character on the US layout.
 std::optional<TypedCharacter> KeyOfCharacter(char c);
 
-inline constexpr std::uint8_t LeftShiftScan = 0x2A;
-inline constexpr std::uint8_t BreakBit = 0x80;
+// The keyboard's bytes for keys pressed in order and released in reverse: a key
+// with the shift keys held around it.
+std::vector<std::uint8_t> Chord(std::initializer_list<std::uint8_t> keys);
+std::vector<std::uint8_t> Chord(const std::vector<std::uint8_t>& keys);
+// The bytes that type a character's key, with Shift where the US layout needs it.
+std::vector<std::uint8_t> Typed(const TypedCharacter& key);
 
 }  // namespace station

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "pc/scan_codes.h"
 #include "station/script/key_names.h"
 
 namespace station {
@@ -101,9 +102,7 @@ class Parser {
       }
       const auto key = KeyOfCharacter(c);
       if (!key) throw KeyScriptError(line_, "cannot type '" + Shown({&c, 1}) + "' on the US layout");
-      const auto breakCode = static_cast<std::uint8_t>(key->scan | BreakBit);
-      if (key->shifted) Emit({LeftShiftScan, key->scan, breakCode, LeftShiftScan | BreakBit});
-      else Emit({key->scan, breakCode});
+      Emit(Typed(*key));
     }
   }
 
@@ -115,7 +114,7 @@ class Parser {
     const std::string_view word = text_.substr(start, at_ - start);
     if (StartsWith(word, "screen:")) Screen(word.substr(7));
     else if (StartsWith(word, "down:")) Emit({Key(word.substr(5))});
-    else if (StartsWith(word, "up:")) Emit({static_cast<std::uint8_t>(Key(word.substr(3)) | BreakBit)});
+    else if (StartsWith(word, "up:")) Emit({pc::scan::BreakOf(Key(word.substr(3)))});
     else if (StartsWith(word, "scan:")) Emit(RawBytes(word.substr(5)));
     else Chord(word);
   }
@@ -140,9 +139,7 @@ class Parser {
       if (plus == std::string_view::npos) break;
       word.remove_prefix(plus + 1);
     }
-    std::vector<std::uint8_t> bytes(keys.begin(), keys.end());
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) bytes.push_back(static_cast<std::uint8_t>(*key | BreakBit));
-    Emit(std::move(bytes));
+    Emit(station::Chord(keys));
   }
 
   std::vector<std::uint8_t> RawBytes(std::string_view list) const {

@@ -1,6 +1,7 @@
 #include "vizora/archive/result_archive.h"
 
 #include "runtime/file.h"
+#include "vizora/text_colours.h"
 
 namespace vizora {
 
@@ -8,8 +9,7 @@ namespace {
 
 constexpr std::uint16_t RecordSize = PortraitCount;
 constexpr std::uint16_t FileNotFound = 2;
-constexpr int Attention = 4;
-constexpr int Normal = 6;
+using text_colour::Attention, text_colour::Normal;
 
 }  // namespace
 

@@ -1,16 +1,33 @@
 #include "vizora/control/vizora_program.h"
 
+#include "pc/pic.h"
+#include "pc/system_board.h"
+#include "pc/vectors.h"
 #include "runtime/up_case.h"
 #include "vizora/portraits/title_banners.h"
 #include "vizora/scoring/score_table.h"
+#include "vizora/text_colours.h"
 
 namespace vizora {
 
 namespace {
 
-constexpr int Normal = 6;
-constexpr int Attention = 4;
+using text_colour::Normal, text_colour::Attention;
 constexpr std::uint8_t BreakExitCode = 255;
+
+// Colour tables of the graphics library: the portraits are drawn with pixel values
+// 0 and 1 exchanged, the title banners as they are stored.
+struct ColourTable {
+  int c0, c1, c2, c3;
+};
+constexpr ColourTable PortraitColours{1, 0, 2, 3};
+constexpr ColourTable StoredColours{0, 1, 2, 3};
+
+void Use(runtime::Graphics& graphics, const ColourTable& table) {
+  graphics.SetColorTable(table.c0, table.c1, table.c2, table.c3);
+}
+
+void EndOfInterrupt(pc::Machine& machine) { machine.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt); }
 
 }  // namespace
 
@@ -33,21 +50,17 @@ void VizoraProgram::Main(pc::Machine& machine, std::uint16_t psp) {
 void VizoraProgram::InstallCtrlBreakGuard() {
   Run& r = *run_;
   pc::Machine& machine = r.runtime.Machine();
-  r.previousBreakHandler = machine.Vector(0x1B);
+  r.previousBreakHandler = machine.Vector(pc::vector::CtrlBreak);
   const pc::FarPtr guard = r.runtime.CodeAddress(runtime::Runtime::ProgramCodeOffset);
   machine.Bind(guard, [this, &machine](pc::Registers& regs) {
     Run& run = *run_;
-    machine.Out(0x20, 0x20);
+    EndOfInterrupt(machine);
     machine.CallAsInterrupt(run.previousBreakHandler, regs);
-    machine.Out(0x61, static_cast<std::uint8_t>(machine.In(0x61) & ~0x03U));
-    machine.Out(0x20, 0x20);
+    machine.Out(pc::SystemBoard::Port, static_cast<std::uint8_t>(machine.In(pc::SystemBoard::Port) & ~pc::SystemBoard::Speaker));
+    EndOfInterrupt(machine);
     run.runtime.Halt(BreakExitCode);
   });
-  pc::Registers regs;
-  regs.ax = 0x251B;
-  regs.ds = guard.segment;
-  regs.dx = guard.offset;
-  r.runtime.Dos(regs);
+  r.runtime.SetBreakVector(guard);
 }
 
 void VizoraProgram::DiscardWaitingKeys() {
@@ -85,15 +98,15 @@ void VizoraProgram::TitleScreen() {
   graphics.HighResolution();
   pc::Registers mode;  // the mode is set a second time, through the BIOS itself
   mode.ax = 0x0006;
-  r.runtime.Machine().Interrupt(0x10, mode);
-  graphics.SetColorTable(1, 0, 2, 3);
+  r.runtime.Machine().Interrupt(pc::vector::VideoService, mode);
+  Use(graphics, PortraitColours);
   r.pictures.LoadPicture(-1);
   r.pictures.DrawPicture(0);
   graphics.SetWindow(0, 0, 639, 199);
-  graphics.SetColorTable(0, 1, 2, 3);
+  Use(graphics, StoredColours);
   graphics.PutPicture(TitleBanner1, 16, 199);
   graphics.PutPicture(TitleBanner2, 320, 199);
-  graphics.SetColorTable(1, 0, 2, 3);
+  Use(graphics, PortraitColours);
   r.titleKey = r.runtime.Screen().ReadKey();
   graphics.ClearWindow();
   r.reviewMode = runtime::UpCase(r.titleKey) == 'L';

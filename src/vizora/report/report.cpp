@@ -1,12 +1,13 @@
 #include "vizora/report/report.h"
 
+#include "vizora/text_colours.h"
+
 namespace vizora {
 
 namespace {
 
 constexpr char DoubleQuote = '"';
-constexpr int Normal = 6;
-constexpr int Attention = 4;
+using text_colour::Normal, text_colour::Attention;
 
 }  // namespace
 

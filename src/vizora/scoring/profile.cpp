@@ -29,7 +29,7 @@ void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
   PerFactor<std::int16_t> factorMaximum{};
   PerFactor<std::int16_t> factorSum{};
 
-  // Steps 1 and 2: the maxima, the weighted sums and the rating counts, in integers.
+  // The maxima, the weighted sums and the rating counts of each factor, in integers.
   profile.RatingCounts = {};
   for (int n = 1; n <= PortraitCount; ++n) {
     const int factor = PortraitFactor[n];
@@ -46,11 +46,11 @@ void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
     if (rating >= 1 && rating <= RatingCount) ++profile.RatingCounts[rating];
   }
 
-  // Steps 3 and 4: ratios and their deviations from the norms.
+  // Each factor's ratio of sum to maximum, and its deviation from the norm.
   for (int i = 1; i <= FactorCount; ++i) profile.Ratios[i] = Real(factorSum[i]) / Real(factorMaximum[i]);
   for (int i = 1; i <= FactorCount; ++i) profile.Deviations[i] = profile.Ratios[i] - FactorNorms[i];
 
-  // Step 5: the components, sides, balances and levels of the scales.
+  // The scales: their components, sides, balances and levels.
   const SixByteReal zero;
   for (int v = 1; v <= ScaleCount; ++v) {
     profile.PositiveSide[v] = zero;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "vizora/text_colours.h"
+
 namespace vizora {
 
 namespace {
@@ -67,7 +69,7 @@ namespace vizora {
 
 void PrintScoreTable(runtime::Console& screen, const Profile& profile) {
   screen.TextMode();
-  screen.TextColor(6);
+  screen.TextColor(text_colour::Normal);
   screen.GoToXY(1, 1);
   for (const auto& line : ScoreTableLines(profile)) screen.WriteLine(line);
 }

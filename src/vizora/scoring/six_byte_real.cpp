@@ -7,9 +7,6 @@ namespace vizora {
 
 namespace {
 
-constexpr std::uint8_t DivisionByZero = 200;
-constexpr std::uint8_t Overflow = 205;
-
 // 10^0 to 10^30, exact up to 10^17, which is all the printing needs.
 constexpr auto PowersOfTen = [] {
   std::array<SixByteReal, 31> table{};
@@ -23,7 +20,7 @@ SixByteReal PowerOfTen(int n) { return PowersOfTen[static_cast<std::size_t>(std:
 }  // namespace
 
 SixByteReal operator/(SixByteReal a, SixByteReal b) {
-  if (b.IsZero()) throw SixByteRealFault(DivisionByZero);
+  if (b.IsZero()) throw SixByteRealFault(runtime::ErrorDivisionByZero);
   if (a.IsZero()) return {};
   // floor(a * 2^40 / b) in two 64-bit steps of 20 bits each: 40 or 41 bits
   const std::uint64_t divisor = b.Significand();
@@ -38,9 +35,9 @@ SixByteReal operator/(SixByteReal a, SixByteReal b) {
 std::int32_t SixByteReal::Trunc() const {
   if (IsZero() || Exponent() < Bias) return 0;
   const int shift = Bias + SignificandBits - 1 - Exponent();
-  if (shift < 0) throw SixByteRealFault(Overflow);
+  if (shift < 0) throw SixByteRealFault(runtime::ErrorFloatingOverflow);
   const auto magnitude = static_cast<std::int64_t>(Significand() >> static_cast<unsigned>(shift));
-  if (magnitude > 0x7FFFFFFF) throw SixByteRealFault(Overflow);
+  if (magnitude > 0x7FFFFFFF) throw SixByteRealFault(runtime::ErrorFloatingOverflow);
   return static_cast<std::int32_t>(IsNegative() ? -magnitude : magnitude);
 }
 
@@ -50,10 +47,10 @@ SixByteReal::Text SixByteReal::Fixed2(int width) const {
   int kept = 0;  // digits kept after rounding
   int k = 0;     // decimal exponent of the first kept digit
   if (!IsZero()) {
-    // Step 1: the decimal exponent estimated from the binary one.
+    // The decimal exponent, estimated from the binary one (log10 2 is near 77/256).
     const int numerator = (Exponent() - 128) * 77 + 5;
     k = numerator >= 0 ? numerator / 256 : -((-numerator + 255) / 256);
-    // Step 2: scale into 1..10 with chopped multiplications by exact powers of ten.
+    // Scaled into 1..10 by chopped multiplications and divisions by exact powers of ten.
     SixByteReal x = Abs();
     if (k < 0) x = x * PowerOfTen(-k);
     if (k > 0) x = x / PowerOfTen(k);
@@ -61,7 +58,7 @@ SixByteReal::Text SixByteReal::Fixed2(int width) const {
       x = x * FromInteger(10);
       --k;
     }
-    // Step 3: the first twelve decimal digits of its exact value, cut.
+    // The first twelve decimal digits of the scaled value, cut, not rounded.
     const auto shift = static_cast<unsigned>(Bias + SignificandBits - 1 - x.Exponent());
     std::uint64_t rest = x.Significand();
     const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
@@ -69,7 +66,7 @@ SixByteReal::Text SixByteReal::Fixed2(int width) const {
       digit = static_cast<char>('0' + (rest >> shift));
       rest = (rest & mask) * 10;
     }
-    // Step 4: round at the second decimal.
+    // Rounded at the second decimal, a carry running up through the nines.
     const int decider = 3 + k;
     if (decider < 0) {
       kept = 0;

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "runtime/run_errors.h"
 #include "runtime/short_string.h"
 
 namespace vizora {
 
 // A fatal fault of the real arithmetic, carrying its run-time error number
-// (200 division by zero, 205 overflow).
+// (division by zero or floating point overflow).
 class SixByteRealFault : public std::runtime_error {
  public:
   explicit SixByteRealFault(std::uint8_t error)
-      : std::runtime_error(error == 200 ? "division by zero" : "floating point overflow"), error_(error) {}
+      : std::runtime_error(error == runtime::ErrorDivisionByZero ? "division by zero" : "floating point overflow"), error_(error) {}
   std::uint8_t RuntimeError() const { return error_; }
 
  private:
@@ -107,7 +108,7 @@ class SixByteReal {
   // Underflow gives zero; overflow is fatal.
   static constexpr SixByteReal Pack(bool negative, int exponent, std::uint64_t significand) {
     if (significand == 0 || exponent <= 0) return {};
-    if (exponent > 255) throw SixByteRealFault(205);
+    if (exponent > 255) throw SixByteRealFault(runtime::ErrorFloatingOverflow);
     return {negative, exponent, significand};
   }
 

@@ -31,6 +31,7 @@ TEST(KeyScript, TurnsEveryKindOfItemIntoItsBytes) {
       {R"("\"\\ #")", {0x2A, 0x28, 0xA8, 0xAA, 0x2B, 0xAB, 0x39, 0xB9, 0x2A, 0x04, 0x84, 0xAA}},
       {"down:LShift up:LShift", {0x2A, 0xAA}},
       {"scan:1E,9e,FF", {0x1E, 0x9E, 0xFF}},
+      {"\"*\"", {0x2A, 0x09, 0x89, 0xAA}},  // the digit row's star, not the keypad's
       {"a # b is a comment\n  c", {0x1E, 0x9E, 0x2E, 0xAE}},
   };
   for (const auto& c : cases) EXPECT_EQ(BytesOf(ParseKeyScript(c.script)), c.bytes) << c.script;
@@ -54,6 +55,7 @@ TEST(KeyScript, NamesTheLineOfAnError) {
   } cases[] = {
       {"a\n\nNoSuchKey", 3}, {"\"open", 1},        {"[a [b]]", 1}, {"a ]", 1},   {"[a\nb", 1},
       {"scan:1G", 1},        {"screen:shot.gif", 1}, {"\"\\n\"", 1}, {"Alt+", 1}, {"\n\"é\"", 2},
+      {"\"a\tb\"", 1},
   };
   for (const auto& c : cases) {
     try {
