@@ -14,25 +14,28 @@ constexpr std::uint8_t Escape = 27, Extended = 0, Space = 32, Enter = 13;
 
 // A caption too wide for its place would begin left of column 1, where the
 // cursor cannot go: it begins at column 1 instead, so it stays on the screen.
-void RatingPanel::ComputeBoxGeometry() {
-  const auto& captions = texts_.BoxCaptions();
+RatingPanel::BoxGeometry RatingPanel::LayOutBoxes(const InterfaceTexts::Captions& captions) {
+  BoxGeometry g;
   for (int b = 1; b <= BoxCount; ++b) {
     const auto& upper = captions[2 * b - 1];
     const auto& lower = captions[2 * b];
-    boxWidth_[b] = static_cast<std::int16_t>(std::max(upper.size(), lower.size()));
-    boxLeft_[b] = static_cast<std::int16_t>(std::max(1, BoxCentreColumns[b] - boxWidth_[b] / 2));
+    g.width[b] = static_cast<std::int16_t>(std::max(upper.size(), lower.size()));
+    g.left[b] = static_cast<std::int16_t>(std::max(1, BoxCentreColumns[b] - g.width[b] / 2));
     if (upper.empty()) {
-      boxTop_[b] = static_cast<std::int16_t>(BoxRows[b] + 1);
-      boxLines_[b] = 1;
+      g.top[b] = static_cast<std::int16_t>(BoxRows[b] + 1);
+      g.lines[b] = 1;
     } else {
-      boxTop_[b] = BoxRows[b];
-      boxLines_[b] = lower.empty() ? 1 : 2;
+      g.top[b] = BoxRows[b];
+      g.lines[b] = lower.empty() ? 1 : 2;
     }
-    boxRect_[b] = {static_cast<std::int16_t>((boxLeft_[b] - 1) * 8 - 4), static_cast<std::int16_t>((boxTop_[b] - 1) * 8 - 4),
-                   static_cast<std::int16_t>((boxLeft_[b] + boxWidth_[b] - 1) * 8 + 4),
-                   static_cast<std::int16_t>((boxTop_[b] + boxLines_[b] - 1) * 8 + 4)};
+    g.rect[b] = {static_cast<std::int16_t>((g.left[b] - 1) * 8 - 4), static_cast<std::int16_t>((g.top[b] - 1) * 8 - 4),
+                 static_cast<std::int16_t>((g.left[b] + g.width[b] - 1) * 8 + 4),
+                 static_cast<std::int16_t>((g.top[b] + g.lines[b] - 1) * 8 + 4)};
   }
+  return g;
 }
+
+void RatingPanel::ComputeBoxGeometry() { geometry_ = LayOutBoxes(texts_.BoxCaptions()); }
 
 void RatingPanel::DrawRatingPanel() {
   runtime::Console& screen = runtime_.Screen();
@@ -43,17 +46,17 @@ void RatingPanel::DrawRatingPanel() {
   }
   screen.TextColor(0);
   for (int b = 1; b <= BoxCount; ++b) {
-    screen.GoToXY(boxLeft_[b], BoxRows[b]);
+    screen.GoToXY(geometry_.left[b], BoxRows[b]);
     screen.Write(texts_.BoxCaptions()[2 * b - 1]);
-    screen.GoToXY(boxLeft_[b], BoxRows[b] + 1);
+    screen.GoToXY(geometry_.left[b], BoxRows[b] + 1);
     screen.Write(texts_.BoxCaptions()[2 * b]);
   }
-  runtime_.GraphicsLibrary().SetWindow(0, 150, 319, 199);
+  runtime_.GraphicsLibrary().SetWindow(PanelField.x1, PanelField.y1, PanelField.x2, PanelField.y2);
   runtime_.GraphicsLibrary().FillWindow(runtime::Graphics::TranslateColour);
 }
 
 void RatingPanel::ToggleBox(int box) {
-  const Rect& r = boxRect_[box];
+  const Rect& r = geometry_.rect[box];
   runtime_.GraphicsLibrary().SetWindow(r.x1, r.y1, r.x2, r.y2);
   runtime_.GraphicsLibrary().FillWindow(runtime::Graphics::TranslateColour);
 }

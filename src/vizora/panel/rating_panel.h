@@ -24,6 +24,18 @@ class RatingPanel {
 
   static constexpr PerBox<std::int16_t> BoxCentreColumns = {{7, 14, 22, 30, 35}};
   static constexpr PerBox<std::int16_t> BoxRows = {{23, 21, 23, 21, 23}};
+  // The lower-left corner of the screen, inverted under the boxes.
+  static constexpr Rect PanelField = {0, 150, 319, 199};
+
+  // Where each box stands, laid out around its two caption lines.
+  struct BoxGeometry {
+    PerBox<std::int16_t> width{};
+    PerBox<std::int16_t> left{};
+    PerBox<std::int16_t> top{};
+    PerBox<std::int16_t> lines{};
+    PerBox<Rect> rect{};
+  };
+  static BoxGeometry LayOutBoxes(const InterfaceTexts::Captions& captions);
 
   RatingPanel(runtime::Runtime& runtime, const InterfaceTexts& texts) : runtime_(runtime), texts_(texts) {}
 
@@ -33,17 +45,13 @@ class RatingPanel {
   // Returns with the slot holding the accepted rating 1..5, or ends the program (Esc).
   void ReadRating(std::uint8_t& slot);
 
-  const Rect& BoxRect(int box) const { return boxRect_[box]; }
-  std::int16_t BoxLeft(int box) const { return boxLeft_[box]; }
+  const Rect& BoxRect(int box) const { return geometry_.rect[box]; }
+  std::int16_t BoxLeft(int box) const { return geometry_.left[box]; }
 
  private:
   runtime::Runtime& runtime_;
   const InterfaceTexts& texts_;
-  PerBox<std::int16_t> boxWidth_{};
-  PerBox<std::int16_t> boxLeft_{};
-  PerBox<std::int16_t> boxTop_{};
-  PerBox<std::int16_t> boxLines_{};
-  PerBox<Rect> boxRect_{};
+  BoxGeometry geometry_{};
 };
 
 }  // namespace vizora

@@ -13,6 +13,8 @@ class InterfaceTexts {
   using Prompt = runtime::ShortString<30>;
   using Instruction = runtime::ShortString<36>;
   using Caption = runtime::ShortString<16>;
+  using Instructions = runtime::IndexedArray<Instruction, 1, 5>;
+  using Captions = runtime::IndexedArray<Caption, 1, 10>;
 
   explicit InterfaceTexts(runtime::Runtime& runtime) : runtime_(runtime) {}
 
@@ -21,15 +23,15 @@ class InterfaceTexts {
   void LoadInterfaceTexts(TextResource& resource);
 
   const Prompt& PausePrompt() const { return pausePrompt_; }
-  const runtime::IndexedArray<Instruction, 1, 5>& InstructionLines() const { return instructionLines_; }
+  const Instructions& InstructionLines() const { return instructionLines_; }
   // Captions 2b - 1 and 2b belong to rating box b.
-  const runtime::IndexedArray<Caption, 1, 10>& BoxCaptions() const { return boxCaptions_; }
+  const Captions& BoxCaptions() const { return boxCaptions_; }
 
  private:
   runtime::Runtime& runtime_;
   Prompt pausePrompt_;
-  runtime::IndexedArray<Instruction, 1, 5> instructionLines_;
-  runtime::IndexedArray<Caption, 1, 10> boxCaptions_;
+  Instructions instructionLines_;
+  Captions boxCaptions_;
 };
 
 }  // namespace vizora

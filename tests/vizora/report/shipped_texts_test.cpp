@@ -74,12 +74,20 @@ TEST_P(ShippedTexts, HaveCaptionsThatFitThePanelApart) {
               }
             }),
             0);
+  constexpr auto field = vizora::RatingPanel::PanelField;
   for (std::size_t b = 0; b < 5; ++b) {
-    EXPECT_GE(boxes[b].x1, 0) << b + 1;
-    EXPECT_LE(boxes[b].x2, 319) << b + 1;
-    EXPECT_GE(boxes[b].y1, 150) << b + 1;
+    EXPECT_GE(boxes[b].x1, field.x1) << b + 1;
+    EXPECT_LE(boxes[b].x2, field.x2) << b + 1;
+    EXPECT_GE(boxes[b].y1, field.y1) << b + 1;
+    EXPECT_LE(boxes[b].y2, field.y2) << b + 1;
     if (b + 2 < 5) {
       EXPECT_LT(cells[b].second, cells[b + 2].first) << b + 1;  // boxes on the same rows
+    }
+    // A highlight inverts its whole rectangle: no pixel of one box may lie in another.
+    for (std::size_t other = b + 1; other < 5; ++other) {
+      const bool apart = boxes[b].x2 < boxes[other].x1 || boxes[other].x2 < boxes[b].x1 ||
+                         boxes[b].y2 < boxes[other].y1 || boxes[other].y2 < boxes[b].y1;
+      EXPECT_TRUE(apart) << "boxes " << b + 1 << " and " << other + 1;
     }
   }
 }
