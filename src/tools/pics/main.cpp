@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tools/pics/contact_sheet.h"
 #include "tools/pics/face_generator.h"
 #include "tools/pics/image_io.h"
 #include "tools/pics/picture_file.h"
@@ -111,30 +112,8 @@ int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) 
     std::cerr << "vizora-pics: cannot read " << file.string() << "\n";
     return DataError;
   }
-  const auto records = tools::ReadRecords(*bytes);
-  constexpr int CellWidth = 640, CellHeight = 480, Columns = 5, Gap = 8;  // a screen at 4:3
-  const int rowsOfCells = static_cast<int>((records.size() + Columns - 1) / Columns);
-  const int width = Columns * (CellWidth + Gap), height = rowsOfCells * (CellHeight + Gap);
-  std::vector<std::uint8_t> grey(static_cast<std::size_t>(width * height), 96);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (!records[i].picture) continue;
-    const auto& picture = *records[i].picture;
-    const int left = static_cast<int>(i % Columns) * (CellWidth + Gap), top = static_cast<int>(i / Columns) * (CellHeight + Gap);
-    const int pictureWidth = std::min(picture.widthBytes * 8, CellWidth);
-    for (int y = 0; y < CellHeight; ++y) {
-      const int row = static_cast<int>(static_cast<float>(y) / tools::PixelAspect);
-      for (int x = 0; x < CellWidth; ++x) {
-        std::uint8_t value = 0;
-        const int px = x - (CellWidth - pictureWidth);  // flush right, as on the screen
-        if (row < std::min(picture.rows, vizora::ScreenRows) && px >= 0) {
-          const std::uint8_t byte = picture.bytes[static_cast<std::size_t>(row * picture.widthBytes + px / 8)];
-          value = (byte & (0x80U >> static_cast<unsigned>(px % 8))) != 0 ? 255 : 0;
-        }
-        grey[static_cast<std::size_t>((top + y) * width + left + x)] = value;
-      }
-    }
-  }
-  if (!tools::WritePng(sheet, width, height, grey)) {
+  const tools::Sheet contact = tools::ContactSheet(tools::ReadRecords(*bytes));
+  if (!tools::WritePng(sheet, contact.width, contact.height, contact.grey)) {
     std::cerr << "vizora-pics: cannot write " << sheet.string() << "\n";
     return DataError;
   }
@@ -159,7 +138,7 @@ int main(int argc, char** argv) {
   build->add_option("--dither", dither, "error (error diffusion, the default) or ordered")
       ->check(CLI::IsMember({"error", "ordered"}));
   build->add_option("-o,--output", output, "the portrait file to write (default: Vizora.PIC)");
-  auto* show = app.add_subcommand("show", "a PNG contact sheet of every record at the screen's shape");
+  auto* show = app.add_subcommand("show", "a PNG contact sheet: every record over its own area at the screen's shape, numbered");
   show->add_option("FILE", file, "the portrait file (default: Vizora.PIC)");
   show->add_option("-o,--output", sheet, "the PNG to write (default: Vizora.png)");
   auto* check = app.add_subcommand("check", "every record with its size, and what breaks the limits");
