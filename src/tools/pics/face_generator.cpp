@@ -50,7 +50,7 @@ float Over(float beneath, float grey, float cover) { return beneath * (1 - cover
 enum class HairStyle { Bald, Short, Curly, SideParting, Bob, Long };
 
 // Two greys a one-bit screen keeps apart, 0 black to 1 white.
-constexpr float SkinAgainstHair = 0.33f;
+constexpr float SkinAgainstHair = 0.38f;
 constexpr float SkinAgainstBackground = 0.38f;
 constexpr float HairAgainstBackground = 0.22f;
 
@@ -108,7 +108,7 @@ float PickHair(Numbers& r, float skin, float age) {
   float hair = age > 0.75f && r.Chance(0.6f) ? r.Between(0.75f, 0.95f)
                : r.Chance(0.2f)             ? r.Between(0.8f, 0.95f)
                                             : r.Between(0.04f, 0.4f);
-  if (hair > skin && hair - skin < SkinAgainstHair && skin > 0.62f) hair = r.Between(0.04f, 0.25f);
+  if (hair > skin && hair - skin < SkinAgainstHair && skin > 0.57f) hair = r.Between(0.04f, 0.25f);
   if (hair < skin) hair = std::min(hair, skin - SkinAgainstHair);
   else hair = std::max(hair, skin + SkinAgainstHair);
   return Clamp01(hair);
@@ -124,7 +124,7 @@ Face MakeFace(int n) {
   f.ry = r.Between(46, 56);
   f.cy = 92.0f + r.Between(-4, 6);
   f.jaw = f.feminine ? r.Between(0.3f, 0.5f) : r.Between(0.1f, 0.35f);
-  f.skin = r.Between(0.5f, 0.95f);
+  f.skin = r.Between(0.52f, 0.95f);
   f.hair = PickHair(r, f.skin, f.age);
   f.background = PickBackground(r, f.skin, f.hair);
   for (int attempt = 0; attempt < 20; ++attempt) {
@@ -178,9 +178,9 @@ float HairTexture(const Face& f, float u, float v) {
 float HairBehindTheHead(const Face& f, float u, float v, float value) {
   float behind = 0;
   if (f.hairStyle == HairStyle::Long)
-    behind = Inside(Ellipse(u, v, f.cx, f.cy + 28, f.rx + 14, f.ry + 44), 2);
+    behind = Inside(Ellipse(u, v, f.cx, f.cy + 28, f.rx + 18, f.ry + 44), 2);
   else if (f.hairStyle == HairStyle::Bob)
-    behind = Inside(Ellipse(u, v, f.cx, f.cy, f.rx + 12, f.ry + 10), 2) * Inside(v - (f.cy + f.ry * 0.7f), 2);
+    behind = Inside(Ellipse(u, v, f.cx, f.cy, f.rx + 15, f.ry + 10), 2) * Inside(v - (f.cy + f.ry * 0.7f), 2);
   return Over(value, Clamp01(f.hair * HairTexture(f, u, v)), behind);
 }
 
@@ -242,7 +242,7 @@ float Eye(const Face& f, float side, float u, float v, float skin) {
   const float white = Inside(Ellipse(u, v, ex, f.eyeY, f.eyeSize * 1.7f, f.eyeSize * 0.75f), 0.8f);
   skin = Over(skin, 0.95f, white);
   const float iris = white * Inside(Ellipse(u, v, ex, f.eyeY, f.eyeSize * 0.8f, f.eyeSize * 0.8f), 0.8f);
-  skin = Over(skin, 0.12f, iris);
+  skin = Over(skin, 0.04f, iris);
   skin += iris * 0.7f * Inside(Ellipse(u, v, ex - 0.8f, f.eyeY - 0.8f, 0.6f, 0.6f), 0.5f);  // a glint
   const float lidWidth = f.feminine ? 0.6f : 0.35f;  // lashes make the upper lid bolder
   const float lid = Inside(std::fabs(Ellipse(u, v, ex, f.eyeY, f.eyeSize * 1.8f, f.eyeSize * 0.85f)) - lidWidth, 0.7f) *
@@ -289,7 +289,7 @@ float FacialHair(const Face& f, float u, float v, float skin) {
     skin = Over(skin, tone, m);
   }
   if (f.beard) {
-    const float chin = Clamp01((v - f.MouthBottom() - 1) / 3);
+    const float chin = Clamp01((v - f.MouthBottom() - 2) / 3);
     const float jaw = Clamp01((v - (f.mouthY - 6)) / 3) * Clamp01((std::fabs(u - f.cx) - f.mouthWidth - 3) / 3);
     skin = Over(skin, tone, std::max(chin, jaw));
   }
@@ -434,6 +434,8 @@ PortraitAreas AreasOf(int n) {
     const float ex = f.EyeX(i == 0 ? -1.0f : 1.0f);
     const float eyeHalfWidth = f.eyeSize * 1.8f + 1, eyeHalfHeight = f.eyeSize * 0.85f + 1;
     areas.eyes[i] = AreaOfUnits(ex - eyeHalfWidth, f.eyeY - eyeHalfHeight, ex + eyeHalfWidth, f.eyeY + eyeHalfHeight);
+    const float iris = f.eyeSize * 0.5f;
+    areas.irises[i] = AreaOfUnits(ex - iris, f.eyeY - iris, ex + iris, f.eyeY + iris);
     areas.brows[i] = AreaOfUnits(ex - f.BrowReach() - 1, f.BrowY() - f.BrowHalfHeight(), ex + f.BrowReach() + 1,
                                  f.BrowY() + f.BrowHalfHeight());
   }

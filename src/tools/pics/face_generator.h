@@ -26,10 +26,10 @@ struct PixelArea {
 };
 
 // Where the parts of portrait n lie: each eye with its lids, each brow, the mouth
-// with its lips, a patch of bare cheek, and patches just above, left and right of
-// the face (hair or background).
+// with its lips, the middle of each iris, a patch of bare cheek, and patches just
+// above, left and right of the face (hair or background).
 struct PortraitAreas {
-  std::array<PixelArea, 2> eyes, brows;
+  std::array<PixelArea, 2> eyes, brows, irises;
   PixelArea mouth;
   PixelArea cheek;
   std::array<PixelArea, 3> surroundings;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <span>
@@ -55,6 +56,55 @@ TEST(ShippedPortraits, FiftyRecordsInTheirLimitsEachTheGeneratedPicture) {
     EXPECT_EQ(picture.bytes, tools::Dither(tools::GeneratePortrait(n), tools::Dithering::ErrorDiffusion).bytes) << n;
   }
   EXPECT_NE(records[2].picture->bytes, records[3].picture->bytes);
+}
+
+// The fraction of lit pixels of a dithered portrait in the area.
+float LitFraction(const tools::BitPicture& picture, const tools::PixelArea& area) {
+  int lit = 0, all = 0;
+  for (int y = area.y1; y <= area.y2; ++y)
+    for (int x = area.x1; x <= area.x2; ++x, ++all)
+      lit += (picture.bytes[static_cast<std::size_t>(y * picture.widthBytes + x / 8)] & (0x80U >> static_cast<unsigned>(x % 8))) != 0;
+  return static_cast<float>(lit) / static_cast<float>(all);
+}
+
+bool WithinPortrait(const tools::PixelArea& area) {
+  return area.x1 >= 0 && area.y1 >= 0 && area.x1 < area.x2 && area.y1 < area.y2 && area.x2 < tools::PortraitWidthPixels &&
+         area.y2 < tools::PortraitRows;
+}
+
+TEST(ShippedPortraits, HairDrawsNothingOverTheEyesBrowsAndMouth) {
+  int withHair = 0;
+  for (int n = 1; n <= 48; ++n) {
+    const auto drawn = tools::GeneratePortrait(n);
+    const auto bare = tools::GeneratePortrait(n, tools::PortraitHair::LeftOut);
+    withHair += drawn.values != bare.values;
+    const auto areas = tools::AreasOf(n);
+    const tools::PixelArea features[] = {areas.eyes[0], areas.eyes[1], areas.brows[0], areas.brows[1], areas.mouth};
+    for (const auto& area : features) {
+      ASSERT_TRUE(WithinPortrait(area)) << n;
+      for (int y = area.y1; y <= area.y2; ++y)
+        for (int x = area.x1; x <= area.x2; ++x) ASSERT_EQ(drawn.At(x, y), bare.At(x, y)) << "portrait " << n << " at " << x << "," << y;
+    }
+  }
+  EXPECT_GE(withHair, 40);  // nearly every face has hair to leave out
+}
+
+// On the one-bit screen a face reads when its skin and what lies around it dither
+// to clearly different densities of lit pixels, and its eyes stand dark in the skin.
+TEST(ShippedPortraits, FacesStandOutFromTheirSurroundingsWhenDithered) {
+  constexpr float FaceAgainstSurroundings = 0.25f;
+  constexpr float IrisAgainstSkin = 0.3f;
+  for (int n = 1; n <= 48; ++n) {
+    const auto picture = tools::Dither(tools::GeneratePortrait(n), tools::Dithering::ErrorDiffusion);
+    const auto areas = tools::AreasOf(n);
+    ASSERT_TRUE(WithinPortrait(areas.cheek)) << n;
+    const float skin = LitFraction(picture, areas.cheek);
+    for (const auto& around : areas.surroundings) {
+      ASSERT_TRUE(WithinPortrait(around)) << n;
+      EXPECT_GE(std::fabs(skin - LitFraction(picture, around)), FaceAgainstSurroundings) << "portrait " << n;
+    }
+    for (const auto& eye : areas.irises) EXPECT_GE(skin - LitFraction(picture, eye), IrisAgainstSkin) << "portrait " << n;
+  }
 }
 
 int Tool(const TempFolder& folder, const std::string& arguments, std::string* out = nullptr) {
