@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/code_page_866.h"
+
 namespace cyrkbd {
 
 namespace glyph_art {
@@ -194,5 +196,16 @@ constexpr std::array<std::uint8_t, 1024> Bytes() {
 }  // namespace glyph_art
 
 inline constexpr std::array<std::uint8_t, 1024> GlyphTable = glyph_art::Bytes();
+
+// The glyphs follow code page 866 up to EFh and code page 437 from F0h: these are
+// the signs of F0h to FFh (the last glyph empty, a blank like code page 866's FFh).
+inline constexpr std::array<char32_t, 16> SignsFromF0 = {
+    U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
+};
+
+// Whether the glyph of a code from 80h up shows the character code page 866 has there.
+constexpr bool ShowsCodePage866(std::uint8_t code) {
+  return code < 0xF0 || SignsFromF0[code - 0xF0U] == pc::CodePage866[code];
+}
 
 }  // namespace cyrkbd

@@ -1,4 +1,5 @@
-// vizora-pics: builds, shows and checks the portrait file Vizora.PIC.
+// vizora-pics: builds, shows and checks the portrait file Vizora.PIC, and checks
+// the text resource file Vizora.txt that goes with it.
 
 #include <CLI/CLI.hpp>
 
@@ -12,6 +13,7 @@
 #include "tools/pics/face_generator.h"
 #include "tools/pics/image_io.h"
 #include "tools/pics/picture_file.h"
+#include "tools/pics/text_check.h"
 
 namespace {
 
@@ -120,10 +122,24 @@ int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) 
   return 0;
 }
 
+// Warnings only: the program reads such a file all the same.
+int CheckTexts(const std::filesystem::path& file) {
+  const auto bytes = ReadFile(file);
+  if (!bytes) {
+    std::cerr << "vizora-pics: cannot read " << file.string() << "\n";
+    return DataError;
+  }
+  const auto warnings = tools::CheckTexts(*bytes);
+  for (const auto& warning : warnings) std::cout << file.string() << ":" << warning.line << ": " << warning.message << "\n";
+  if (warnings.empty()) std::cout << file.string() << ": no warnings\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"The portrait file Vizora.PIC: build it from pictures, show it, check it.", "vizora-pics"};
+  CLI::App app{"The data set: build the portrait file Vizora.PIC from pictures, show it, check it; check a Vizora.txt.",
+               "vizora-pics"};
   app.require_subcommand(1);
   std::filesystem::path title, folder, output = "Vizora.PIC", file = "Vizora.PIC", sheet = "Vizora.png";
   std::string dither = "error";
@@ -143,6 +159,9 @@ int main(int argc, char** argv) {
   show->add_option("-o,--output", sheet, "the PNG to write (default: Vizora.png)");
   auto* check = app.add_subcommand("check", "every record with its size, and what breaks the limits");
   check->add_option("FILE", file, "the portrait file (default: Vizora.PIC)");
+  std::filesystem::path texts = "Vizora.txt";
+  auto* checkTexts = app.add_subcommand("check-texts", "warnings, by line, for what the program would meet in a text file");
+  checkTexts->add_option("FILE", texts, "the text resource file (default: Vizora.txt)");
 
   try {
     app.parse(argc, argv);
@@ -153,5 +172,6 @@ int main(int argc, char** argv) {
   if (generate->parsed()) return Generate(output);
   if (build->parsed()) return Build(title, folder, dither, output);
   if (show->parsed()) return Show(file, sheet);
+  if (checkTexts->parsed()) return CheckTexts(texts);
   return Check(file);
 }

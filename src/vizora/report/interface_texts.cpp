@@ -4,7 +4,6 @@ namespace vizora {
 
 namespace {
 
-constexpr std::string_view Separator = "=====";
 constexpr std::uint8_t MissingSeparator = 100;
 
 }  // namespace
@@ -12,12 +11,12 @@ constexpr std::uint8_t MissingSeparator = 100;
 void InterfaceTexts::LoadInterfaceTexts(TextResource& resource) {
   resource.OpenTextResource();
   for (;;) {
-    const auto line = resource.ReadLine(40);
+    const auto line = resource.ReadLine(SeparatorSearchWidth);
     if (!line) {
       resource.Close();
       runtime_.RunError(MissingSeparator, "no separator line \"=====\" in", TextResourceName);
     }
-    if (*line == Separator) break;
+    if (*line == SeparatorLine) break;
   }
   pausePrompt_ = Prompt(resource.ReadTextLine(Prompt::capacity()));
   for (auto& instruction : instructionLines_) instruction = Instruction(resource.ReadTextLine(Instruction::capacity()));

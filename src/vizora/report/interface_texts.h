@@ -16,6 +16,10 @@ class InterfaceTexts {
   using Instructions = runtime::IndexedArray<Instruction, 1, 5>;
   using Captions = runtime::IndexedArray<Caption, 1, 10>;
 
+  // The line that ends the report part, and how much of each line its search keeps.
+  static constexpr std::string_view SeparatorLine = "=====";
+  static constexpr std::size_t SeparatorSearchWidth = 40;
+
   explicit InterfaceTexts(runtime::Runtime& runtime) : runtime_(runtime) {}
 
   // Reads them once at start-up. A file without its separator line ends the

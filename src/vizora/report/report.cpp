@@ -11,10 +11,6 @@ using text_colour::Normal, text_colour::Attention;
 
 }  // namespace
 
-bool Report::IsHeader(const TextResource::Line& line) { return !line.empty() && (line[0] == 'F' || line[0] == 'f'); }
-
-bool Report::IsBlockEnd(const TextResource::Line& line) { return !line.empty() && line[0] == '-'; }
-
 void Report::ComposeReport(const Profile& profile) {
   resource_.OpenTextResource();
   reportFile_.Create();
@@ -54,12 +50,12 @@ void Report::PrintSection(std::int16_t section) {
     for (int found = 0; found < section;) {
       const auto line = resource_.ReadLine(TextResource::LongestLine);
       if (!line) return;
-      if (IsHeader(*line)) ++found;
+      if (IsSectionHeader(*line)) ++found;
     }
     runtime::Console& screen = runtime_.Screen();
     for (bool first = true;; first = false) {
       const auto line = resource_.ReadLine(TextResource::LongestLine);
-      if (!line || IsHeader(*line)) {
+      if (!line || IsSectionHeader(*line)) {
         LineEnd();
         if (!line) return;
         break;

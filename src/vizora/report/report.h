@@ -38,8 +38,6 @@ class Report {
   void PrintSection(std::int16_t section);
   void ReportPause();
   void LineEnd();
-  static bool IsHeader(const TextResource::Line& line);
-  static bool IsBlockEnd(const TextResource::Line& line);
 
   runtime::Runtime& runtime_;
   TextResource& resource_;

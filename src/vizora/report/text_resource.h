@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "runtime/runtime.h"
 #include "runtime/short_string.h"
@@ -11,13 +13,73 @@ namespace vizora {
 
 inline constexpr const char* TextResourceName = "Vizora.txt";
 
-// Vizora.txt read strictly forward, line by line. A line ends at a carriage
-// return, with a line feed right after it belonging to the line end; the content
-// ends at the first byte 26 or at the end of the file.
-class TextResource {
+// The line rule of Vizora.txt over any source of bytes (ReadByte: the next byte, or
+// nothing at its end). A line ends at a carriage return, with a line feed right
+// after it belonging to the line end; the content ends at the first byte 26 or at
+// the end of the source.
+template <typename Source>
+class LineReader {
  public:
   static constexpr std::size_t LongestLine = 80;
   using Line = runtime::ShortString<LongestLine>;
+
+  explicit LineReader(Source& source) : source_(source) {}
+
+  // Reads from the source's current position as from a fresh start.
+  void Restart() {
+    pushedBack_.reset();
+    atEnd_ = false;
+  }
+
+  // The current line, at most maxLength characters of it, moving past the rest of
+  // it; nothing, without moving, at the end of the content.
+  std::optional<Line> ReadLine(std::size_t maxLength) {
+    auto byte = NextByte();
+    if (!byte) return std::nullopt;
+    Line line;
+    lastLength_ = 0;
+    for (; byte && *byte != CarriageReturn; byte = NextByte(), ++lastLength_)
+      if (line.size() < maxLength) line.Append(static_cast<char>(*byte));
+    if (byte) {
+      const auto next = NextByte();
+      if (next && *next != LineFeed) pushedBack_ = next;
+    }
+    return line;
+  }
+  // How many characters the line last read had, kept or not.
+  std::size_t LastLength() const { return lastLength_; }
+
+ private:
+  static constexpr std::uint8_t CarriageReturn = 13;
+  static constexpr std::uint8_t LineFeed = 10;
+  static constexpr std::uint8_t EndOfContent = 26;
+
+  std::optional<std::uint8_t> NextByte() {
+    if (pushedBack_) return std::exchange(pushedBack_, std::nullopt);
+    if (atEnd_) return std::nullopt;
+    const auto byte = source_.ReadByte();
+    if (!byte || *byte == EndOfContent) {
+      atEnd_ = true;
+      return std::nullopt;
+    }
+    return byte;
+  }
+
+  Source& source_;
+  std::optional<std::uint8_t> pushedBack_;
+  bool atEnd_ = false;
+  std::size_t lastLength_ = 0;
+};
+
+// The classes of a report line, by its first character.
+inline bool IsSectionHeader(std::string_view line) { return !line.empty() && (line[0] == 'F' || line[0] == 'f'); }
+inline bool IsBlockEnd(std::string_view line) { return !line.empty() && line[0] == '-'; }
+
+// Vizora.txt read strictly forward, line by line, through DOS.
+class TextResource {
+ public:
+  static constexpr std::size_t LongestLine = LineReader<runtime::TextReader>::LongestLine;
+  using Line = LineReader<runtime::TextReader>::Line;
 
   explicit TextResource(runtime::Runtime& runtime) : file_(runtime, TextResourceName) {}
 
@@ -25,18 +87,13 @@ class TextResource {
   void OpenTextResource();
   void Close() { file_.Close(); }
 
-  // The current line, at most maxLength characters of it, moving past the rest of
-  // it; nothing, without moving, at the end of the content.
-  std::optional<Line> ReadLine(std::size_t maxLength);
+  std::optional<Line> ReadLine(std::size_t maxLength) { return lines_.ReadLine(maxLength); }
   // The same, with an empty line at the end of the content.
   Line ReadTextLine(std::size_t maxLength) { return ReadLine(maxLength).value_or(Line{}); }
 
  private:
-  std::optional<std::uint8_t> NextByte();
-
   runtime::TextReader file_;
-  std::optional<std::uint8_t> pushedBack_;
-  bool atEnd_ = false;
+  LineReader<runtime::TextReader> lines_{file_};
 };
 
 }  // namespace vizora
