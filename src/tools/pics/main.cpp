@@ -32,6 +32,13 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& f
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The file's bytes, or nothing after saying that it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadFileOrSay(const std::filesystem::path& file) {
+  auto bytes = ReadFile(file);
+  if (!bytes) std::cerr << "vizora-pics: cannot read " << file.string() << "\n";
+  return bytes;
+}
+
 int Generate(const std::filesystem::path& output) {
   if (!WriteFile(output, tools::DefaultPictureFile())) {
     std::cerr << "vizora-pics: cannot write " << output.string() << "\n";
@@ -85,11 +92,8 @@ int Build(const std::filesystem::path& title, const std::filesystem::path& folde
 }
 
 int Check(const std::filesystem::path& file) {
-  const auto bytes = ReadFile(file);
-  if (!bytes) {
-    std::cerr << "vizora-pics: cannot read " << file.string() << "\n";
-    return DataError;
-  }
+  const auto bytes = ReadFileOrSay(file);
+  if (!bytes) return DataError;
   const auto records = tools::ReadRecords(*bytes);
   bool fine = records.size() >= vizora::RecordsInPictureFile;
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -109,11 +113,8 @@ int Check(const std::filesystem::path& file) {
 }
 
 int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) {
-  const auto bytes = ReadFile(file);
-  if (!bytes) {
-    std::cerr << "vizora-pics: cannot read " << file.string() << "\n";
-    return DataError;
-  }
+  const auto bytes = ReadFileOrSay(file);
+  if (!bytes) return DataError;
   const tools::Sheet contact = tools::ContactSheet(tools::ReadRecords(*bytes));
   if (!tools::WritePng(sheet, contact.width, contact.height, contact.grey)) {
     std::cerr << "vizora-pics: cannot write " << sheet.string() << "\n";
@@ -124,11 +125,8 @@ int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) 
 
 // Warnings only: the program reads such a file all the same.
 int CheckTexts(const std::filesystem::path& file) {
-  const auto bytes = ReadFile(file);
-  if (!bytes) {
-    std::cerr << "vizora-pics: cannot read " << file.string() << "\n";
-    return DataError;
-  }
+  const auto bytes = ReadFileOrSay(file);
+  if (!bytes) return DataError;
   const auto warnings = tools::CheckTexts(*bytes);
   for (const auto& warning : warnings) std::cout << file.string() << ":" << warning.line << ": " << warning.message << "\n";
   if (warnings.empty()) std::cout << file.string() << ": no warnings\n";
