@@ -6,7 +6,7 @@
 #include "pc/vectors.h"
 #include "runtime/runtime.h"
 
-namespace station {
+namespace cyrkbd {
 
 namespace {
 
@@ -68,4 +68,4 @@ void KeyViewer::Main(pc::Machine& machine, std::uint16_t pspSegment) {
   rt.Halt(0);
 }
 
-}  // namespace station
+}  // namespace cyrkbd

@@ -4,9 +4,9 @@
 
 #include "pc/program.h"
 
-namespace station {
+namespace cyrkbd {
 
-// The station's key viewer, for trying the driver's layouts: the glyphs of 80h
+// The key viewer, for trying the driver's layouts: the glyphs of 80h
 // to FFh as a chart in the graphics mode, and below it a line for every key word
 // read through the BIOS (the character drawn, its code and the scan or extended
 // code). Ctrl-Break ends it.
@@ -15,4 +15,4 @@ class KeyViewer final : public pc::Program {
   void Main(pc::Machine& machine, std::uint16_t pspSegment) override;
 };
 
-}  // namespace station
+}  // namespace cyrkbd

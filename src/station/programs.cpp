@@ -18,7 +18,7 @@ std::uint8_t StartVizora(pc::Computer& computer, const Options& options) {
 
 std::uint8_t StartCyrkbd(pc::Computer& computer, const Options&) {
   computer.Dos().Run(std::make_unique<cyrkbd::DriverProgram>());
-  return computer.Dos().Run(std::make_unique<KeyViewer>());
+  return computer.Dos().Run(std::make_unique<cyrkbd::KeyViewer>());
 }
 
 }  // namespace station

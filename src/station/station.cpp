@@ -6,17 +6,13 @@
 #include <fstream>
 #include <iostream>
 
-#include "pc/code_page_866.h"
 #include "pc/machine_events.h"
-#include "station/display/display.h"
+#include "station/display/headless_display.h"
+#include "station/display/screenshot.h"
 #include "station/script/key_script.h"
 #include "station/script/key_trace.h"
-#include "station/display/screenshot.h"
-#include "station/shipped_data.h"
 #include "station/script/script_feed.h"
-#include "station/display/terminal_display.h"
-#include "station/display/utf8.h"
-#include "station/display/window_display.h"
+#include "station/shipped_data.h"
 
 namespace station {
 
@@ -43,43 +39,41 @@ std::optional<std::vector<ScriptItem>> LoadScript(const Options& options, std::i
   }
 }
 
-// DOS output as the host shows it: code page 866 as UTF-8, line ends as the host's.
-std::string HostText(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n' || c == '\t') out += c;
-    else if (c != '\r') AppendUtf8(out, pc::CodePage866[static_cast<std::uint8_t>(c)]);
+// Opens the display of that kind where the executable offers it.
+std::unique_ptr<Display> Open(const HostDisplays& displays, DisplayKind wanted, const std::string& stationName,
+                              std::string& problem) {
+  const auto opener = displays.find(wanted);
+  if (opener == displays.end()) {
+    problem = "this station has no such display";
+    return nullptr;
   }
-  return out;
+  return opener->second(stationName, problem);
 }
 
 // The display the options ask for, or the best the host has: a window where a
 // display is available, else the terminal where standard output is one, else none.
-std::optional<int> OpenDisplay(const StationKind& kind, const Options& options, std::unique_ptr<Display>& display,
-                               std::ostream& err) {
+std::unique_ptr<Display> OpenDisplay(const StationKind& kind, const Options& options, const HostDisplays& displays,
+                                     std::ostream& out, std::ostream& err) {
   const bool hostHasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   DisplayKind wanted = options.display.value_or(hostHasDisplay ? DisplayKind::Window
                                                 : isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal
                                                                              : DisplayKind::None);
   if (wanted == DisplayKind::Window) {
     std::string problem;
-    display = WindowDisplay::Open(kind.name, problem);
-    if (display) return std::nullopt;
+    if (auto window = Open(displays, DisplayKind::Window, kind.name, problem)) return window;
     if (options.display) {
       err << kind.name << ": cannot open a window: " << problem << "\n";
-      return StatusUsageError;
+      return nullptr;
     }
     wanted = isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal : DisplayKind::None;
   }
   if (wanted == DisplayKind::Terminal) {
     std::string problem;
-    display = TerminalDisplay::Open(problem);
-    if (!display) {
-      err << kind.name << ": cannot use the terminal: " << problem << "\n";
-      return StatusUsageError;
-    }
+    auto terminal = Open(displays, DisplayKind::Terminal, kind.name, problem);
+    if (!terminal) err << kind.name << ": cannot use the terminal: " << problem << "\n";
+    return terminal;
   }
-  return std::nullopt;
+  return std::make_unique<HeadlessDisplay>(out);
 }
 
 int Run(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
@@ -102,14 +96,14 @@ int Run(pc::Computer& computer, const ProgramStarter& start, const Options& opti
 }  // namespace
 
 int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
-               std::istream& in, std::ostream& out, std::ostream& err) {
+               const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
   const ParsedOptions parsed = ParseOptions(kind, args, out, err);
   if (!parsed.options) return parsed.exitStatus;
   const Options& options = *parsed.options;
   auto script = LoadScript(options, in, err);
   if (!script) return StatusUsageError;
-  std::unique_ptr<Display> display;
-  if (const auto failed = OpenDisplay(kind, options, display, err)) return *failed;
+  const std::unique_ptr<Display> display = OpenDisplay(kind, options, displays, out, err);
+  if (!display) return StatusUsageError;
 
   const std::filesystem::path directory = StationDirectory(options);
   std::error_code error;
@@ -126,15 +120,10 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
     if (const std::string problem = SaveScreenshot(machine, file); !problem.empty()) err << problem << "\n";
   };
   std::optional<ScriptFeed> scriptFeed;
-  if (options.keys || !display) scriptFeed.emplace(std::move(*script), screenshot);
-  std::optional<DisplayFeed> displayFeed;
-  if (display) {
-    displayFeed.emplace(*display, std::move(scriptFeed));
-    machine.SetInputFeed(&*displayFeed);
-  } else {
-    machine.SetInputFeed(&*scriptFeed);
-    computer.Dos().EchoOutput([&out](std::string_view text) { out << HostText(text) << std::flush; });
-  }
+  if (options.keys) scriptFeed.emplace(std::move(*script), screenshot);
+  DisplayFeed feed(*display, std::move(scriptFeed));
+  machine.SetInputFeed(&feed);
+  computer.Dos().EchoOutput([&display](std::string_view text) { display->ShowDosOutput(text); });
 
   std::optional<KeyTrace> trace;
   if (options.traceKeys) {

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pc/computer.h"
+#include "station/display/display.h"
 #include "station/options.h"
 
 namespace station {
@@ -15,15 +18,22 @@ namespace station {
 // prompt; gives the return code of the last program.
 using ProgramStarter = std::function<std::uint8_t(pc::Computer&, const Options&)>;
 
+// Opens a display of the host for the station of that name; nothing, with the
+// reason, where it cannot.
+using DisplayOpener = std::function<std::unique_ptr<Display>(const std::string& stationName, std::string& problem)>;
+// The displays an executable offers besides the headless one, which every station has.
+using HostDisplays = std::map<DisplayKind, DisplayOpener>;
+
 inline constexpr int StatusClosed = 130;  // the user closed the window
 inline constexpr int StatusInputExhausted = 124;
 inline constexpr int StatusUsageError = 125;
 inline constexpr int StatusMachineFault = 126;
 
 // One run of the station: the options, the key script, the PC booted on the
-// station directory, the programs (started anew after a machine reset), the
-// screenshot and the printer's output at the end. Gives the exit status.
+// station directory, the programs (started anew after a machine reset) on the
+// display chosen among the host's, the screenshot and the printer's output at the
+// end. Gives the exit status.
 int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
-               std::istream& in, std::ostream& out, std::ostream& err);
+               const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace station

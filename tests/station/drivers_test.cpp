@@ -26,7 +26,7 @@ Run RunStation(const station::StationKind& kind, const station::ProgramStarter& 
   args.insert(args.end(), extra.begin(), extra.end());
   std::istringstream in;
   std::ostringstream out, err;
-  const int status = station::RunStation(kind, args, start, in, out, err);
+  const int status = station::RunStation(kind, args, start, {}, in, out, err);
   return {status, out.str()};
 }
 

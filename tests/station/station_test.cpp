@@ -59,7 +59,7 @@ StationRun RunProbe(const TempFolder& folder, const std::string& steps, const st
       [&](pc::Computer& computer, const station::Options&) {
         return computer.Dos().Run(std::make_unique<ProbeProgram>(steps));
       },
-      in, out, err);
+      {}, in, out, err);
   return {status, out.str(), err.str(), folder.Read("end.txt")};
 }
 
@@ -117,13 +117,13 @@ TEST(Station, HelpAndUsageErrors) {
   std::ostringstream out, err;
   const station::StationKind kind{"probe", "a station for tests", true};
   const auto none = [](pc::Computer&, const station::Options&) { return std::uint8_t{0}; };
-  EXPECT_EQ(station::RunStation(kind, {"--help"}, none, in, out, err), 0);
+  EXPECT_EQ(station::RunStation(kind, {"--help"}, none, {}, in, out, err), 0);
   for (const char* option : {"--dir", "--display", "--keys", "--machine", "--bios-date", "--no-driver", "--lang",
                              "--screenshot", "--printer", "--trace-keys", "--version"})
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
-  EXPECT_EQ(station::RunStation(kind, {"--machine", "vax"}, none, in, out, err), 125);
-  EXPECT_EQ(station::RunStation(kind, {"--bios-date", "1981"}, none, in, out, err), 125);
-  EXPECT_EQ(station::RunStation(kind, {"--screenshot", "x.gif"}, none, in, out, err), 125);
+  EXPECT_EQ(station::RunStation(kind, {"--machine", "vax"}, none, {}, in, out, err), 125);
+  EXPECT_EQ(station::RunStation(kind, {"--bios-date", "1981"}, none, {}, in, out, err), 125);
+  EXPECT_EQ(station::RunStation(kind, {"--screenshot", "x.gif"}, none, {}, in, out, err), 125);
 }
 
 }  // namespace
@@ -156,7 +156,7 @@ TEST(Station, ScreenshotsOfTheGraphicsModeArePicturesOnly) {
         [](pc::Computer& computer, const station::Options&) {
           return computer.Dos().Run(std::make_unique<GraphicsProbe>());
         },
-        in, out, err);
+        {}, in, out, err);
     EXPECT_EQ(status, 124);
     if (shot == txt) {
       EXPECT_FALSE(std::filesystem::exists(txt));

@@ -7,7 +7,6 @@
 #include "station/programs.h"
 #include "station/station.h"
 #include "support/temp_folder.h"
-#include "vizora/control/vizora_program.h"
 
 namespace testing_support {
 
@@ -27,15 +26,9 @@ inline VizoraRun RunVizora(const TempFolder& folder, const std::string& script, 
   args.insert(args.end(), extra.begin(), extra.end());
   std::istringstream in;
   std::ostringstream out, err;
-  const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, in, out, err);
+  const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, {}, in, out, err);
   std::string screen = std::filesystem::exists(folder.Path() / "end.txt") ? folder.Read("end.txt") : "";
   return {status, out.str(), err.str(), screen};
-}
-
-inline std::string Repeat(const std::string& item, int times) {
-  std::string script;
-  for (int i = 0; i < times; ++i) script += item + " ";
-  return script;
 }
 
 }  // namespace testing_support

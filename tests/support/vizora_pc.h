@@ -13,6 +13,23 @@
 
 namespace testing_support {
 
+inline std::string Repeat(const std::string& item, int times) {
+  std::string script;
+  for (int i = 0; i < times; ++i) script += item + " ";
+  return script;
+}
+
+// The keys of a whole new testing: the title, 48 ratings with Enter, the pause,
+// the answer to the repeat question.
+inline std::string NewTesting(const std::string& answer = "n") {
+  return "Enter " + Repeat("Enter", 48) + " Space " + answer;
+}
+
+// What the test program stores and reports with the fixture's texts for a testing
+// of 48 ratings with Enter (the middle box, 3).
+inline const std::string AllThrees(48, '\3');
+inline const std::string ReportOfAllThrees = "B1S1\r\nB2S1\r\nB3S1\r\nB4S3\r\nB8S1\r\nB9S1\r\nB10S1\r\n";
+
 // A PC whose current directory holds the test data, running the test program
 // with a key script; the machine stays open for inspection afterwards.
 class VizoraPc {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "pc/machine.h"
 #include "station/script/script_feed.h"
@@ -19,6 +20,9 @@ class Display {
   virtual void WaitForInput(pc::Machine& machine) = 0;
   // Types what the user typed meanwhile, without waiting.
   virtual void PollInput(pc::Machine& machine) = 0;
+  // What a program prints through DOS, for a display that shows it apart from the
+  // PC's screen; one that shows the screen shows it there already.
+  virtual void ShowDosOutput(std::string_view) {}
 };
 
 // The machine's input through a display: the key script where there is one, else

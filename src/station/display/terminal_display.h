@@ -11,10 +11,9 @@
 
 namespace station {
 
-// The PC in the terminal: the text mode as text, the graphics mode through
-// libchafa (sixel, kitty or iTerm2 images where the terminal is known to have
-// them, block symbols elsewhere), the keys from the terminal's sequences. The
-// terminal is put back as it was on every way out.
+// The PC in the terminal: the text mode as text, the graphics mode as a picture
+// (terminal_graphics.h), the keys from the terminal's sequences. The terminal is
+// put back as it was on every way out.
 class TerminalDisplay final : public Display {
  public:
   // Nothing, with the reason, where standard input and output are no terminal of 80x25 or more.

@@ -41,6 +41,10 @@ TEST(WindowKeys, MapHostKeysByTheirPlaceToThePcKeyboard) {
 TEST(WindowDisplay, ShowsWhatTheHeadlessStationShows) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const station::HostDisplays displays{
+      {station::DisplayKind::Window, [](const std::string& name, std::string& problem) -> std::unique_ptr<station::Display> {
+         return station::WindowDisplay::Open(name, problem);
+       }}};
   std::vector<std::string> shots;
   for (const char* display : {"window", "none"}) {
     testing_support::TempFolder folder;
@@ -51,7 +55,7 @@ TEST(WindowDisplay, ShowsWhatTheHeadlessStationShows) {
     const int status = station::RunStation(station::VizoraKind,
                                            {"--display", display, "--dir", folder.Path().string(), "--keys",
                                             (folder.Path() / "keys.txt").string(), "--screenshot", shot},
-                                           station::StartVizora, in, out, err);
+                                           station::StartVizora, displays, in, out, err);
     EXPECT_EQ(status, 124) << display << ": " << err.str();
     shots.push_back(folder.Read("end.png"));
   }

@@ -6,7 +6,6 @@
 #include "support/runtime_program.h"
 #include "vizora/panel/rating_panel.h"
 #include "support/vizora_pc.h"
-#include "station/vizora_station.h"
 
 namespace {
 

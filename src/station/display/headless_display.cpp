@@ -1,0 +1,24 @@
+#include "station/display/headless_display.h"
+
+#include <ostream>
+#include <string>
+
+#include "pc/code_page_866.h"
+#include "pc/machine_events.h"
+#include "station/display/utf8.h"
+
+namespace station {
+
+void HeadlessDisplay::WaitForInput(pc::Machine&) { throw pc::InputExhausted{}; }
+
+// Code page 866 as UTF-8, line ends as the host's.
+void HeadlessDisplay::ShowDosOutput(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n' || c == '\t') shown += c;
+    else if (c != '\r') AppendUtf8(shown, pc::CodePage866[static_cast<std::uint8_t>(c)]);
+  }
+  out_ << shown << std::flush;
+}
+
+}  // namespace station
