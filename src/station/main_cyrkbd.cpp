@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "station/host_displays.h"
+#include "station/display/display_modules.h"
 #include "station/programs.h"
 #include "station/station.h"
 
 int main(int argc, char** argv) {
   return station::RunStation(station::CyrkbdKind, std::vector<std::string>(argv + 1, argv + argc),
-                             station::StartCyrkbd, station::NativeDisplays(), std::cin, std::cout, std::cerr);
+                             station::StartCyrkbd, station::DisplayModules(), std::cin, std::cout, std::cerr);
 }

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "station/host_displays.h"
+#include "station/display/display_modules.h"
 #include "station/programs.h"
 #include "station/station.h"
 
 int main(int argc, char** argv) {
   return station::RunStation(station::VizoraKind, std::vector<std::string>(argv + 1, argv + argc),
-                             station::StartVizora, station::NativeDisplays(), std::cin, std::cout, std::cerr);
+                             station::StartVizora, station::DisplayModules(), std::cin, std::cout, std::cerr);
 }

@@ -1,0 +1,96 @@
+// The station's executables as a user starts them: the window and the terminal
+// displays are modules beside them, loaded only when chosen.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+struct Command {
+  int status;
+  std::string output;  // standard output and error
+};
+
+Command RunCommand(const std::string& command) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return {-1, ""};
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+  std::string quoted = path.string();
+  quoted.insert(quoted.begin(), '\'');
+  quoted.push_back('\'');
+  return quoted;
+}
+
+// The station's vizora headless or in SDL's offscreen window, with a key script and a screenshot at the end.
+Command RunVizora(const TempFolder& folder, const std::string& display, const std::string& environment = "") {
+  folder.Write("keys.txt", "Enter Right");
+  return RunCommand(environment + " " + Quoted(VIZORA_STATION) + " --display " + display + " --dir " +
+                    Quoted(folder.Path() / "station") + " --keys " + Quoted(folder.Path() / "keys.txt") +
+                    " --screenshot " + Quoted(folder.Path() / "end.png"));
+}
+
+TEST(DisplayModules, TheExecutablesLinkNoDisplayLibrary) {
+  for (const char* executable : {VIZORA_STATION, CYRKBD_STATION}) {
+    const Command ldd = RunCommand("ldd " + Quoted(executable));
+    ASSERT_EQ(ldd.status, 0) << ldd.output;
+    for (const char* library : {"libSDL2", "libchafa", "libglib"})
+      EXPECT_EQ(ldd.output.find(library), std::string::npos) << executable << " links " << library;
+  }
+}
+
+TEST(DisplayModules, AHeadlessRunLoadsNoDisplayLibrary) {
+  TempFolder folder;
+  const Command run = RunVizora(folder, "none", "LD_DEBUG=files");
+  EXPECT_EQ(run.status, 124) << run.output;
+  EXPECT_NE(run.output.find("file=libc.so"), std::string::npos);  // the loader does report what it loads
+  for (const char* library : {"station-window", "station-terminal", "libSDL2", "libchafa", "libglib"})
+    EXPECT_EQ(run.output.find(library), std::string::npos) << library;
+}
+
+TEST(DisplayModules, TheWindowShowsWhatTheHeadlessStationShows) {
+  TempFolder window, headless;
+  const Command shown = RunVizora(window, "window", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  EXPECT_EQ(shown.status, 124) << shown.output;
+  EXPECT_EQ(RunVizora(headless, "none").status, 124);
+  EXPECT_FALSE(window.Read("end.png").empty());
+  EXPECT_EQ(window.Read("end.png"), headless.Read("end.png"));
+}
+
+TEST(DisplayModules, ADisplayThatCannotBeLoadedIsAUsageErrorNamingTheFile) {
+  TempFolder folder;
+  const auto alone = folder.Path() / "vizora";  // the executable without its modules
+  std::filesystem::copy_file(VIZORA_STATION, alone);
+  const struct {
+    const char* display;
+    const char* message;
+    const char* missing;
+  } cases[] = {
+      {"window", "vizora: cannot open a window: the display cannot be loaded: ",
+       "station-window.so: cannot open shared object file"},
+      {"terminal", "vizora: cannot use the terminal: the display cannot be loaded: ",
+       "station-terminal.so: cannot open shared object file"},
+  };
+  for (const auto& c : cases) {
+    const Command run = RunCommand(Quoted(alone) + " --display " + c.display + " --dir " + Quoted(folder.Path() / "station"));
+    EXPECT_EQ(run.status, 125) << c.display;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.missing), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace
