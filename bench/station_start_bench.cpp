@@ -37,7 +37,8 @@ long RunProcess(const std::vector<std::string>& command, int expectedStatus) {
   if (spawned != 0) return -1;
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) return -1;
+  if (wait4(child, &status, 0, &usage) != child) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) return -1;
   return usage.ru_maxrss;
 }
 
@@ -69,7 +70,8 @@ void BM_HeadlessTestingProcess(benchmark::State& state) {
   std::string script = "Enter ";
   for (int i = 0; i < 48; ++i) script += "Enter ";
   folder.Write("keys.txt", script + "Space n");
-  const std::vector<std::string> command = {VIZORA_STATION, "--display", "none", "--dir", (folder.Path() / "station").string(),
+  const std::vector<std::string> command = {VIZORA_STATION, "--display", "none",
+                                            "--dir", (folder.Path() / "station").string(),
                                             "--keys", (folder.Path() / "keys.txt").string()};
   RunProcess(command, 0);  // fills the station directory with the shipped data
   Measure(state, command, 0, folder.Path() / "station" / "VIZORA.DAT");

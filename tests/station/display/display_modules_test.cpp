@@ -36,7 +36,8 @@ std::string Quoted(const std::filesystem::path& path) {
   return quoted;
 }
 
-// The station's vizora headless or in SDL's offscreen window, with a key script and a screenshot at the end.
+// The station's vizora headless or in a window of SDL's dummy video driver, with a
+// key script and a screenshot at the end.
 Command RunVizora(const TempFolder& folder, const std::string& display, const std::string& environment = "") {
   folder.Write("keys.txt", "Enter Right");
   return RunCommand(environment + " " + Quoted(VIZORA_STATION) + " --display " + display + " --dir " +
@@ -64,7 +65,7 @@ TEST(DisplayModules, AHeadlessRunLoadsNoDisplayLibrary) {
 
 TEST(DisplayModules, TheWindowShowsWhatTheHeadlessStationShows) {
   TempFolder window, headless;
-  const Command shown = RunVizora(window, "window", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  const Command shown = RunVizora(window, "window", "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
   EXPECT_EQ(shown.status, 124) << shown.output;
   EXPECT_EQ(RunVizora(headless, "none").status, 124);
   EXPECT_FALSE(window.Read("end.png").empty());
@@ -86,7 +87,8 @@ TEST(DisplayModules, ADisplayThatCannotBeLoadedIsAUsageErrorNamingTheFile) {
        "station-terminal.so: cannot open shared object file"},
   };
   for (const auto& c : cases) {
-    const Command run = RunCommand(Quoted(alone) + " --display " + c.display + " --dir " + Quoted(folder.Path() / "station"));
+    const Command run =
+        RunCommand(Quoted(alone) + " --display " + c.display + " --dir " + Quoted(folder.Path() / "station"));
     EXPECT_EQ(run.status, 125) << c.display;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(c.missing), std::string::npos) << run.output;

@@ -42,7 +42,8 @@ TEST(WindowDisplay, ShowsWhatTheHeadlessStationShows) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const station::HostDisplays displays{
-      {station::DisplayKind::Window, [](const std::string& name, std::string& problem) -> std::unique_ptr<station::Display> {
+      {station::DisplayKind::Window,
+       [](const std::string& name, std::string& problem) -> std::unique_ptr<station::Display> {
          return station::WindowDisplay::Open(name, problem);
        }}};
   std::vector<std::string> shots;
