@@ -44,7 +44,7 @@ class StationRun {
     std::istringstream in(keys);
     std::ostringstream out, err;
     const std::vector<std::string> args = {"--display", "none", "--dir", folder_.string(), "--keys", "-"};
-    const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, in, out, err);
+    const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, {}, in, out, err);
     Remove("VIZORA.TMP");
     return status;
   }
