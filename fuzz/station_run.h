@@ -17,6 +17,13 @@
 
 namespace fuzz {
 
+// Title key, 48 ratings with Enter, the pause, the repeat question.
+inline std::string WholeTesting() {
+  std::string keys = "Enter ";
+  for (int i = 0; i < 48; ++i) keys += "Enter ";
+  return keys + "Space n";
+}
+
 class StationRun {
  public:
   StationRun() : folder_(std::filesystem::temp_directory_path() / ("vizora-fuzz-" + std::to_string(::getpid()))) {
@@ -39,6 +46,13 @@ class StationRun {
     std::filesystem::remove(folder_ / name, ignored);
   }
 
+  // A whole testing over the data set with one of its files replaced by the input.
+  void WholeTestingOver(const std::string& name, const std::uint8_t* data, std::size_t size) const {
+    Write(name, {reinterpret_cast<const char*>(data), size});
+    Vizora(WholeTesting());
+    Remove("VIZORA.DAT");
+  }
+
   // Runs vizora on the folder with the key script; the status is whatever the run ends with.
   int Vizora(const std::string& keys) const {
     std::istringstream in(keys);
@@ -52,12 +66,5 @@ class StationRun {
  private:
   std::filesystem::path folder_;
 };
-
-// Title key, 48 ratings with Enter, the pause, the repeat question.
-inline std::string WholeTesting() {
-  std::string keys = "Enter ";
-  for (int i = 0; i < 48; ++i) keys += "Enter ";
-  return keys + "Space n";
-}
 
 }  // namespace fuzz

@@ -6,8 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzz::StationRun run;
-  run.Write("Vizora.txt", {reinterpret_cast<const char*>(data), size});
-  run.Vizora(fuzz::WholeTesting());
-  run.Remove("VIZORA.DAT");
+  run.WholeTestingOver("Vizora.txt", data, size);
   return 0;
 }
