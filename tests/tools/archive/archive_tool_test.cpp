@@ -85,6 +85,46 @@ TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
   EXPECT_NE(json.out.find(R"("levels":[-2,-2,0,-2])"), std::string::npos);
 }
 
+// A thousand testings from a fixed generator: the extremes, every rating at every
+// place, and now and then a damaged record.
+std::string ThousandTestings() {
+  std::string archive;
+  std::uint32_t state = 12345;
+  for (int testing = 0; testing < 1000; ++testing) {
+    for (int n = 0; n < 48; ++n) {
+      state = state * 1103515245U + 12345U;
+      const int rating = testing < 5 ? testing + 1 : static_cast<int>(1 + (state >> 16) % 5);
+      archive += static_cast<char>(rating);
+    }
+    if (testing % 97 == 50) archive[archive.size() - 1 - static_cast<std::size_t>(testing % 48)] = testing % 2 ? '\0' : '\6';
+  }
+  return archive;
+}
+
+std::string Sha256(const TempFolder& folder, const std::string& text) {
+  folder.Write("digest.in", text);
+  FILE* pipe = popen(("sha256sum '" + (folder.Path() / "digest.in").string() + "'").c_str(), "r");
+  std::array<char, 64> digest{};
+  const std::size_t n = std::fread(digest.data(), 1, digest.size(), pipe);
+  pclose(pipe);
+  return {digest.data(), n};
+}
+
+// The exports of the thousand testings, byte for byte as first released: their
+// size and SHA-256 digest.
+TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", ThousandTestings());
+  const auto csv = RunTool(folder, "export");
+  const auto json = RunTool(folder, "export --format json");
+  ASSERT_EQ(csv.status, 0);
+  ASSERT_EQ(json.status, 0);
+  EXPECT_EQ(csv.out.size(), 361543U);
+  EXPECT_EQ(Sha256(folder, csv.out), "28944faa8516b55eda1ccb0366eb78b26dfe3ca973fb150e06c2c3eb70ff5dc2");
+  EXPECT_EQ(json.out.size(), 4164639U);
+  EXPECT_EQ(Sha256(folder, json.out), "4a373c66e112705908b2163487d2ed16e867471977e83af7b8ad4047cfd92c8a");
+}
+
 TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
   using vizora::SixByteReal;
   EXPECT_EQ(tools::ExactDecimal(SixByteReal{}), "0");
