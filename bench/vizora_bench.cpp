@@ -1,26 +1,24 @@
-// A whole headless testing: 48 portraits drawn and rated, scored, reported and
-// stored. Aim: under 5 milliseconds of processor time.
+// A whole headless testing with the shipped portraits and texts: the title, 48
+// portraits drawn and rated, scored, reported and stored. Aim: 1.5 milliseconds.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "pc/computer.h"
 #include "station/script/key_script.h"
 #include "station/script/script_feed.h"
+#include "station/shipped_data.h"
 #include "support/temp_folder.h"
 #include "vizora/control/vizora_program.h"
-#include "support/vizora_files.h"
 
 namespace {
 
 void BM_WholeTesting(benchmark::State& state) {
   testing_support::TempFolder folder;
-  folder.Write("Vizora.PIC", testing_support::PictureFileOf());
-  folder.Write("Vizora.txt", testing_support::TextFile());
+  station::FillStationDirectory(folder.Path(), "en");
   std::string script = "Enter ";
   for (int i = 0; i < 48; ++i) script += "Right Enter ";
   script += "Space n";
@@ -35,6 +33,6 @@ void BM_WholeTesting(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_WholeTesting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeTesting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
