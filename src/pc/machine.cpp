@@ -1,6 +1,7 @@
 #include "pc/machine.h"
 
 #include <cstdio>
+#include <string>
 
 #include "pc/machine_events.h"
 
@@ -48,6 +49,14 @@ std::uint16_t Machine::ReadWord(FarPtr at) {
 void Machine::WriteWord(FarPtr at, std::uint16_t value) {
   Poll();
   memory_.SetWord(at, value);
+}
+
+std::span<std::uint8_t> Machine::Block(FarPtr at, std::uint16_t count) {
+  constexpr std::uint32_t SegmentBytes = 0x10000;
+  if (at.offset + std::uint32_t{count} > SegmentBytes || at.Linear() + std::uint32_t{count} > Memory::Size)
+    throw MachineFault("a run of " + std::to_string(count) + " bytes from " + ToString(at) + " leaves its segment");
+  Poll();
+  return memory_.Bytes(at.Linear(), count);
 }
 
 std::uint8_t Machine::In(std::uint16_t port) {

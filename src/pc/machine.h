@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -60,6 +61,10 @@ class Machine {
   void WriteByte(FarPtr at, std::uint8_t value);
   std::uint16_t ReadWord(FarPtr at);
   void WriteWord(FarPtr at, std::uint16_t value);
+  // A run of bytes inside one segment, reached as one string instruction (REP
+  // MOVSB, REP STOSB) reaches it: a pending hardware interrupt is taken once,
+  // before the run. A run past the end of its segment is a fault.
+  std::span<std::uint8_t> Block(FarPtr at, std::uint16_t count);
   std::uint8_t In(std::uint16_t port);
   void Out(std::uint16_t port, std::uint8_t value);
 

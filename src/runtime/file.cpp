@@ -65,13 +65,13 @@ std::size_t File::Read(std::span<std::uint8_t> into) {
   const std::uint16_t handle = Handle("file not open:");
   const std::size_t wanted = into.size() / recordSize_ * recordSize_;
   std::size_t done = 0;
-  pc::Machine& m = runtime_.Machine();
   while (done < wanted) {
     const auto chunk = static_cast<std::uint16_t>(std::min<std::size_t>(wanted - done, Runtime::TransferBytes));
     const pc::Registers r = DosWithTransferArea(0x3F00, handle, chunk);
     if (r.carry()) runtime_.RunError(ErrorDiskRead, "cannot read", name_);
-    for (std::uint16_t i = 0; i < r.ax; ++i) into[done + i] = m.ReadByte(runtime_.TransferArea() + i);
-    done += r.ax;
+    const auto read = runtime_.Machine().Block(runtime_.TransferArea(), std::min(r.ax, chunk));
+    std::copy(read.begin(), read.end(), into.begin() + static_cast<std::ptrdiff_t>(done));
+    done += read.size();
     if (r.ax < chunk) break;
   }
   return done / recordSize_;
@@ -80,10 +80,10 @@ std::size_t File::Read(std::span<std::uint8_t> into) {
 void File::Write(std::span<const std::uint8_t> from) {
   const std::uint16_t handle = Handle("file not open:");
   std::size_t done = 0;
-  pc::Machine& m = runtime_.Machine();
   while (done < from.size()) {
     const auto chunk = static_cast<std::uint16_t>(std::min<std::size_t>(from.size() - done, Runtime::TransferBytes));
-    for (std::uint16_t i = 0; i < chunk; ++i) m.WriteByte(runtime_.TransferArea() + i, from[done + i]);
+    const auto part = from.subspan(done, chunk);
+    std::copy(part.begin(), part.end(), runtime_.Machine().Block(runtime_.TransferArea(), chunk).begin());
     const pc::Registers r = DosWithTransferArea(0x4000, handle, chunk);
     if (r.carry() || r.ax < chunk) runtime_.RunError(ErrorDiskWrite, "cannot write", name_);
     done += chunk;

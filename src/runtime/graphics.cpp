@@ -9,17 +9,27 @@ namespace runtime {
 
 namespace {
 
-pc::FarPtr PixelByte(int x, int y) {
-  return {pc::Cga::VideoSegment, static_cast<std::uint16_t>(pc::GraphicsRowOffset(y) + x / 8)};
-}
-
 std::uint8_t PixelMask(int x) { return static_cast<std::uint8_t>(0x80U >> static_cast<unsigned>(x % 8)); }
 
 std::uint16_t HeadWord(std::span<const std::uint8_t> picture, std::size_t at) {
   return static_cast<std::uint16_t>(picture[at] | (picture[at + 1] << 8U));
 }
 
+// What a fill makes of a byte: (old & keep) ^ flip covers the plain colours and
+// the four colour tables a translating fill can meet.
+struct Paint {
+  std::uint8_t keep, flip;
+  std::uint8_t operator()(std::uint8_t old) const { return static_cast<std::uint8_t>((old & keep) ^ flip); }
+  void Masked(std::uint8_t& at, std::uint8_t mask) const {
+    at = static_cast<std::uint8_t>((at & ~mask) | ((*this)(at) & mask));
+  }
+};
+
 }  // namespace
+
+std::span<std::uint8_t> Graphics::VideoMemory() {
+  return machine_.Block({pc::Cga::VideoSegment, 0}, static_cast<std::uint16_t>(pc::Cga::VideoBytes));
+}
 
 void Graphics::HighResolution() {
   pc::Registers r;
@@ -39,24 +49,25 @@ void Graphics::SetWindow(int x1, int y1, int x2, int y2) {
 }
 
 void Graphics::FillWindow(int colour) {
-  const bool translate = colour == TranslateColour;
-  const bool lit = (colour & 1) != 0;
+  Paint paint{0x00, (colour & 1) != 0 ? std::uint8_t{0xFF} : std::uint8_t{0x00}};
+  if (colour == TranslateColour) {
+    const bool keepLit = Translated(true), litFromDark = Translated(false);
+    paint = {keepLit != litFromDark ? std::uint8_t{0xFF} : std::uint8_t{0x00},
+             litFromDark ? std::uint8_t{0xFF} : std::uint8_t{0x00}};
+  }
+  const int first = window_.x1 / 8, last = window_.x2 / 8;
+  const auto leftMask = static_cast<std::uint8_t>(0xFFU >> static_cast<unsigned>(window_.x1 % 8));
+  const auto rightMask = static_cast<std::uint8_t>(0xFFU << static_cast<unsigned>(7 - window_.x2 % 8));
+  const std::span<std::uint8_t> video = VideoMemory();
   for (int y = window_.y1; y <= window_.y2; ++y) {
-    for (int x = window_.x1; x <= window_.x2;) {
-      const int byteEnd = std::min(window_.x2, x | 7);
-      std::uint8_t mask = 0;
-      for (int i = x; i <= byteEnd; ++i) mask = static_cast<std::uint8_t>(mask | PixelMask(i));
-      const pc::FarPtr at = PixelByte(x, y);
-      const std::uint8_t old = machine_.ReadByte(at);
-      std::uint8_t fresh = 0;
-      if (translate) {
-        fresh = static_cast<std::uint8_t>((Translated(true) ? old : 0U) | (Translated(false) ? ~old : 0U));
-      } else {
-        fresh = lit ? 0xFF : 0x00;
-      }
-      machine_.WriteByte(at, static_cast<std::uint8_t>((old & ~mask) | (fresh & mask)));
-      x = byteEnd + 1;
+    std::uint8_t* row = video.data() + pc::GraphicsRowOffset(y);
+    if (first == last) {
+      paint.Masked(row[first], static_cast<std::uint8_t>(leftMask & rightMask));
+      continue;
     }
+    paint.Masked(row[first], leftMask);
+    for (int i = first + 1; i < last; ++i) row[i] = paint(row[i]);
+    paint.Masked(row[last], rightMask);
   }
 }
 
@@ -66,23 +77,22 @@ void Graphics::PutPicture(std::span<const std::uint8_t> picture, int x, int y) {
   const int height = HeadWord(picture, 4);
   const auto stride = static_cast<std::size_t>((width + 7) / 8);
   if (picture.size() < PictureHeadBytes + stride * static_cast<std::size_t>(height)) return;
+  // The picture's columns that fall inside the window.
+  const int firstColumn = std::max(0, -x);
+  const int lastColumn = std::min(width - 1, window_.x2 - window_.x1 - x);
+  const std::span<std::uint8_t> video = VideoMemory();
   for (int stored = 0; stored < height; ++stored) {
     const int screenY = window_.y1 + y - stored;
     if (screenY < window_.y1 || screenY > window_.y2) continue;
     const std::uint8_t* row = &picture[PictureHeadBytes + stride * static_cast<std::size_t>(stored)];
-    for (int i = 0; i < width; ++i) {
+    std::uint8_t* screenRow = video.data() + pc::GraphicsRowOffset(screenY);
+    for (int i = firstColumn; i <= lastColumn; ++i) {
       const int screenX = window_.x1 + x + i;
-      if (screenX < window_.x1 || screenX > window_.x2) continue;
-      const bool lit = (row[i / 8] & PixelMask(i)) != 0;
-      SetPixel(screenX, screenY, Translated(lit));
+      std::uint8_t& at = screenRow[screenX / 8];
+      const bool lit = Translated((row[i / 8] & PixelMask(i)) != 0);
+      at = static_cast<std::uint8_t>(lit ? at | PixelMask(screenX) : at & ~PixelMask(screenX));
     }
   }
-}
-
-void Graphics::SetPixel(int x, int y, bool lit) {
-  const pc::FarPtr at = PixelByte(x, y);
-  const std::uint8_t old = machine_.ReadByte(at);
-  machine_.WriteByte(at, static_cast<std::uint8_t>(lit ? old | PixelMask(x) : old & ~PixelMask(x)));
 }
 
 }  // namespace runtime

@@ -37,10 +37,13 @@ class Graphics {
   void ClearWindow() { FillWindow(0); }
   // A picture with its 6-byte head (bits per pixel, width, height) and rows stored
   // bottom row first, its lower-left corner at (x, y) of the window, clipped to it.
+  // A fill or a picture reaches video memory as one run, as the library's string
+  // instructions did: a pending interrupt is taken once, at its start.
   void PutPicture(std::span<const std::uint8_t> picture, int x, int y);
 
  private:
-  void SetPixel(int x, int y, bool lit);
+  // The CGA's video memory, reached as one run (a pending interrupt taken first).
+  std::span<std::uint8_t> VideoMemory();
   bool Translated(bool lit) const { return (colours_[lit ? 1U : 0U] & 1) != 0; }
 
   pc::Machine& machine_;

@@ -65,6 +65,30 @@ TEST(InterruptLogic, NothingIsTakenWhileTheInterruptFlagIsClear) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(InterruptLogic, ABlockOfMemoryTakesAPendingInterruptOnceBeforeItsRun) {
+  PcFixture pc;
+  pc::Machine& m = pc.machine;
+  int runs = 0;
+  m.Bind(HandlerAddress, [&](pc::Registers&) {
+    ++runs;
+    m.AddressSpace().SetByte({0x2000, 0x0010}, 0xAB);  // what the handler leaves is seen in the run
+    m.In(0x60);
+    m.Out(0x61, 0x80);
+    m.Out(0x61, 0x00);
+    m.Out(0x20, 0x20);
+  });
+  m.SetVector(0x09, HandlerAddress);
+  m.Type(0x1E);
+  const auto block = m.Block({0x2000, 0x0010}, 0xFFF0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(block.size(), 0xFFF0U);
+  EXPECT_EQ(block[0], 0xAB);
+  block[1] = 0xCD;
+  EXPECT_EQ(m.AddressSpace().Byte({0x2000, 0x0011}), 0xCD);
+  EXPECT_THROW(m.Block({0x2000, 0x0011}, 0xFFF0), pc::MachineFault);  // past the end of its segment
+  EXPECT_THROW(m.Block({0xFFFF, 0x0008}, 0x10), pc::MachineFault);     // past the end of memory
+}
+
 TEST(InterruptLogic, IntrClearsTheFlagAndRestoresIt_ChainingKeepsIt) {
   PcFixture pc;
   pc::Machine& m = pc.machine;
