@@ -1,16 +1,23 @@
-// Scoring: at least a million profiles a second on one core; a million testings
-// exported to CSV in a few seconds.
+// Scoring and the archive tool: at least a million profiles a second on one core;
+// a million testings exported to CSV within a second, to JSON within twice that a
+// testing; one testing of a million shown within 10 milliseconds. The archive of
+// a million random testings is written once, into a temporary folder.
 
 #include <benchmark/benchmark.h>
 
 #include <ostream>
 #include <random>
 #include <streambuf>
+#include <vector>
 
+#include "support/temp_folder.h"
 #include "tools/archive/export.h"
 #include "vizora/scoring/profile.h"
+#include "vizora/scoring/score_table.h"
 
 namespace {
+
+constexpr int MillionTestings = 1'000'000;
 
 vizora::AnswerRecord RandomRecord(std::mt19937& random) {
   vizora::AnswerRecord record{};
@@ -31,24 +38,57 @@ void BM_ComputeProfile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+const std::filesystem::path& MillionArchive() {
+  static const testing_support::TempFolder folder;
+  static const std::filesystem::path file = [] {
+    std::mt19937 random(11);
+    std::string bytes;
+    bytes.reserve(std::size_t{MillionTestings} * vizora::PortraitCount);
+    for (int i = 0; i < MillionTestings; ++i)
+      for (std::uint8_t rating : RandomRecord(random)) bytes += static_cast<char>(rating);
+    folder.Write("VIZORA.DAT", bytes);
+    return folder.Path() / "VIZORA.DAT";
+  }();
+  return file;
+}
+
 class NullBuffer : public std::streambuf {
  protected:
   int_type overflow(int_type c) override { return c; }
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-void BM_ExportCsv(benchmark::State& state) {
-  std::mt19937 random(11);
-  tools::Archive archive;
-  archive.records.resize(static_cast<std::size_t>(state.range(0)));
-  for (auto& record : archive.records) record = RandomRecord(random);
+void Export(benchmark::State& state, void (*exporting)(tools::ArchiveReader&, std::ostream&)) {
+  const auto& file = MillionArchive();
   NullBuffer buffer;
   std::ostream out(&buffer);
-  for (auto _ : state) tools::ExportCsv(archive, out);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  for (auto _ : state) {
+    auto archive = tools::ArchiveReader::Open(file);
+    exporting(*archive, out);
+  }
+  state.SetItemsProcessed(state.iterations() * MillionTestings);
+}
+
+void BM_ExportCsv(benchmark::State& state) { Export(state, tools::ExportCsv); }
+void BM_ExportJson(benchmark::State& state) { Export(state, tools::ExportJson); }
+
+void BM_ShowTesting(benchmark::State& state) {
+  const auto& file = MillionArchive();
+  std::uint64_t n = 1;
+  for (auto _ : state) {
+    auto archive = tools::ArchiveReader::Open(file);
+    vizora::AnswerRecord record;
+    archive->Seek(n, record);
+    vizora::Profile profile;
+    vizora::ComputeProfile(record, profile);
+    benchmark::DoNotOptimize(vizora::ScoreTableLines(profile));
+    n = n * 7919 % MillionTestings + 1;
+  }
 }
 
 BENCHMARK(BM_ComputeProfile);
-BENCHMARK(BM_ExportCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowTesting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,22 +1,60 @@
 #include "tools/archive/archive_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
 
 namespace tools {
 
-std::optional<Archive> ReadArchive(const std::filesystem::path& file) {
+namespace {
+
+constexpr std::size_t RecordBytes = vizora::PortraitCount;
+
+void Unpack(const char* bytes, vizora::AnswerRecord& record) {
+  std::transform(bytes, bytes + RecordBytes, record.begin(), [](char c) { return static_cast<std::uint8_t>(c); });
+}
+
+}  // namespace
+
+std::optional<ArchiveReader> ArchiveReader::Open(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+  if (error) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Archive archive;
-  const std::size_t whole = bytes.size() / vizora::PortraitCount;
-  archive.records.resize(whole);
-  for (std::size_t r = 0; r < whole; ++r)
-    for (int n = 1; n <= vizora::PortraitCount; ++n)
-      archive.records[r][n] = static_cast<std::uint8_t>(bytes[r * vizora::PortraitCount + static_cast<std::size_t>(n - 1)]);
-  archive.strayBytes = bytes.size() % vizora::PortraitCount;
-  return archive;
+  return ArchiveReader(std::move(in), bytes);
+}
+
+ArchiveReader::ArchiveReader(std::ifstream in, std::uint64_t bytes)
+    : in_(std::move(in)),
+      testings_(bytes / RecordBytes),
+      strayBytes_(bytes % RecordBytes),
+      block_(BlockRecords * RecordBytes) {}
+
+void ArchiveReader::Load(char* into, std::size_t bytes) {
+  if (!in_.read(into, static_cast<std::streamsize>(bytes))) throw std::runtime_error("cannot read the archive on");
+}
+
+bool ArchiveReader::Next(vizora::AnswerRecord& record) {
+  if (nextInBlock_ == blockRecords_) {
+    if (taken_ == testings_) return false;
+    blockRecords_ = static_cast<std::size_t>(std::min<std::uint64_t>(BlockRecords, testings_ - taken_));
+    Load(block_.data(), blockRecords_ * RecordBytes);
+    nextInBlock_ = 0;
+  }
+  Unpack(&block_[nextInBlock_++ * RecordBytes], record);
+  ++taken_;
+  return true;
+}
+
+void ArchiveReader::Seek(std::uint64_t n, vizora::AnswerRecord& record) {
+  in_.clear();
+  in_.seekg(static_cast<std::streamoff>((n - 1) * RecordBytes));
+  char bytes[RecordBytes];
+  Load(bytes, RecordBytes);
+  Unpack(bytes, record);
+  taken_ = n;
+  blockRecords_ = nextInBlock_ = 0;
 }
 
 bool IsWellFormed(const vizora::AnswerRecord& record) {
@@ -25,12 +63,12 @@ bool IsWellFormed(const vizora::AnswerRecord& record) {
   return true;
 }
 
-std::string RatingsText(const vizora::AnswerRecord& record) {
-  std::string text;
+RatingsString RatingsText(const vizora::AnswerRecord& record) {
+  RatingsString text;
   for (int n = 1; n <= vizora::PortraitCount; ++n) {
-    if (n > 1 && (n - 1) % 3 == 0) text += ' ';
+    if (n > 1 && (n - 1) % 3 == 0) text.Append(' ');
     const std::uint8_t rating = record[n];
-    text += rating >= 1 && rating <= 5 ? static_cast<char>('0' + rating) : '?';
+    text.Append(rating >= 1 && rating <= 5 ? static_cast<char>('0' + rating) : '?');
   }
   return text;
 }

@@ -1,12 +1,30 @@
 #pragma once
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 #include "vizora/scoring/six_byte_real.h"
 
 namespace tools {
 
-// The exact decimal value of a six-byte real, every digit of its binary fraction.
-std::string ExactDecimal(vizora::SixByteReal value);
+// The exact decimal value of a six-byte real, every digit of its binary fraction,
+// worked out in 128-bit integers into a buffer of its own. Every real of
+// magnitude 2^-122 and above (exponent byte 7 and above) has one; a smaller one
+// throws std::domain_error.
+class ExactDecimal {
+ public:
+  explicit ExactDecimal(vizora::SixByteReal value);
+  std::string_view View() const { return {chars_.data(), size_}; }
+
+ private:
+  // A sign, 39 integer digits (2^127), a point and up to 161 fraction digits.
+  static constexpr std::size_t Capacity = 1 + 39 + 1 + 161;
+
+  void Put(char c) { chars_[size_++] = c; }
+
+  std::array<char, Capacity> chars_;
+  std::size_t size_ = 0;
+};
 
 }  // namespace tools

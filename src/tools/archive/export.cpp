@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/archive/exact_decimal.h"
+#include "tools/archive/output_buffer.h"
 #include "vizora/scoring/profile.h"
 
 namespace tools {
@@ -17,6 +18,34 @@ using vizora::Profile;
 using vizora::ScaleCount;
 using vizora::SixByteReal;
 
+enum class Index { Factor, Scale, ScaleAndComponent };
+
+// The reals of a profile in export order: each group names its columns (the
+// prefix, then the factor's label, or the scale and the component number) and
+// gives their values.
+struct RealGroup {
+  std::string_view prefix;
+  Index index;
+  SixByteReal (*value)(const Profile& p, int i, int k);
+};
+
+constexpr RealGroup RealGroups[] = {
+    {"ratio_",          Index::Factor,            [](const Profile& p, int f, int) { return p.Ratios[f]; }},
+    {"deviation_",      Index::Factor,            [](const Profile& p, int f, int) { return p.Deviations[f]; }},
+    {"positive_F",      Index::ScaleAndComponent, [](const Profile& p, int v, int k) { return p.PositiveComponents[v][k]; }},
+    {"negative_F",      Index::ScaleAndComponent, [](const Profile& p, int v, int k) { return p.NegativeComponents[v][k]; }},
+    {"positive_side_F", Index::Scale,             [](const Profile& p, int v, int) { return p.PositiveSide[v]; }},
+    {"negative_side_F", Index::Scale,             [](const Profile& p, int v, int) { return p.NegativeSide[v]; }},
+    {"balance_F",       Index::Scale,             [](const Profile& p, int v, int) { return p.Balance[v]; }},
+};
+
+struct Column {
+  std::string name;
+  const RealGroup* group;
+  int i, k;
+  SixByteReal Value(const Profile& p) const { return group->value(p, i, k); }
+};
+
 std::string Label(int factor) {
   std::string label(vizora::FactorLabels[factor]);
   label.erase(0, label.find_first_not_of(' '));
@@ -24,89 +53,105 @@ std::string Label(int factor) {
   return label;
 }
 
-std::string Text(SixByteReal value) { return std::string(value.Fixed2(0).View()); }
-
-// Every real of a profile in export order.
-template <typename Visit>
-void ForEachReal(const Profile& p, Visit&& visit) {
-  for (int f = 1; f <= FactorCount; ++f) visit(p.Ratios[f]);
-  for (int f = 1; f <= FactorCount; ++f) visit(p.Deviations[f]);
-  for (int v = 1; v <= ScaleCount; ++v)
-    for (int k = 1; k <= ComponentCount; ++k) visit(p.PositiveComponents[v][k]);
-  for (int v = 1; v <= ScaleCount; ++v)
-    for (int k = 1; k <= ComponentCount; ++k) visit(p.NegativeComponents[v][k]);
-  for (int v = 1; v <= ScaleCount; ++v) visit(p.PositiveSide[v]);
-  for (int v = 1; v <= ScaleCount; ++v) visit(p.NegativeSide[v]);
-  for (int v = 1; v <= ScaleCount; ++v) visit(p.Balance[v]);
-}
-
-// The column names of those reals, in the same order.
-std::vector<std::string> RealNames() {
-  std::vector<std::string> names;
-  for (int f = 1; f <= FactorCount; ++f) names.push_back("ratio_" + Label(f));
-  for (int f = 1; f <= FactorCount; ++f) names.push_back("deviation_" + Label(f));
-  for (const char* side : {"positive_F", "negative_F"})
-    for (int v = 1; v <= ScaleCount; ++v)
-      for (int k = 1; k <= ComponentCount; ++k) names.push_back(side + std::to_string(v) + "_" + std::to_string(k));
-  for (const char* total : {"positive_side_F", "negative_side_F", "balance_F"})
-    for (int v = 1; v <= ScaleCount; ++v) names.push_back(total + std::to_string(v));
-  return names;
+std::vector<Column> Columns() {
+  std::vector<Column> columns;
+  for (const RealGroup& group : RealGroups) {
+    const std::string prefix(group.prefix);
+    switch (group.index) {
+      case Index::Factor:
+        for (int f = 1; f <= FactorCount; ++f) columns.push_back({prefix + Label(f), &group, f, 0});
+        break;
+      case Index::Scale:
+        for (int v = 1; v <= ScaleCount; ++v) columns.push_back({prefix + std::to_string(v), &group, v, 0});
+        break;
+      case Index::ScaleAndComponent:
+        for (int v = 1; v <= ScaleCount; ++v)
+          for (int k = 1; k <= ComponentCount; ++k)
+            columns.push_back({prefix + std::to_string(v) + "_" + std::to_string(k), &group, v, k});
+        break;
+    }
+  }
+  return columns;
 }
 
 }  // namespace
 
-void ExportCsv(const Archive& archive, std::ostream& out) {
+void ExportCsv(ArchiveReader& archive, std::ostream& out) {
+  const std::vector<Column> columns = Columns();
+  OutputBuffer buffer(out);
+  buffer.Put("testing,ratings,damaged");
+  for (const Column& column : columns) {
+    buffer.Put(',');
+    buffer.Put(column.name);
+  }
+  for (int v = 1; v <= ScaleCount; ++v) {
+    buffer.Put(",level_F");
+    buffer.PutNumber(v);
+  }
+  buffer.Put('\n');
   Profile profile{};
-  std::string header = "testing,ratings,damaged";
-  for (const std::string& name : RealNames()) header += "," + name;
-  for (int v = 1; v <= ScaleCount; ++v) header += ",level_F" + std::to_string(v);
-  out << header << "\n";
-  std::string row;
-  for (std::size_t i = 0; i < archive.records.size(); ++i) {
-    const auto& record = archive.records[i];
-    row = std::to_string(i + 1) + "," + RatingsText(record);
+  vizora::AnswerRecord record;
+  for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
+    buffer.PutNumber(testing);
+    buffer.Put(',');
+    buffer.Put(RatingsText(record).View());
     if (!IsWellFormed(record)) {
-      out << row << ",yes\n";
+      buffer.Put(",yes\n");
       continue;
     }
     vizora::ComputeProfile(record, profile);
-    row += ",no";
-    ForEachReal(profile, [&](SixByteReal value) {
-      row += ',';
-      row += value.Fixed2(0).View();
-    });
-    for (int v = 1; v <= ScaleCount; ++v) (row += ',') += std::to_string(profile.Levels[v]);
-    out << row << "\n";
+    buffer.Put(",no");
+    for (const Column& column : columns) {
+      buffer.Put(',');
+      buffer.Put(column.Value(profile).Fixed2(0).View());
+    }
+    for (int v = 1; v <= ScaleCount; ++v) {
+      buffer.Put(',');
+      buffer.PutNumber(profile.Levels[v]);
+    }
+    buffer.Put('\n');
   }
+  buffer.Flush();
 }
 
-void ExportJson(const Archive& archive, std::ostream& out) {
+void ExportJson(ArchiveReader& archive, std::ostream& out) {
+  const std::vector<Column> columns = Columns();
+  OutputBuffer buffer(out);
+  buffer.Put('[');
   Profile profile{};
-  const std::vector<std::string> names = RealNames();
-  out << "[";
-  std::string row;
-  for (std::size_t i = 0; i < archive.records.size(); ++i) {
-    const auto& record = archive.records[i];
-    row = i == 0 ? "\n" : ",\n";
-    row += "{\"testing\":" + std::to_string(i + 1) + ",\"ratings\":\"" + RatingsText(record) + "\"";
+  vizora::AnswerRecord record;
+  for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
+    buffer.Put(testing == 1 ? "\n" : ",\n");
+    buffer.Put("{\"testing\":");
+    buffer.PutNumber(testing);
+    buffer.Put(",\"ratings\":\"");
+    buffer.Put(RatingsText(record).View());
+    buffer.Put('"');
     if (!IsWellFormed(record)) {
-      out << row << ",\"damaged\":true}";
+      buffer.Put(",\"damaged\":true}");
       continue;
     }
     vizora::ComputeProfile(record, profile);
-    row += ",\"damaged\":false";
-    std::size_t column = 0;
-    ForEachReal(profile, [&](SixByteReal value) {
-      row += ",\"" + names[column++] + "\":{\"text\":\"" + Text(value) + "\",\"exact\":\"" + ExactDecimal(value) + "\"}";
-    });
-    row += ",\"levels\":[";
-    for (int v = 1; v <= ScaleCount; ++v) {
-      if (v > 1) row += ',';
-      row += std::to_string(profile.Levels[v]);
+    buffer.Put(",\"damaged\":false");
+    for (const Column& column : columns) {
+      const SixByteReal value = column.Value(profile);
+      buffer.Put(",\"");
+      buffer.Put(column.name);
+      buffer.Put("\":{\"text\":\"");
+      buffer.Put(value.Fixed2(0).View());
+      buffer.Put("\",\"exact\":\"");
+      buffer.Put(ExactDecimal(value).View());
+      buffer.Put("\"}");
     }
-    out << row << "]}";
+    buffer.Put(",\"levels\":[");
+    for (int v = 1; v <= ScaleCount; ++v) {
+      if (v > 1) buffer.Put(',');
+      buffer.PutNumber(profile.Levels[v]);
+    }
+    buffer.Put("]}");
   }
-  out << "\n]\n";
+  buffer.Put("\n]\n");
+  buffer.Flush();
 }
 
 }  // namespace tools

@@ -9,7 +9,8 @@ namespace tools {
 // One row per testing: its number, ratings, ratios, deviations, components,
 // sides, balances and levels; reals as their two-decimal text (and, in JSON, also
 // their exact decimal value). A damaged record gives its number and ratings only.
-void ExportCsv(const Archive& archive, std::ostream& out);
-void ExportJson(const Archive& archive, std::ostream& out);
+// The archive is read from its first testing, freshly opened, to its end.
+void ExportCsv(ArchiveReader& archive, std::ostream& out);
+void ExportJson(ArchiveReader& archive, std::ostream& out);
 
 }  // namespace tools

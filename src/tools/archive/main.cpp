@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,24 +25,24 @@ void PrintTable(const vizora::AnswerRecord& record) {
   for (const auto& line : vizora::ScoreTableLines(profile)) std::cout << line.View() << "\n";
 }
 
-std::optional<tools::Archive> Load(const std::string& file) {
-  auto archive = tools::ReadArchive(file);
+std::optional<tools::ArchiveReader> Open(const std::string& file) {
+  auto archive = tools::ArchiveReader::Open(file);
   if (!archive) {
     std::cerr << "vizora-archive: " << file << ": cannot read the archive\n";
     return std::nullopt;
   }
-  if (archive->strayBytes != 0)
-    std::cerr << "vizora-archive: " << file << ": " << archive->strayBytes
+  if (archive->StrayBytes() != 0)
+    std::cerr << "vizora-archive: " << file << ": " << archive->StrayBytes()
               << " bytes of an incomplete last record are ignored\n";
   return archive;
 }
 
 int List(const std::string& file) {
-  const auto archive = Load(file);
+  auto archive = Open(file);
   if (!archive) return DataError;
-  for (std::size_t i = 0; i < archive->records.size(); ++i) {
-    const auto& record = archive->records[i];
-    std::cout << i + 1 << "\t" << tools::RatingsText(record);
+  vizora::AnswerRecord record;
+  for (std::uint64_t testing = 1; archive->Next(record); ++testing) {
+    std::cout << testing << "\t" << tools::RatingsText(record).View();
     if (!tools::IsWellFormed(record)) std::cout << "\tdamaged: a rating outside 1..5";
     std::cout << "\n";
   }
@@ -48,18 +50,19 @@ int List(const std::string& file) {
 }
 
 int Show(long long testing, const std::string& file) {
-  const auto archive = Load(file);
+  auto archive = Open(file);
   if (!archive) return DataError;
-  const auto count = static_cast<long long>(archive->records.size());
+  const auto count = static_cast<long long>(archive->Testings());
   if (testing < 1 || testing > count) {
     std::cerr << "vizora-archive: " << file << " holds testings 1 to " << count << "; there is no testing "
               << testing << "\n";
     return DataError;
   }
-  const auto& record = archive->records[static_cast<std::size_t>(testing - 1)];
+  vizora::AnswerRecord record;
+  archive->Seek(static_cast<std::uint64_t>(testing), record);
   if (!tools::IsWellFormed(record)) {
     std::cerr << "vizora-archive: " << file << ": testing " << testing
-              << " is damaged (a rating outside 1..5) and is not scored: " << tools::RatingsText(record) << "\n";
+              << " is damaged (a rating outside 1..5) and is not scored: " << tools::RatingsText(record).View() << "\n";
     return DataError;
   }
   PrintTable(record);
@@ -79,12 +82,10 @@ int Score(const std::vector<std::string>& parts) {
 }
 
 int Export(const std::string& file, const std::string& format) {
-  const auto archive = Load(file);
+  auto archive = Open(file);
   if (!archive) return DataError;
-  std::ios::sync_with_stdio(false);
   if (format == "json") tools::ExportJson(*archive, std::cout);
   else tools::ExportCsv(*archive, std::cout);
-  std::cout.flush();
   return 0;
 }
 
@@ -114,8 +115,14 @@ int main(int argc, char** argv) {
     const int status = app.exit(e);
     return status == 0 ? 0 : UsageError;
   }
-  if (list->parsed()) return List(file);
-  if (show->parsed()) return Show(testing, file);
-  if (score->parsed()) return Score(digits);
-  return Export(file, format);
+  std::ios::sync_with_stdio(false);
+  try {
+    if (list->parsed()) return List(file);
+    if (show->parsed()) return Show(testing, file);
+    if (score->parsed()) return Score(digits);
+    return Export(file, format);
+  } catch (const std::exception& e) {
+    std::cerr << "vizora-archive: " << file << ": " << e.what() << "\n";
+    return DataError;
+  }
 }

@@ -127,10 +127,10 @@ TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
 
 TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
   using vizora::SixByteReal;
-  EXPECT_EQ(tools::ExactDecimal(SixByteReal{}), "0");
-  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(-380)), "-380");
-  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(1) / SixByteReal::FromInteger(4)), "0.25");
-  EXPECT_EQ(tools::ExactDecimal(vizora::FactorNorms[7]).substr(0, 17), "0.449999999999818");
+  EXPECT_EQ(tools::ExactDecimal(SixByteReal{}).View(), "0");
+  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(-380)).View(), "-380");
+  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(1) / SixByteReal::FromInteger(4)).View(), "0.25");
+  EXPECT_EQ(tools::ExactDecimal(vizora::FactorNorms[7]).View().substr(0, 17), "0.449999999999818");
 }
 
 }  // namespace
