@@ -1,7 +1,10 @@
 #include "tools/archive/exact_decimal.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace tools {
@@ -11,9 +14,35 @@ namespace {
 __extension__ using Wide = unsigned __int128;
 
 constexpr int WideBits = 128;
+constexpr int MaxChunkDigits = 19;  // 10^19 < 2^64
+constexpr auto PowersOfFive = [] {
+  std::array<std::uint64_t, MaxChunkDigits + 1> powers{1};
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+  return powers;
+}();
 constexpr int SmallestExponent = 7;
 
+// "00" to "99".
+constexpr auto DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 }  // namespace
+
+void ExactDecimal::PutDigits(std::uint64_t value, int count) {
+  char* end = chars_.data() + size_ + count;
+  size_ += static_cast<std::size_t>(count);
+  for (; count >= 2; count -= 2, value /= 100) {
+    end -= 2;
+    std::memcpy(end, &DigitPairs[2 * (value % 100)], 2);
+  }
+  if (count == 1) *--end = static_cast<char>('0' + value % 10);
+}
 
 ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
   if (value.IsZero()) {
@@ -37,9 +66,9 @@ ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
   } while (whole != 0);
   while (count != 0) Put(digits[--count]);
   if (power >= 0) return;
-  // The fraction f / 2^places: each digit is 10 f / 2^places = 5 f / 2^(places-1),
-  // so the remainder keeps its 2^places scale one bit narrower each time and never
-  // needs more than 128 bits.
+  // The fraction f / 2^places, m digits at a time: they are 10^m f / 2^places =
+  // 5^m f / 2^(places-m), so the remainder keeps its scale, m bits narrower each
+  // time, and m is as many digits as 5^m f leaves room for in 128 bits.
   int places = -power;
   Wide fraction = places >= vizora::SixByteReal::SignificandBits
                       ? significand
@@ -47,15 +76,21 @@ ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
   if (fraction == 0) return;
   Put('.');
   while (fraction != 0) {
-    fraction *= 5;
-    --places;
-    if (places >= WideBits) {  // the remainder is still below 2^128: a leading zero
-      Put('0');
-      continue;
+    const int width = WideBits - (std::countl_zero(static_cast<std::uint64_t>(fraction >> 64U)) == 64
+                                      ? 64 + std::countl_zero(static_cast<std::uint64_t>(fraction))
+                                      : std::countl_zero(static_cast<std::uint64_t>(fraction >> 64U)));
+    // 7/3 bits a digit is more than log2(5): 5^m f stays below 2^127.
+    const int m = std::min({places, MaxChunkDigits, std::max(1, (WideBits - 1 - width) * 3 / 7)});
+    fraction *= PowersOfFive[static_cast<std::size_t>(m)];
+    places -= m;
+    std::uint64_t chunk = 0;
+    if (places < WideBits) {
+      chunk = static_cast<std::uint64_t>(fraction >> static_cast<unsigned>(places));
+      fraction &= (Wide{1} << static_cast<unsigned>(places)) - 1;
     }
-    Put(static_cast<char>('0' + static_cast<int>(fraction >> static_cast<unsigned>(places))));
-    fraction &= (Wide{1} << static_cast<unsigned>(places)) - 1;
+    PutDigits(chunk, m);
   }
+  while (chars_[size_ - 1] == '0') --size_;
 }
 
 }  // namespace tools

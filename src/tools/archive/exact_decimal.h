@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "vizora/scoring/six_byte_real.h"
@@ -14,6 +15,7 @@ namespace tools {
 // throws std::domain_error.
 class ExactDecimal {
  public:
+  ExactDecimal() = default;  // no text yet
   explicit ExactDecimal(vizora::SixByteReal value);
   std::string_view View() const { return {chars_.data(), size_}; }
 
@@ -22,8 +24,10 @@ class ExactDecimal {
   static constexpr std::size_t Capacity = 1 + 39 + 1 + 161;
 
   void Put(char c) { chars_[size_++] = c; }
+  // The count lowest decimal digits of value, leading zeros kept.
+  void PutDigits(std::uint64_t value, int count);
 
-  std::array<char, Capacity> chars_;
+  std::array<char, Capacity> chars_;  // the first size_ are the text
   std::size_t size_ = 0;
 };
 

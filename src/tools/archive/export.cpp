@@ -6,6 +6,7 @@
 
 #include "tools/archive/exact_decimal.h"
 #include "tools/archive/output_buffer.h"
+#include "tools/archive/real_text_memo.h"
 #include "vizora/scoring/profile.h"
 
 namespace tools {
@@ -21,22 +22,24 @@ using vizora::SixByteReal;
 enum class Index { Factor, Scale, ScaleAndComponent };
 
 // The reals of a profile in export order: each group names its columns (the
-// prefix, then the factor's label, or the scale and the component number) and
-// gives their values.
+// prefix, then the factor's label, or the scale and the component number),
+// gives their values and says whether they come from a single factor's sum
+// (and so take few values, repeated from testing to testing).
 struct RealGroup {
   std::string_view prefix;
   Index index;
+  bool fromOneSum;
   SixByteReal (*value)(const Profile& p, int i, int k);
 };
 
 constexpr RealGroup RealGroups[] = {
-    {"ratio_",          Index::Factor,            [](const Profile& p, int f, int) { return p.Ratios[f]; }},
-    {"deviation_",      Index::Factor,            [](const Profile& p, int f, int) { return p.Deviations[f]; }},
-    {"positive_F",      Index::ScaleAndComponent, [](const Profile& p, int v, int k) { return p.PositiveComponents[v][k]; }},
-    {"negative_F",      Index::ScaleAndComponent, [](const Profile& p, int v, int k) { return p.NegativeComponents[v][k]; }},
-    {"positive_side_F", Index::Scale,             [](const Profile& p, int v, int) { return p.PositiveSide[v]; }},
-    {"negative_side_F", Index::Scale,             [](const Profile& p, int v, int) { return p.NegativeSide[v]; }},
-    {"balance_F",       Index::Scale,             [](const Profile& p, int v, int) { return p.Balance[v]; }},
+    {"ratio_",          Index::Factor,            true,  [](const Profile& p, int f, int) { return p.Ratios[f]; }},
+    {"deviation_",      Index::Factor,            true,  [](const Profile& p, int f, int) { return p.Deviations[f]; }},
+    {"positive_F",      Index::ScaleAndComponent, true,  [](const Profile& p, int v, int k) { return p.PositiveComponents[v][k]; }},
+    {"negative_F",      Index::ScaleAndComponent, true,  [](const Profile& p, int v, int k) { return p.NegativeComponents[v][k]; }},
+    {"positive_side_F", Index::Scale,             false, [](const Profile& p, int v, int) { return p.PositiveSide[v]; }},
+    {"negative_side_F", Index::Scale,             false, [](const Profile& p, int v, int) { return p.NegativeSide[v]; }},
+    {"balance_F",       Index::Scale,             false, [](const Profile& p, int v, int) { return p.Balance[v]; }},
 };
 
 struct Column {
@@ -51,6 +54,15 @@ std::string Label(int factor) {
   label.erase(0, label.find_first_not_of(' '));
   label.erase(label.find_last_not_of(' ') + 1);
   return label;
+}
+
+SixByteReal::Text TwoDecimals(SixByteReal value) { return value.Fixed2(0); }
+ExactDecimal Exact(SixByteReal value) { return ExactDecimal(value); }
+
+// A column's text, kept when its values repeat.
+template <typename Text, Text (*Make)(SixByteReal)>
+Text TextOf(const Column& column, SixByteReal value, RealTextMemo<Text, Make>& memo) {
+  return column.group->fromOneSum ? memo(value) : Make(value);
 }
 
 std::vector<Column> Columns() {
@@ -89,6 +101,7 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out) {
     buffer.PutNumber(v);
   }
   buffer.Put('\n');
+  RealTextMemo<SixByteReal::Text, TwoDecimals> text;
   Profile profile{};
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
@@ -103,7 +116,7 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out) {
     buffer.Put(",no");
     for (const Column& column : columns) {
       buffer.Put(',');
-      buffer.Put(column.Value(profile).Fixed2(0).View());
+      buffer.Put(TextOf(column, column.Value(profile), text).View());
     }
     for (int v = 1; v <= ScaleCount; ++v) {
       buffer.Put(',');
@@ -118,6 +131,8 @@ void ExportJson(ArchiveReader& archive, std::ostream& out) {
   const std::vector<Column> columns = Columns();
   OutputBuffer buffer(out);
   buffer.Put('[');
+  RealTextMemo<SixByteReal::Text, TwoDecimals> text;
+  RealTextMemo<ExactDecimal, Exact> exact;
   Profile profile{};
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
@@ -138,9 +153,9 @@ void ExportJson(ArchiveReader& archive, std::ostream& out) {
       buffer.Put(",\"");
       buffer.Put(column.name);
       buffer.Put("\":{\"text\":\"");
-      buffer.Put(value.Fixed2(0).View());
+      buffer.Put(TextOf(column, value, text).View());
       buffer.Put("\",\"exact\":\"");
-      buffer.Put(ExactDecimal(value).View());
+      buffer.Put(TextOf(column, value, exact).View());
       buffer.Put("\"}");
     }
     buffer.Put(",\"levels\":[");

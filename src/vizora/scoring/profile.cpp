@@ -8,35 +8,37 @@ namespace {
 
 constexpr SixByteReal Real(int value) { return SixByteReal::FromInteger(static_cast<std::int16_t>(value)); }
 
-// The member and sign tables as reals, converted once.
-constexpr auto MemberReals = [] {
-  PerScale<PerComponent<PerFactor<SixByteReal>>> reals{};
+// A member is 0 or 1 and a sign +1 or -1, so (member * deviation) * sign is
+// exact: the deviation, its negation or zero.
+static_assert([] {
   for (int v = 1; v <= ScaleCount; ++v)
-    for (int k = 1; k <= ComponentCount; ++k)
-      for (int f = 1; f <= FactorCount; ++f) reals[v][k][f] = Real(ScaleMembers[v][k][f]);
-  return reals;
-}();
-constexpr auto SignReals = [] {
-  PerScale<PerComponent<SixByteReal>> reals{};
-  for (int v = 1; v <= ScaleCount; ++v)
-    for (int k = 1; k <= ComponentCount; ++k) reals[v][k] = Real(ComponentSigns[v][k]);
+    for (int k = 1; k <= ComponentCount; ++k) {
+      if (ComponentSigns[v][k] != 1 && ComponentSigns[v][k] != -1) return false;
+      for (int f = 1; f <= FactorCount; ++f)
+        if (ScaleMembers[v][k][f] != 0 && ScaleMembers[v][k][f] != 1) return false;
+    }
+  return true;
+}());
+
+// Each factor's greatest weighted sum, every one of its portraits rated 5, as a real.
+constexpr auto FactorMaximum = [] {
+  PerFactor<std::int16_t> maximum{};
+  for (int n = 1; n <= PortraitCount; ++n) {
+    maximum[PortraitFactor[n]] = static_cast<std::int16_t>(maximum[PortraitFactor[n]] + 5 * PortraitWeight[n]);
+    maximum[TotalFactor] = static_cast<std::int16_t>(maximum[TotalFactor] + 5 * PortraitWeight[n]);
+  }
+  PerFactor<SixByteReal> reals{};
+  for (int f = 1; f <= FactorCount; ++f) reals[f] = Real(maximum[f]);
   return reals;
 }();
 
 }  // namespace
 
 void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
-  PerFactor<std::int16_t> factorMaximum{};
   PerFactor<std::int16_t> factorSum{};
 
-  // The maxima, the weighted sums and the rating counts of each factor, in integers.
+  // The weighted sums and the rating counts of each factor, in integers.
   profile.RatingCounts = {};
-  for (int n = 1; n <= PortraitCount; ++n) {
-    const int factor = PortraitFactor[n];
-    const int weight = PortraitWeight[n];
-    factorMaximum[factor] = static_cast<std::int16_t>(factorMaximum[factor] + 5 * weight);
-    factorMaximum[TotalFactor] = static_cast<std::int16_t>(factorMaximum[TotalFactor] + 5 * weight);
-  }
   for (int n = 1; n <= PortraitCount; ++n) {
     const int rating = answers[n];
     const int factor = PortraitFactor[n];
@@ -47,7 +49,7 @@ void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
   }
 
   // Each factor's ratio of sum to maximum, and its deviation from the norm.
-  for (int i = 1; i <= FactorCount; ++i) profile.Ratios[i] = Real(factorSum[i]) / Real(factorMaximum[i]);
+  for (int i = 1; i <= FactorCount; ++i) profile.Ratios[i] = Real(factorSum[i]) / FactorMaximum[i];
   for (int i = 1; i <= FactorCount; ++i) profile.Deviations[i] = profile.Ratios[i] - FactorNorms[i];
 
   // The scales: their components, sides, balances and levels.
@@ -62,7 +64,10 @@ void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
       negative = zero;
       // x = (member * deviation) * sign, the same in both searches
       PerFactor<SixByteReal> x;
-      for (int f = 1; f <= FactorCount; ++f) x[f] = (MemberReals[v][k][f] * profile.Deviations[f]) * SignReals[v][k];
+      for (int f = 1; f <= FactorCount; ++f) {
+        const SixByteReal deviation = profile.Deviations[f];
+        x[f] = ScaleMembers[v][k][f] == 0 ? zero : ComponentSigns[v][k] > 0 ? deviation : deviation.Negated();
+      }
       for (const SixByteReal& candidate : x)
         if (candidate > positive) positive = candidate;
       profile.PositiveSide[v] = positive + profile.PositiveSide[v];

@@ -58,16 +58,17 @@ SixByteReal::Text SixByteReal::Fixed2(int width) const {
       x = x * FromInteger(10);
       --k;
     }
-    // The first twelve decimal digits of the scaled value, cut, not rounded.
+    // The first twelve decimal digits of the scaled value, cut, not rounded; only
+    // those up to the rounding digit are ever looked at.
+    const int decider = 3 + k;
     const auto shift = static_cast<unsigned>(Bias + SignificandBits - 1 - x.Exponent());
     std::uint64_t rest = x.Significand();
     const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
-    for (auto& digit : digits) {
-      digit = static_cast<char>('0' + (rest >> shift));
+    for (int i = 0; i < std::min(decider + 1, DigitCount); ++i) {
+      digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + (rest >> shift));
       rest = (rest & mask) * 10;
     }
     // Rounded at the second decimal, a carry running up through the nines.
-    const int decider = 3 + k;
     if (decider < 0) {
       kept = 0;
     } else if (decider >= DigitCount) {
@@ -98,6 +99,7 @@ SixByteReal::Text SixByteReal::Fixed2(int width) const {
   text.Append('.');
   text.Append(digitAt(-1));
   text.Append(digitAt(-2));
+  if (width <= static_cast<int>(text.size())) return text;
   Text aligned;
   for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) aligned.Append(' ');
   for (char c : text.View()) aligned.Append(c);
