@@ -50,12 +50,12 @@ void PictureFile::DrawPicture(std::int16_t leftColumn) {
   // Each row's shown bytes are decoded whole before they go to video memory.
   std::array<std::uint8_t, ScreenWidthBytes> rowBuffer{};
   const auto shown = std::span(rowBuffer).subspan(static_cast<std::size_t>(firstColumn));
-  pc::Machine& machine = runtime_.Machine();
+  // Video memory as one run, as the program's string moves reached it.
+  const std::span<std::uint8_t> video =
+      runtime_.Machine().Block({pc::Cga::VideoSegment, 0}, static_cast<std::uint16_t>(pc::Cga::VideoBytes));
   for (int row = 0; row <= lastRow; ++row) {
     decoder.Decode(shown);
-    const auto rowAt = static_cast<std::uint16_t>(pc::GraphicsRowOffset(row) + firstColumn);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-      machine.WriteByte({pc::Cga::VideoSegment, static_cast<std::uint16_t>(rowAt + i)}, shown[i]);
+    std::copy(shown.begin(), shown.end(), video.begin() + pc::GraphicsRowOffset(row) + firstColumn);
     if (skip > 0) decoder.Skip(static_cast<std::size_t>(skip));
   }
 
