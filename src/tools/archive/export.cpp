@@ -59,10 +59,11 @@ std::string Label(int factor) {
 SixByteReal::Text TwoDecimals(SixByteReal value) { return value.Fixed2(0); }
 ExactDecimal Exact(SixByteReal value) { return ExactDecimal(value); }
 
-// A column's text, kept when its values repeat.
+// A column's text into the buffer, kept in the memo when its values repeat.
 template <typename Text, Text (*Make)(SixByteReal)>
-Text TextOf(const Column& column, SixByteReal value, RealTextMemo<Text, Make>& memo) {
-  return column.group->fromOneSum ? memo(value) : Make(value);
+void PutText(OutputBuffer& buffer, const Column& column, SixByteReal value, RealTextMemo<Text, Make>& memo) {
+  if (column.group->fromOneSum) buffer.Put(memo(value).View());
+  else buffer.Put(Make(value).View());
 }
 
 std::vector<Column> Columns() {
@@ -116,7 +117,7 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out) {
     buffer.Put(",no");
     for (const Column& column : columns) {
       buffer.Put(',');
-      buffer.Put(TextOf(column, column.Value(profile), text).View());
+      PutText(buffer, column, column.Value(profile), text);
     }
     for (int v = 1; v <= ScaleCount; ++v) {
       buffer.Put(',');
@@ -153,9 +154,9 @@ void ExportJson(ArchiveReader& archive, std::ostream& out) {
       buffer.Put(",\"");
       buffer.Put(column.name);
       buffer.Put("\":{\"text\":\"");
-      buffer.Put(TextOf(column, value, text).View());
+      PutText(buffer, column, value, text);
       buffer.Put("\",\"exact\":\"");
-      buffer.Put(TextOf(column, value, exact).View());
+      PutText(buffer, column, value, exact);
       buffer.Put("\"}");
     }
     buffer.Put(",\"levels\":[");
