@@ -22,6 +22,11 @@ constexpr auto PowersOfFive = [] {
 }();
 constexpr int SmallestExponent = 7;
 
+int BitWidth(Wide x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64U);
+  return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(x));
+}
+
 // "00" to "99".
 constexpr auto DigitPairs = [] {
   std::array<char, 200> pairs{};
@@ -76,11 +81,8 @@ ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
   if (fraction == 0) return;
   Put('.');
   while (fraction != 0) {
-    const int width = WideBits - (std::countl_zero(static_cast<std::uint64_t>(fraction >> 64U)) == 64
-                                      ? 64 + std::countl_zero(static_cast<std::uint64_t>(fraction))
-                                      : std::countl_zero(static_cast<std::uint64_t>(fraction >> 64U)));
     // 7/3 bits a digit is more than log2(5): 5^m f stays below 2^127.
-    const int m = std::min({places, MaxChunkDigits, std::max(1, (WideBits - 1 - width) * 3 / 7)});
+    const int m = std::min({places, MaxChunkDigits, std::max(1, (WideBits - 1 - BitWidth(fraction)) * 3 / 7)});
     fraction *= PowersOfFive[static_cast<std::size_t>(m)];
     places -= m;
     std::uint64_t chunk = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 
@@ -131,6 +132,13 @@ TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
   EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(-380)).View(), "-380");
   EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(1) / SixByteReal::FromInteger(4)).View(), "0.25");
   EXPECT_EQ(tools::ExactDecimal(vizora::FactorNorms[7]).View().substr(0, 17), "0.449999999999818");
+  // The largest real, and the smallest of the widest significand that has one.
+  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F})).View(),
+            "170141183460314489226776631181521715200");
+  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromBytes({0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})).View(),
+            "-0.00000000000000000000000000000000000037615819226278988866710389086841262823417758848657966168214709977575"
+            "439502651616428645364731409017622354440391063690185546875");
+  EXPECT_THROW(tools::ExactDecimal(SixByteReal::FromBytes({0x06, 0, 0, 0, 0, 0})), std::domain_error);
 }
 
 }  // namespace
