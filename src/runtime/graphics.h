@@ -11,7 +11,9 @@ namespace runtime {
 
 // The compiler's CGA graphics library for the 640x200 two-colour mode: a graphics
 // window that confines fills and pictures, a colour table that translates pixel
-// values, fills and stored pictures. It draws into video memory directly.
+// values, fills and stored pictures. It draws into video memory directly, a fill
+// or a picture as one run, as the library's string instructions did: a pending
+// interrupt is taken once, at its start.
 class Graphics {
  public:
   static constexpr int Width = 640;
@@ -37,8 +39,6 @@ class Graphics {
   void ClearWindow() { FillWindow(0); }
   // A picture with its 6-byte head (bits per pixel, width, height) and rows stored
   // bottom row first, its lower-left corner at (x, y) of the window, clipped to it.
-  // A fill or a picture reaches video memory as one run, as the library's string
-  // instructions did: a pending interrupt is taken once, at its start.
   void PutPicture(std::span<const std::uint8_t> picture, int x, int y);
 
  private:
