@@ -139,6 +139,7 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
 
   if (options.screenshot) screenshot(options.screenshot->string());
   if (options.printer) std::ofstream(*options.printer, std::ios::binary | std::ios::app) << machine.TakePrinterOutput();
+  display->ShowEnd(machine, status, "The archive and the last report are kept in " + directory.string());
   return status;
 }
 

@@ -4,14 +4,21 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "pc/bios_data_area.h"
 #include "pc/cga.h"
+#include "pc/video_service.h"
+#include "station/display/control_sequence.h"
+#include "station/display/end_screen.h"
 #include "station/display/terminal_graphics.h"
-#include "station/display/terminal_keys.h"
 
 namespace station {
 
@@ -29,20 +36,20 @@ struct SavedTerminal {
 
 // Asks whether the terminal speaks the kitty keyboard protocol; the device
 // attributes query after it is answered by every terminal, so the wait ends.
-bool AsksForKittyKeys() {
+TerminalAnswers AskForKittyKeys() {
   const std::string query = "\x1B[?u\x1B[c";
-  if (::write(STDOUT_FILENO, query.data(), query.size()) != static_cast<ssize_t>(query.size())) return false;
-  std::string answer;
+  if (::write(STDOUT_FILENO, query.data(), query.size()) != static_cast<ssize_t>(query.size())) return {};
+  std::string received;
+  TerminalAnswers answers;
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  while (answer.find('c') == std::string::npos && ::poll(&input, 1, 200) > 0) {
+  while (!answers.attributes && ::poll(&input, 1, 200) > 0) {
     char buffer[64];
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) break;
-    answer.append(buffer, static_cast<std::size_t>(n));
+    received.append(buffer, static_cast<std::size_t>(n));
+    answers = PickTerminalAnswers(received);
   }
-  const auto at = answer.find("\x1B[?");
-  return at != std::string::npos && answer.find('u', at) != std::string::npos &&
-         answer.find('u', at) < answer.find('c', at);
+  return answers;
 }
 SavedTerminal& Saved() {
   static SavedTerminal saved;
@@ -53,6 +60,39 @@ void OnSignal(int signal) {
   RestoreTerminal();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+TerminalKeyReader::Milliseconds Now() {
+  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<TerminalKeyReader::Milliseconds>(sinceStart);
+}
+
+TerminalSize CurrentSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return {pc::TextColumns, pc::TextRows};
+  return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+}
+
+// One line in the middle of a terminal too small for the PC's screen.
+std::string TooSmallNotice(const TerminalSize& size) {
+  const std::string notice = "Please make the terminal at least 80 x 25";
+  const std::string shown = notice.substr(0, static_cast<std::size_t>(std::max(0, size.columns)));
+  const int column = std::max(0, (size.columns - static_cast<int>(shown.size())) / 2);
+  return "\x1B[" + std::to_string(size.rows / 2 + 1) + ";" + std::to_string(column + 1) + "H" + shown;
+}
+
+GlyphSet GlyphsInForce(const pc::Machine& machine) {
+  GlyphSet glyphs;
+  for (std::size_t code = 0; code < glyphs.size(); ++code)
+    glyphs[code] = pc::GraphicsGlyph(machine, static_cast<std::uint8_t>(code));
+  return glyphs;
+}
+
+// The picture as colour numbers, row by row.
+std::array<std::uint8_t, pc::Cga::Pixels> Picture(const pc::Machine& machine) {
+  std::array<std::uint8_t, pc::Cga::Pixels> picture;
+  machine.Video().Render(machine.AddressSpace(), picture);
+  return picture;
 }
 
 }  // namespace
@@ -94,9 +134,12 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string& problem) {
   std::atexit(RestoreTerminal);
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(signal, OnSignal);
   auto display = std::unique_ptr<TerminalDisplay>(new TerminalDisplay());
-  if (AsksForKittyKeys()) {
+  display->pixels_ = DetectTerminalPixels();
+  const TerminalAnswers answers = AskForKittyKeys();
+  display->typedAhead_ = answers.typed;
+  if (answers.kittyFlags) {
     saved.kittyKeys = true;
-    display->kittyKeys_ = true;
+    display->keys_ = TerminalKeyReader(true);
     display->Write("\x1B[>11u");  // every key as an escape code, releases included
   }
   display->Write(EnterScreen);
@@ -114,12 +157,13 @@ void TerminalDisplay::Write(const std::string& text) {
 }
 
 void TerminalDisplay::Present(const pc::Machine& machine) {
+  if (!FitToTerminal()) return;
   if (machine.Video().ShowsGraphics()) {
     DrawGraphics(machine);
     return;
   }
   if (graphicsShown_) {
-    Write("\x1B[2J");
+    Write("\x1B[2J\x1B[?25h");
     text_.Forget();
     graphicsShown_ = false;
   }
@@ -127,51 +171,66 @@ void TerminalDisplay::Present(const pc::Machine& machine) {
   Write(text_.Update(machine.AddressSpace(), cursor & 0xFF, cursor >> 8U));
 }
 
+bool TerminalDisplay::FitToTerminal() {
+  const TerminalSize size = CurrentSize();
+  if (size == size_) return layout_.fits;
+  size_ = size;
+  layout_ = LayOutScreen(size, pixels_ != TerminalPixels::Symbols);
+  Write("\x1B[0m\x1B[2J");
+  text_.PlaceAt(layout_.text.column, layout_.text.row);
+  lastPicture_.reset();
+  if (!layout_.fits) Write("\x1B[?25l" + TooSmallNotice(size));
+  else if (!graphicsShown_) Write("\x1B[?25h");
+  return layout_.fits;
+}
+
 void TerminalDisplay::DrawGraphics(const pc::Machine& machine) {
-  std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
-  const std::span<std::uint8_t, pc::Cga::Pixels * 4> picture(rgba.data(), rgba.size());
-  machine.Video().RenderRgba(machine.AddressSpace(), picture);
-  if (graphicsShown_ && rgba == lastPicture_) return;
-  lastPicture_ = rgba;
-  if (!graphicsShown_) Write("\x1B[2J");
+  const auto picture = Picture(machine);
+  if (graphicsShown_ && lastPicture_ && picture == *lastPicture_) return;
+  lastPicture_ = picture;
+  if (!graphicsShown_) Write("\x1B[2J\x1B[?25l");
   graphicsShown_ = true;
   text_.Forget();
-  Write(GraphicsPicture(picture));
+  Write(GraphicsPicture(picture, GlyphsInForce(machine), layout_, pixels_));
 }
 
 bool TerminalDisplay::ReadKeys(pc::Machine& machine, int timeoutMilliseconds) {
+  int timeout = timeoutMilliseconds;
+  if (const auto silence = keys_.Silence(Now())) timeout = std::min(timeout, static_cast<int>(silence->count()));
+  std::string bytes = std::exchange(typedAhead_, {});
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&input, 1, timeoutMilliseconds) > 0) {
+  if (::poll(&input, 1, bytes.empty() ? timeout : 0) > 0) {
     char buffer[256];
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n > 0) pending_.append(buffer, static_cast<std::size_t>(n));
+    if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  bool typed = false;
-  while (!pending_.empty()) {
-    // An escape alone is the Esc key once nothing follows it quickly.
-    const bool moreMayFollow = kittyKeys_ || (pending_.size() == 1 && pending_[0] == '\x1B' && timeoutMilliseconds != 0);
-    const auto key = kittyKeys_ ? ParseKittyKey(pending_, moreMayFollow) : ParseTerminalKey(pending_, moreMayFollow);
-    if (!key) break;
-    for (std::uint8_t b : key->bytes) machine.Type(b);
-    typed = typed || !key->bytes.empty();
-    pending_.erase(0, key->length);
-  }
-  return typed;
+  const std::vector<std::uint8_t> codes = keys_.Read(bytes, Now());
+  for (std::uint8_t code : codes) machine.Type(code);
+  return !codes.empty();
 }
 
 void TerminalDisplay::WaitForInput(pc::Machine& machine) {
-  while (!ReadKeys(machine, 50)) {
-    if (pending_ == "\x1B" && !ReadKeys(machine, 0)) {
-      // nothing came after the escape: it was the Esc key
-      const auto key = ParseTerminalKey(pending_, false);
-      for (std::uint8_t b : key->bytes) machine.Type(b);
-      pending_.clear();
-      return;
-    }
-    Present(machine);
-  }
+  while (!ReadKeys(machine, 50)) Present(machine);
 }
 
 void TerminalDisplay::PollInput(pc::Machine& machine) { ReadKeys(machine, 0); }
+
+void TerminalDisplay::ShowEnd(const pc::Machine& machine, int status, std::string_view directoryNote) {
+  std::array<std::uint16_t, pc::TextColumns * pc::TextRows> cells{};
+  if (machine.Video().ShowsGraphics()) {
+    // The graphics mode's text, read back from its glyphs, in their colour.
+    const GlyphCells glyphs = MatchGlyphCells(Picture(machine), GlyphsInForce(machine));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const auto& glyph = glyphs[i];
+      const unsigned attribute = !glyph ? 0x07U : glyph->inverse ? (glyph->colour & 0x07U) << 4U : glyph->colour;
+      cells[i] = static_cast<std::uint16_t>((glyph ? glyph->code : ' ') | attribute << 8U);
+    }
+  } else {
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      cells[i] = machine.AddressSpace().Word({pc::Cga::VideoSegment, static_cast<std::uint16_t>(i * 2)});
+  }
+  RestoreTerminal();
+  Write(EndScreen(cells, status, directoryNote));
+}
 
 }  // namespace station

@@ -5,14 +5,20 @@
 #include <string>
 
 #include "pc/cga.h"
+#include "station/display/glyph_cells.h"
+#include "station/display/terminal_layout.h"
 
 namespace station {
 
-// The graphics mode's picture for the terminal through libchafa, at the 4:3 shape
-// of the monitor: 80 columns of cells about twice as tall as wide, 30 rows; in
-// sixel, kitty or iTerm2 images where the terminal is known to have them, block
-// symbols elsewhere. Gives the bytes to print from the top left corner of a raw
-// terminal.
-std::string GraphicsPicture(std::span<const std::uint8_t, pc::Cga::Pixels * 4> rgba);
+// How the terminal draws pictures, as libchafa reads it from the environment.
+enum class TerminalPixels { Symbols, Kitty, Iterm2, Sixels };
+TerminalPixels DetectTerminalPixels();
+
+// The bytes that draw the graphics mode's picture (colour numbers, row by row) on
+// a raw terminal where the layout puts it. With block symbols, the cells that hold
+// a glyph are that character in normal or reverse video and libchafa draws the
+// rest; with pixels the whole picture is one image.
+std::string GraphicsPicture(std::span<const std::uint8_t, pc::Cga::Pixels> picture, const GlyphSet& glyphs,
+                            const ScreenLayout& layout, TerminalPixels pixels);
 
 }  // namespace station

@@ -133,7 +133,10 @@ TEST(TerminalDisplay, ShowsAWholeTestingAndItsReport) {
   EXPECT_NE(run.output.find("\x1B[?1049h"), std::string::npos);
   EXPECT_NE(run.output.find("Scale"), std::string::npos);
   EXPECT_NE(run.output.find("Testing No. 1"), std::string::npos);
-  EXPECT_EQ(run.output.substr(run.output.size() - 8), "\x1B[?1049l");
+  const auto left = run.output.rfind("\x1B[?1049l");  // then the last screen on the normal screen
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_NE(run.output.find("Testing No. 1", left), std::string::npos);
+  EXPECT_NE(run.output.find("The archive and the last report are kept in", left), std::string::npos);
   EXPECT_NE(run.after.c_lflag & ECHO, 0U);
 }
 
@@ -143,7 +146,9 @@ TEST(TerminalDisplay, PutsTheTerminalBackAfterARunTimeError) {
   folder.Write("Vizora.txt", "no separator\r\n");  // ...and texts without their separator: error 100
   const auto run = RunInPty(folder, "Enter");
   EXPECT_EQ(run.status, 100);
-  EXPECT_EQ(run.output.substr(run.output.size() - 8), "\x1B[?1049l");
+  const auto left = run.output.rfind("\x1B[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_NE(run.output.find("Exit status 100.", left), std::string::npos);
   EXPECT_NE(run.after.c_lflag & ICANON, 0U);
   EXPECT_NE(run.after.c_lflag & ECHO, 0U);
 }

@@ -1,0 +1,38 @@
+#include "station/display/terminal_layout.h"
+
+#include <algorithm>
+
+#include "pc/video_service.h"
+
+namespace station {
+
+namespace {
+
+// A terminal that does not tell its pixels most likely has cells twice as tall as wide.
+constexpr int UsualCellWidth = 8, UsualCellHeight = 16;
+
+CellArea Centred(const TerminalSize& size, int columns, int rows) {
+  return {(size.columns - columns) / 2, (size.rows - rows) / 2, columns, rows};
+}
+
+}  // namespace
+
+ScreenLayout LayOutScreen(const TerminalSize& size, bool pixelGraphics) {
+  ScreenLayout layout;
+  layout.fits = size.columns >= pc::TextColumns && size.rows >= pc::TextRows;
+  if (!layout.fits) return layout;
+  const bool pixelsTold = size.pixelWidth >= size.columns && size.pixelHeight >= size.rows;
+  layout.cellWidth = pixelsTold ? size.pixelWidth / size.columns : UsualCellWidth;
+  layout.cellHeight = pixelsTold ? size.pixelHeight / size.rows : UsualCellHeight;
+  layout.text = Centred(size, pc::TextColumns, pc::TextRows);
+  layout.picture = layout.text;
+  if (!pixelGraphics) return layout;
+  // The largest 4:3 image in the terminal's pixels, in whole cells.
+  const int width = size.columns * layout.cellWidth, height = size.rows * layout.cellHeight;
+  const int imageWidth = std::min(width, height * 4 / 3), imageHeight = std::min(height, width * 3 / 4);
+  layout.picture =
+      Centred(size, std::max(1, imageWidth / layout.cellWidth), std::max(1, imageHeight / layout.cellHeight));
+  return layout;
+}
+
+}  // namespace station

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "pty_station.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::PtyStation;
+using testing_support::TestTerminal;
+
+// The row of the screen that holds the text, or -1.
+int RowWith(const TestTerminal& terminal, const std::string& text) {
+  for (int row = 0; row < 25; ++row)
+    if (terminal.ScreenRow(row).find(text) != std::string::npos) return row;
+  return -1;
+}
+
+bool ShowsRatingPanel(const TestTerminal& terminal) {
+  return RowWith(terminal, "Esc ends the test.") >= 0 && RowWith(terminal, "neutral") >= 0;
+}
+
+std::string Contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(TerminalSession, ShowsThePanelsTextAsTextWithinEightyByTwentyFive) {
+  testing_support::TempFolder folder;
+  folder.Write("keys.txt", "Enter");
+  PtyStation station(80, 25,
+                     {"--dir", (folder.Path() / "station").string(), "--keys", (folder.Path() / "keys.txt").string()});
+  ASSERT_TRUE(station.WaitFor(ShowsRatingPanel, 20s)) << station.Output();
+  EXPECT_EQ(station.Finish(20s), 124);  // the script ran out at the first portrait
+
+  const TestTerminal& terminal = station.Terminal();
+  const int instructions = RowWith(terminal, "How much do you like this face?");
+  ASSERT_GE(instructions, 0);
+  EXPECT_EQ(terminal.ScreenRow(instructions).substr(0, 33), "  How much do you like this face?");
+  EXPECT_EQ(RowWith(terminal, "Move the mark with the cursor"), instructions + 1);
+  const int neutral = RowWith(terminal, "neutral");
+  const int dislike = terminal.ColumnOf(neutral, "dislike"), like = terminal.ColumnOf(neutral, " like") + 1;
+  ASSERT_GE(dislike, 0);
+  ASSERT_GT(like, terminal.ColumnOf(neutral, "neutral"));
+  // The highlighted box is drawn the other way round from the field around it.
+  const bool fieldReversed = terminal.ScreenCell(dislike, neutral).reverse;
+  EXPECT_EQ(terminal.ScreenCell(like, neutral).reverse, fieldReversed);
+  for (int i = 0; i < 7; ++i)
+    EXPECT_NE(terminal.ScreenCell(terminal.ColumnOf(neutral, "neutral") + i, neutral).reverse, fieldReversed);
+  EXPECT_FALSE(terminal.WentOutside());
+}
+
+TEST(TerminalSession, OneEscAtTheFirstPortraitEndsTheTest) {
+  testing_support::TempFolder folder;
+  const auto trace = folder.Path() / "keys.trace";
+  PtyStation station(80, 25, {"--dir", (folder.Path() / "station").string(), "--trace-keys", trace.string()});
+  ASSERT_TRUE(station.WaitFor([](const TestTerminal& terminal) { return !terminal.ScreenRow(2).empty(); }, 20s));
+  ASSERT_TRUE(station.WaitUntilWaitingForKeys(20s));
+  station.Type("\r");
+  ASSERT_TRUE(station.WaitFor(ShowsRatingPanel, 20s)) << station.Output();
+  ASSERT_TRUE(station.WaitUntilWaitingForKeys(20s));
+  station.Type("\x1B");
+  EXPECT_EQ(station.Finish(20s), 0);
+  const std::string keys = Contents(trace);
+  EXPECT_EQ(keys.substr(keys.size() - 6), "1B 01\n");
+}
+
+TEST(TerminalSession, KeepsARunTimeErrorOnTheNormalScreen) {
+  testing_support::TempFolder folder;
+  folder.Write("keys.txt", "l \"x1\" Enter");  // a testing number that is no number
+  const auto stationDir = folder.Path() / "station";
+  PtyStation station(80, 25, {"--dir", stationDir.string(), "--keys", (folder.Path() / "keys.txt").string()});
+  EXPECT_EQ(station.Finish(20s), 106);
+  std::string normal;  // the normal screen's lines, joined where they wrapped
+  for (const std::string& line : station.Terminal().NormalLines()) normal += line + (line.size() == 80 ? "" : "\n");
+  EXPECT_NE(normal.find("Testing No. - x1\nRun-time error 106: invalid numeric format\n"), std::string::npos) << normal;
+  EXPECT_NE(
+      normal.find("\nExit status 106. The archive and the last report are kept in " + stationDir.string() + "\n"),
+      std::string::npos)
+      << normal;
+}
+
+}  // namespace
