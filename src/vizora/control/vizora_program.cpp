@@ -104,8 +104,8 @@ void VizoraProgram::TitleScreen() {
   r.pictures.DrawPicture(0);
   graphics.SetWindow(0, 0, 639, 199);
   Use(graphics, StoredColours);
-  graphics.PutPicture(TitleBanner1, 16, 199);
-  graphics.PutPicture(TitleBanner2, 320, 199);
+  graphics.PutPicture(TitleBanner1, banner_art::FirstX, banner_art::BottomY);
+  graphics.PutPicture(TitleBanner2, banner_art::FirstX + banner_art::Width - banner_art::Overlap, banner_art::BottomY);
   Use(graphics, PortraitColours);
   r.titleKey = r.runtime.Screen().ReadKey();
   graphics.ClearWindow();

@@ -1,11 +1,13 @@
 #pragma once
 // The two title banners along the bottom of the title screen: 320x20 pictures in
-// the put-picture format, a lit bar with dark lettering 14 rows high. Together
-// they form one caption; the second covers the last 16 columns of the first.
+// the put-picture format, a lit bar with dark lettering. Together they form one
+// caption; the second covers the last 16 columns of the first.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "pc/character_rom.h"
 
 namespace vizora {
 
@@ -18,56 +20,26 @@ inline constexpr int Height = 20;
 inline constexpr int RowBytes = Width / 8;
 inline constexpr std::size_t PictureBytes = 6 + RowBytes * Height;
 inline constexpr int Overlap = 16;
+inline constexpr int FirstX = 16;                      // where the first banner stands
+inline constexpr int BottomY = 199;
 inline constexpr int LineWidth = 2 * Width - Overlap;  // the caption line from x = 16 to 639
-inline constexpr int Scale = 2;                        // each pixel of the art, 2 by 2
-inline constexpr int Advance = 6 * Scale;
-inline constexpr int TopRow = 3;
 
-struct Glyph {
-  char c;
-  std::array<std::string_view, 7> rows;
-};
-
-// The letters of the caption, 5 by 7.
-inline constexpr std::array<Glyph, 18> Font = {{
-    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
-    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
-    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
-    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
-    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
-    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
-    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
-    {':', {".....", "..#..", "..#..", ".....", "..#..", "..#..", "....."}},
-    {'-', {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
-    {' ', {".....", ".....", ".....", ".....", ".....", ".....", "....."}},
-}};
-
-constexpr const Glyph& GlyphOf(char c) {
-  for (const Glyph& glyph : Font)
-    if (glyph.c == c) return glyph;
-  return Font.back();
-}
+// The letters are the BIOS's own 8x8 glyphs, set in whole character cells, so
+// that wherever the screen is read as text (a terminal) the caption reads too.
+inline constexpr int GlyphSize = 8;
+inline constexpr int CaptionWidth = static_cast<int>(TitleCaption.size()) * GlyphSize;
+inline constexpr int CaptionLeft = (LineWidth - CaptionWidth) / 2 / GlyphSize * GlyphSize;
+inline constexpr int TopRow = 4;
+static_assert((FirstX + CaptionLeft) % GlyphSize == 0 && (BottomY + 1 - Height + TopRow) % GlyphSize == 0,
+              "the letters fill whole character cells");
+static_assert(CaptionWidth <= LineWidth, "the caption fits the two banners");
 
 // Whether pixel (x, y) of the whole caption line is lit: the bar is, the letters are not.
 constexpr bool LinePixel(int x, int y) {
-  const int captionWidth = static_cast<int>(TitleCaption.size()) * Advance - Scale;
-  const int left = (LineWidth - captionWidth) / 2;
-  const int column = (x - left) / Advance;
-  const int inGlyphX = (x - left) % Advance / Scale;
-  const int inGlyphY = (y - TopRow) / Scale;
-  if (x < left || column >= static_cast<int>(TitleCaption.size()) || inGlyphX >= 5 || y < TopRow ||
-      inGlyphY >= 7)
-    return true;
-  return GlyphOf(TitleCaption[static_cast<std::size_t>(column)]).rows[static_cast<std::size_t>(inGlyphY)]
-             [static_cast<std::size_t>(inGlyphX)] != '#';
+  if (x < CaptionLeft || x >= CaptionLeft + CaptionWidth || y < TopRow || y >= TopRow + GlyphSize) return true;
+  const auto code = static_cast<std::uint8_t>(TitleCaption[static_cast<std::size_t>((x - CaptionLeft) / GlyphSize)]);
+  const std::uint8_t row = pc::CharacterRom[static_cast<std::size_t>(code * GlyphSize + y - TopRow)];
+  return (row & (0x80U >> static_cast<unsigned>((x - CaptionLeft) % GlyphSize))) == 0;
 }
 
 // One banner: the caption line from its pixel firstX on, rows stored bottom first.
@@ -81,8 +53,6 @@ constexpr std::array<std::uint8_t, PictureBytes> Banner(int firstX) {
   }
   return picture;
 }
-
-static_assert(TitleCaption.size() * Advance <= LineWidth, "the caption fits the two banners");
 
 }  // namespace banner_art
 

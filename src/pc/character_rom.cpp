@@ -1,9 +1,0 @@
-#include "pc/character_rom.h"
-
-namespace pc {
-
-const std::array<std::uint8_t, 2048> CharacterRom = {
-#include "character_rom_glyphs.inc"
-};
-
-}  // namespace pc
