@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdlib>
 #include <ostream>
 
+#include "host/station_directory.h"
 #include "station/script/key_script.h"
 
 namespace station {
@@ -13,19 +13,9 @@ namespace {
 
 constexpr const char* Version = "0.1.0";
 
-std::filesystem::path FromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? std::filesystem::path(value) : std::filesystem::path();
-}
-
 }  // namespace
 
-std::filesystem::path StationDirectory(const Options& options) {
-  if (options.dir) return *options.dir;
-  if (auto home = FromEnvironment("VIZORA_HOME"); !home.empty()) return home;
-  if (auto data = FromEnvironment("XDG_DATA_HOME"); !data.empty()) return data / "vizora";
-  return FromEnvironment("HOME") / ".local" / "share" / "vizora";
-}
+std::filesystem::path StationDirectory(const Options& options) { return host::StationDirectory(options.dir); }
 
 ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::string>& args, std::ostream& out,
                            std::ostream& err) {

@@ -68,7 +68,12 @@ RatingsString RatingsText(const vizora::AnswerRecord& record) {
   for (int n = 1; n <= vizora::PortraitCount; ++n) {
     if (n > 1 && (n - 1) % 3 == 0) text.Append(' ');
     const std::uint8_t rating = record[n];
-    text.Append(rating >= 1 && rating <= 5 ? static_cast<char>('0' + rating) : '?');
+    if (rating >= 1 && rating <= 5) {
+      text.Append(static_cast<char>('0' + rating));
+    } else {
+      constexpr std::string_view HexDigits = "0123456789ABCDEF";
+      for (char c : {'[', HexDigits[rating >> 4U], HexDigits[rating & 0xFU], ']'}) text.Append(c);
+    }
   }
   return text;
 }

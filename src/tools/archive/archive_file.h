@@ -46,8 +46,9 @@ class ArchiveReader {
 // Every rating 1..5.
 bool IsWellFormed(const vizora::AnswerRecord& record);
 
-// The ratings in groups of three, "345 151 ...", with ? for a byte outside 1..5.
-inline constexpr std::size_t RatingsTextLength = vizora::PortraitCount + vizora::PortraitCount / 3 - 1;
+// The ratings in groups of three, "345 151 ...", a byte outside 1..5 as its
+// value in hex within brackets ("3[07]3").
+inline constexpr std::size_t RatingsTextLength = 4 * vizora::PortraitCount + vizora::PortraitCount / 3 - 1;
 using RatingsString = runtime::ShortString<RatingsTextLength>;
 RatingsString RatingsText(const vizora::AnswerRecord& record);
 

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/station_directory.h"
 #include "tools/archive/archive_file.h"
+#include "tools/archive/chart_file.h"
 #include "tools/archive/export.h"
+#include "tools/archive/profile_chart.h"
 #include "vizora/scoring/profile.h"
 #include "vizora/scoring/score_table.h"
 
@@ -18,6 +22,15 @@ namespace {
 
 constexpr int DataError = 1;
 constexpr int UsageError = 2;
+constexpr const char* ArchiveName = "VIZORA.DAT";
+
+// Where the archive is: --file, else VIZORA.DAT in the station directory.
+struct ArchivePlace {
+  std::optional<std::filesystem::path> dir;
+  std::optional<std::filesystem::path> file;
+
+  std::filesystem::path Path() const { return file ? *file : host::StationDirectory(dir) / ArchiveName; }
+};
 
 void PrintTable(const vizora::AnswerRecord& record) {
   vizora::Profile profile;
@@ -25,10 +38,24 @@ void PrintTable(const vizora::AnswerRecord& record) {
   for (const auto& line : vizora::ScoreTableLines(profile)) std::cout << line.View() << "\n";
 }
 
-std::optional<tools::ArchiveReader> Open(const std::string& file) {
+int WriteProfileChart(const vizora::AnswerRecord& record, const std::string& title, const std::filesystem::path& file) {
+  vizora::Profile profile;
+  vizora::ComputeProfile(record, profile);
+  if (const std::string problem = tools::WriteChart(tools::ProfileChart(profile, title), file); !problem.empty()) {
+    std::cerr << "vizora-archive: " << problem << "\n";
+    return DataError;
+  }
+  std::cout << "wrote " << file.string() << ": " << title << "\n";
+  return 0;
+}
+
+std::optional<tools::ArchiveReader> Open(const ArchivePlace& place) {
+  const std::string file = place.Path().string();
   auto archive = tools::ArchiveReader::Open(file);
   if (!archive) {
-    std::cerr << "vizora-archive: " << file << ": cannot read the archive\n";
+    std::cerr << "vizora-archive: " << file << ": cannot read the archive";
+    if (!place.file) std::cerr << " (the station's; --dir or --file names another)";
+    std::cerr << "\n";
     return std::nullopt;
   }
   if (archive->StrayBytes() != 0)
@@ -37,8 +64,8 @@ std::optional<tools::ArchiveReader> Open(const std::string& file) {
   return archive;
 }
 
-int List(const std::string& file) {
-  auto archive = Open(file);
+int List(const ArchivePlace& place) {
+  auto archive = Open(place);
   if (!archive) return DataError;
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive->Next(record); ++testing) {
@@ -49,27 +76,41 @@ int List(const std::string& file) {
   return 0;
 }
 
-int Show(long long testing, const std::string& file) {
-  auto archive = Open(file);
-  if (!archive) return DataError;
+// The well-formed record of testing N, or nothing after saying why not.
+std::optional<vizora::AnswerRecord> Testing(const ArchivePlace& place, long long testing) {
+  auto archive = Open(place);
+  if (!archive) return std::nullopt;
+  const std::string file = place.Path().string();
   const auto count = static_cast<long long>(archive->Testings());
   if (testing < 1 || testing > count) {
     std::cerr << "vizora-archive: " << file << " holds testings 1 to " << count << "; there is no testing "
               << testing << "\n";
-    return DataError;
+    return std::nullopt;
   }
   vizora::AnswerRecord record;
   archive->Seek(static_cast<std::uint64_t>(testing), record);
   if (!tools::IsWellFormed(record)) {
     std::cerr << "vizora-archive: " << file << ": testing " << testing
               << " is damaged (a rating outside 1..5) and is not scored: " << tools::RatingsText(record).View() << "\n";
-    return DataError;
+    return std::nullopt;
   }
-  PrintTable(record);
+  return record;
+}
+
+int Show(const ArchivePlace& place, long long testing) {
+  const auto record = Testing(place, testing);
+  if (!record) return DataError;
+  PrintTable(*record);
   return 0;
 }
 
-int Score(const std::vector<std::string>& parts) {
+int Chart(const ArchivePlace& place, long long testing, const std::filesystem::path& output) {
+  const auto record = Testing(place, testing);
+  if (!record) return DataError;
+  return WriteProfileChart(*record, "Profile of testing " + std::to_string(testing), output);
+}
+
+int Score(const std::vector<std::string>& parts, const std::optional<std::filesystem::path>& chart) {
   std::string digits;
   for (const auto& part : parts) digits += part;
   const auto record = tools::RecordFromDigits(digits);
@@ -78,51 +119,78 @@ int Score(const std::vector<std::string>& parts) {
     return UsageError;
   }
   PrintTable(*record);
-  return 0;
+  return chart ? WriteProfileChart(*record, "Profile of the record given", *chart) : 0;
 }
 
-int Export(const std::string& file, const std::string& format) {
-  auto archive = Open(file);
+int Export(const ArchivePlace& place, const std::string& format) {
+  auto archive = Open(place);
   if (!archive) return DataError;
   if (format == "json") tools::ExportJson(*archive, std::cout);
   else tools::ExportCsv(*archive, std::cout);
   return 0;
 }
 
+// An unknown or missing subcommand: what is wrong, then the subcommands there are.
+int NoSubcommand(const CLI::App& app, const CLI::ParseError& error) {
+  std::cerr << "vizora-archive: " << error.what() << "\nThe subcommands are:\n";
+  for (const CLI::App* subcommand : app.get_subcommands({}))
+    std::cerr << "  " << subcommand->get_name() << "\t" << subcommand->get_description() << "\n";
+  std::cerr << "Run with --help for more.\n";
+  return UsageError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"The result archive of the portrait test: list, show, score and export testings.", "vizora-archive"};
+  CLI::App app{"The result archive of the portrait test: list, show, score, chart and export testings.",
+               "vizora-archive"};
   app.require_subcommand(1);
-  std::string file = "VIZORA.DAT", format = "csv";
+  app.fallthrough();
+  app.footer("The archive is VIZORA.DAT in the station directory: --dir, else $VIZORA_HOME, else "
+             "$XDG_DATA_HOME/vizora, else ~/.local/share/vizora; --file names any other archive.");
+  ArchivePlace place;
+  std::string format = "csv";
   long long testing = 0;
   std::vector<std::string> digits;
+  std::filesystem::path chartFile;
+  std::optional<std::filesystem::path> scoreChart;
+
+  app.add_option("--dir", place.dir, "the station directory whose VIZORA.DAT is read")->type_name("DIR");
+  app.add_option("--file", place.file, "an archive anywhere else")->type_name("FILE")->excludes("--dir");
+  const auto isChart = [](const std::string& file) {
+    return tools::IsChartName(file) ? "" : "a chart is an .svg or .png file";
+  };
 
   auto* list = app.add_subcommand("list", "every testing's number and its 48 ratings");
-  list->add_option("FILE", file, "the archive (default: VIZORA.DAT in the current folder)");
   auto* show = app.add_subcommand("show", "the score table of testing N, as the program shows it");
   show->add_option("N", testing, "the testing number")->required();
-  show->add_option("FILE", file, "the archive (default: VIZORA.DAT in the current folder)");
   auto* score = app.add_subcommand("score", "the score table of a record given as 48 digits");
   score->add_option("DIGITS", digits, "the ratings of portraits 1 to 48, blanks allowed")->required();
+  score->add_option("-o", scoreChart, "also draw the record's profile into FILE (.svg or .png)")
+      ->type_name("FILE")
+      ->check(isChart);
+  auto* chart = app.add_subcommand("chart", "the profile of testing N drawn as a chart");
+  chart->add_option("N", testing, "the testing number")->required();
+  chart->add_option("-o", chartFile, "the chart file: .svg or .png")->type_name("FILE")->required()->check(isChart);
   auto* exporting = app.add_subcommand("export", "one row per testing with every score");
-  exporting->add_option("FILE", file, "the archive (default: VIZORA.DAT in the current folder)");
   exporting->add_option("--format", format, "csv or json (default: csv)")->check(CLI::IsMember({"csv", "json"}));
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() != 0 && app.get_subcommands().empty()) return NoSubcommand(app, e);
     const int status = app.exit(e);
     return status == 0 ? 0 : UsageError;
   }
   std::ios::sync_with_stdio(false);
   try {
-    if (list->parsed()) return List(file);
-    if (show->parsed()) return Show(testing, file);
-    if (score->parsed()) return Score(digits);
-    return Export(file, format);
+    if (list->parsed()) return List(place);
+    if (show->parsed()) return Show(place, testing);
+    if (score->parsed()) return Score(digits, scoreChart);
+    if (chart->parsed()) return Chart(place, testing, chartFile);
+    return Export(place, format);
   } catch (const std::exception& e) {
-    std::cerr << "vizora-archive: " << file << ": " << e.what() << "\n";
+    std::cerr << "vizora-archive: " << place.Path().string() << ": " << e.what() << "\n";
     return DataError;
   }
 }

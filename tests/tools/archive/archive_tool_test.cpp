@@ -19,10 +19,13 @@ struct ToolRun {
   std::string out, err;
 };
 
-ToolRun RunTool(const TempFolder& folder, const std::string& arguments) {
+// The tool in the folder, with no station directory of the user's in sight; the
+// environment given comes first.
+ToolRun RunTool(const TempFolder& folder, const std::string& arguments, const std::string& environment = "") {
   const std::string errFile = (folder.Path() / "stderr.txt").string();
-  const std::string command =
-      "cd '" + folder.Path().string() + "' && '" VIZORA_ARCHIVE "' " + arguments + " 2>'" + errFile + "'";
+  const std::string command = "cd '" + folder.Path().string() + "' && env -u VIZORA_HOME -u XDG_DATA_HOME HOME='" +
+                              folder.Path().string() + "/home' " + environment + " '" VIZORA_ARCHIVE "' " + arguments +
+                              " 2>'" + errFile + "'";
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   std::array<char, 4096> buffer{};
@@ -40,7 +43,46 @@ TEST(ArchiveTool, ScoresARecordGivenAsDigits) {
   EXPECT_NE(run.out.find("\n  f1    f2    -3    f4  \n  -2    -2     0    -2  \n"), std::string::npos);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 19);
   EXPECT_EQ(RunTool(folder, "score 3336").status, 2);
-  EXPECT_EQ(RunTool(folder, "frobnicate").status, 2);
+}
+
+TEST(ArchiveTool, AnUnknownSubcommandGetsTheListOfSubcommands) {
+  TempFolder folder;
+  for (const char* arguments : {"frobnicate", "", "--dir . bogus"}) {
+    const auto run = RunTool(folder, arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    for (const char* name : {"list", "show", "score", "chart", "export"})
+      EXPECT_NE(run.err.find(std::string("  ") + name + "\t"), std::string::npos) << arguments << ": " << name;
+  }
+}
+
+TEST(ArchiveTool, FindsTheArchiveAsTheStationDoes) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.Path() / "home/.local/share/vizora");
+  std::filesystem::create_directories(folder.Path() / "xdg/vizora");
+  std::filesystem::create_directories(folder.Path() / "station");
+  std::filesystem::create_directories(folder.Path() / "given");
+  folder.Write("home/.local/share/vizora/VIZORA.DAT", std::string(48, '\1'));
+  folder.Write("xdg/vizora/VIZORA.DAT", std::string(48, '\2'));
+  folder.Write("station/VIZORA.DAT", std::string(48, '\3'));
+  folder.Write("given/VIZORA.DAT", std::string(48, '\4'));
+  folder.Write("other.dat", std::string(48, '\5'));
+  const std::string home = "VIZORA_HOME='" + (folder.Path() / "station").string() + "'";
+  const std::string xdg = "XDG_DATA_HOME='" + (folder.Path() / "xdg").string() + "'";
+  struct Case {
+    std::string arguments, environment;
+    char rating;
+  };
+  for (const Case& c : {Case{"list", "", '1'}, Case{"list", xdg, '2'}, Case{"list", xdg + " " + home, '3'},
+                        Case{"list --dir given", home, '4'}, Case{"--dir given list", home, '4'},
+                        Case{"list --file other.dat", home, '5'}}) {
+    const auto run = RunTool(folder, c.arguments, c.environment);
+    EXPECT_EQ(run.status, 0) << c.arguments << " " << c.environment;
+    EXPECT_EQ(run.out.substr(0, 5), std::string("1\t") + std::string(3, c.rating)) << c.arguments << " " << c.environment;
+  }
+  const auto none = RunTool(folder, "list --dir nowhere");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("nowhere/VIZORA.DAT: cannot read the archive"), std::string::npos);
+  EXPECT_EQ(RunTool(folder, "list --dir given --file other.dat").status, 2);
 }
 
 TEST(ArchiveTool, ListsAndShowsTestingsAndNamesWhatIsWrong) {
@@ -49,21 +91,22 @@ TEST(ArchiveTool, ListsAndShowsTestingsAndNamesWhatIsWrong) {
   damaged[4] = '\7';
   folder.Write("VIZORA.DAT", AllThrees + damaged + "\1\2\3");
 
-  const auto list = RunTool(folder, "list");
+  const auto list = RunTool(folder, "list --dir .");
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("1\t333 333"), std::string::npos);
-  EXPECT_NE(list.out.find("2\t333 3?3"), std::string::npos);
+  EXPECT_NE(list.out.find("2\t333 3[07]3 333"), std::string::npos);
   EXPECT_NE(list.out.find("damaged"), std::string::npos);
   EXPECT_NE(list.err.find("3 bytes of an incomplete last record"), std::string::npos);
 
-  EXPECT_EQ(RunTool(folder, "show 1").status, 0);
-  const auto broken = RunTool(folder, "show 2");
+  EXPECT_EQ(RunTool(folder, "show 1 --dir .").status, 0);
+  const auto broken = RunTool(folder, "--dir . show 2");
   EXPECT_EQ(broken.status, 1);
-  EXPECT_NE(broken.err.find("testing 2 is damaged"), std::string::npos);
-  const auto beyond = RunTool(folder, "show 3 VIZORA.DAT");
+  EXPECT_NE(broken.err.find("testing 2 is damaged (a rating outside 1..5) and is not scored: 333 3[07]3"),
+            std::string::npos);
+  const auto beyond = RunTool(folder, "show 3 --file VIZORA.DAT");
   EXPECT_EQ(beyond.status, 1);
   EXPECT_NE(beyond.err.find("VIZORA.DAT holds testings 1 to 2"), std::string::npos);
-  const auto missing = RunTool(folder, "list NOPE.DAT");
+  const auto missing = RunTool(folder, "list --file NOPE.DAT");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("NOPE.DAT"), std::string::npos);
 }
@@ -71,7 +114,7 @@ TEST(ArchiveTool, ListsAndShowsTestingsAndNamesWhatIsWrong) {
 TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
   TempFolder folder;
   folder.Write("VIZORA.DAT", AllThrees + std::string(48, '\2'));
-  const auto csv = RunTool(folder, "export");
+  const auto csv = RunTool(folder, "export --dir .");
   EXPECT_EQ(csv.status, 0);
   const std::string header = csv.out.substr(0, csv.out.find('\n'));
   EXPECT_EQ(std::count(header.begin(), header.end(), ','), 3 + 54 + 4 - 1);
@@ -79,7 +122,7 @@ TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
   EXPECT_NE(csv.out.find(",-0.10,-2,-2,0,-2\n"), std::string::npos);  // F4's balance, then the levels
   EXPECT_NE(csv.out.find(",1,0,-2,2\n"), std::string::npos);
 
-  const auto json = RunTool(folder, "export VIZORA.DAT --format json");
+  const auto json = RunTool(folder, "export --file VIZORA.DAT --format json");
   EXPECT_EQ(json.status, 0);
   EXPECT_NE(json.out.find(R"("ratio_e":{"text":"0.60","exact":"0.5999999999994543031789362430572509765625"})"),  // floor(0.6 * 2^40) / 2^40
             std::string::npos);
@@ -111,19 +154,20 @@ std::string Sha256(const TempFolder& folder, const std::string& text) {
   return {digest.data(), n};
 }
 
-// The exports of the thousand testings, byte for byte as first released: their
-// size and SHA-256 digest.
+// The exports of the thousand testings, byte for byte as first released (but for
+// the ten damaged records, whose ratings now show their bytes, "[06]" where "?"
+// stood): their size and SHA-256 digest.
 TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
   TempFolder folder;
   folder.Write("VIZORA.DAT", ThousandTestings());
-  const auto csv = RunTool(folder, "export");
-  const auto json = RunTool(folder, "export --format json");
+  const auto csv = RunTool(folder, "export --dir .");
+  const auto json = RunTool(folder, "export --dir . --format json");
   ASSERT_EQ(csv.status, 0);
   ASSERT_EQ(json.status, 0);
-  EXPECT_EQ(csv.out.size(), 361543U);
-  EXPECT_EQ(Sha256(folder, csv.out), "28944faa8516b55eda1ccb0366eb78b26dfe3ca973fb150e06c2c3eb70ff5dc2");
-  EXPECT_EQ(json.out.size(), 4164639U);
-  EXPECT_EQ(Sha256(folder, json.out), "4a373c66e112705908b2163487d2ed16e867471977e83af7b8ad4047cfd92c8a");
+  EXPECT_EQ(csv.out.size(), 361573U);
+  EXPECT_EQ(Sha256(folder, csv.out), "1e26ff78646e7992c30d32a470696e66c4b18cf19b20786e94a3f7722f0e939f");
+  EXPECT_EQ(json.out.size(), 4164669U);
+  EXPECT_EQ(Sha256(folder, json.out), "96accc9dca294d808afcb9b71a834a91544f78dc46679bf71cb7430947c9958f");
 }
 
 TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
