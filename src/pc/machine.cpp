@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "pc/bios.h"
+#include "pc/bios_data_area.h"
 #include "pc/machine_events.h"
 
 namespace pc {
@@ -48,7 +50,19 @@ std::uint16_t Machine::ReadWord(FarPtr at) {
 
 void Machine::WriteWord(FarPtr at, std::uint16_t value) {
   Poll();
+  const std::uint16_t old = memory_.Word(at);
   memory_.SetWord(at, value);
+  if (keyWordStored_) WatchBufferTail(at, old);
+}
+
+// A store puts the word at the tail and then moves the tail on by one word, never
+// onto the head (that is a full buffer); emptying the buffer puts head and tail
+// together.
+void Machine::WatchBufferTail(FarPtr at, std::uint16_t oldTail) {
+  if (at.Linear() != bda::At(bda::BufferTail).Linear()) return;
+  const std::uint16_t tail = memory_.Word(at);
+  if (tail != NextBufferOffset(memory_, oldTail) || tail == memory_.Word(bda::At(bda::BufferHead))) return;
+  keyWordStored_(memory_.Word(bda::At(oldTail)));
 }
 
 std::span<std::uint8_t> Machine::Block(FarPtr at, std::uint16_t count) {
@@ -109,7 +123,6 @@ void Machine::TakeInterrupts() {
     const int irq = pic_.Acknowledge();
     Registers regs;
     Interrupt(static_cast<std::uint8_t>(Pic::VectorBase + irq), regs);
-    if (interruptDone_) interruptDone_();
   }
 }
 

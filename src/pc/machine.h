@@ -92,9 +92,10 @@ class Machine {
   bool IsBound(FarPtr at) const;
 
   void SetInputFeed(InputFeed* feed) { feed_ = feed; }
-  // Called after each hardware interrupt's handler has returned, for observers of
-  // what the handler left (the host's key trace).
-  void OnHardwareInterruptDone(std::function<void()> observer) { interruptDone_ = std::move(observer); }
+  // Called with every key word stored in the BIOS keyboard buffer, at the store
+  // (the tail moved on by one word over it), however keyboard interrupts nest: for
+  // observers such as the host's key trace.
+  void OnKeyWordStored(std::function<void(std::uint16_t word)> observer) { keyWordStored_ = std::move(observer); }
   // The BIOS tells the host that a program looks at the keyboard.
   void LookAtKeyboard();
   // The host types a byte on the keyboard.
@@ -119,6 +120,7 @@ class Machine {
     if (interruptFlag_ && pic_.HasDeliverable()) TakeInterrupts();
   }
   void TakeInterrupts();
+  void WatchBufferTail(FarPtr at, std::uint16_t oldTail);
   void Call(FarPtr target, Registers& regs, const char* how);
   [[noreturn]] static void Unreachable(FarPtr target, const char* how);
   const Handler* Find(std::uint32_t linear) const;
@@ -134,7 +136,7 @@ class Machine {
   std::array<Binding, MaxBindings> bindings_;
   std::size_t bindingCount_ = 0;
   InputFeed* feed_ = nullptr;
-  std::function<void()> interruptDone_;
+  std::function<void(std::uint16_t)> keyWordStored_;
   bool interruptFlag_ = true;
   std::string printer_;
 };

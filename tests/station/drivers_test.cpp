@@ -49,6 +49,22 @@ TEST(CyrkbdStation, TracesCyrillicKeyWordsAfterAltF10AndEndsOnCtrlBreak) {
   EXPECT_EQ(folder.Read("trace.txt"), "61 1E\nE4 1E\n94 1E\n00 00\n");
 }
 
+// Keys typed ahead arrive in one burst; on the AT the driver lets the next key's
+// interrupt in before its run ends, so the runs nest. The buffer takes 15 words,
+// the 16th and 17th key are lost, and z comes after the viewer has read them.
+TEST(CyrkbdStation, TracesEveryStoredKeyWordHoweverTheKeyboardRunsNest) {
+  const std::string stored = "61 1E\n62 30\n63 2E\n64 20\n65 12\n66 21\n67 22\n68 23\n69 17\n6A 24\n6B 25\n"
+                             "6C 26\n6D 32\n6E 31\n6F 18\n7A 2C\n";
+  for (const char* machine : {"at", "xt"}) {
+    TempFolder folder;
+    const std::string trace = (folder.Path() / "trace.txt").string();
+    const auto run = RunStation(station::CyrkbdKind, station::StartCyrkbd, folder, "[ \"abcdefghijklmnopq\" ] z",
+                                {"--trace-keys", trace, "--machine", machine});
+    EXPECT_EQ(run.status, 124) << machine;
+    EXPECT_EQ(folder.Read("trace.txt"), stored) << machine;
+  }
+}
+
 // The pixels of the text cell (column, row), 1-based, from a .pbm screenshot: one byte a pixel row.
 std::vector<std::uint8_t> Cell(const std::string& pbm, int column, int row) {
   const std::string header = "P4\n640 200\n";

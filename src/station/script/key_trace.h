@@ -9,7 +9,7 @@
 namespace station {
 
 // Writes "CC SS" (character, then scan or extended code, in hex) for every key
-// word a keyboard interrupt stores in the BIOS keyboard buffer.
+// word stored in the BIOS keyboard buffer, as it is stored.
 class KeyTrace {
  public:
   explicit KeyTrace(const std::filesystem::path& file) : out_(file) {}
@@ -17,10 +17,9 @@ class KeyTrace {
   void Attach(pc::Machine& machine);
 
  private:
-  void Check(const pc::Machine& machine);
+  void Write(std::uint16_t word);
 
   std::ofstream out_;
-  std::uint16_t lastTail_ = 0;
 };
 
 }  // namespace station
