@@ -4,18 +4,55 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
+#include "host/whole_file.h"
 #include "tools/pics/face_generator.h"
+#include "tools/pics/netpbm.h"
 
 namespace tools {
 
-std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file) {
+namespace {
+
+std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int Size(const std::vector<std::uint8_t>& bytes) { return static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)); }
+
+}  // namespace
+
+bool IsPictureFile(const std::filesystem::path& file) {
+  const auto bytes = ReadBytes(file);
+  if (!bytes) return false;
   int width = 0, height = 0, channels = 0;
-  unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 1);
-  if (pixels == nullptr) return std::nullopt;
-  GreyPicture grey{width, height, std::vector<float>(static_cast<std::size_t>(width * height))};
-  for (std::size_t i = 0; i < grey.values.size(); ++i) grey.values[i] = static_cast<float>(pixels[i]) / 255.0f;
+  return IsBinaryNetpbm(*bytes) || stbi_info_from_memory(bytes->data(), Size(*bytes), &width, &height, &channels) != 0;
+}
+
+std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file, std::string& problem) {
+  const auto bytes = ReadBytes(file);
+  if (!bytes) {
+    problem = "cannot be read";
+    return std::nullopt;
+  }
+  if (IsBinaryNetpbm(*bytes)) return ReadNetpbm(*bytes, problem);
+  int width = 0, height = 0, channels = 0;
+  const bool deep = stbi_is_16_bit_from_memory(bytes->data(), Size(*bytes)) != 0;
+  void* pixels = deep ? static_cast<void*>(stbi_load_16_from_memory(bytes->data(), Size(*bytes), &width, &height, &channels, 1))
+                      : static_cast<void*>(stbi_load_from_memory(bytes->data(), Size(*bytes), &width, &height, &channels, 1));
+  if (pixels == nullptr) {
+    problem = std::string("not a picture that can be read (") + stbi_failure_reason() + ")";
+    return std::nullopt;
+  }
+  GreyPicture grey{width, height, std::vector<float>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+  for (std::size_t i = 0; i < grey.values.size(); ++i)
+    grey.values[i] = deep ? static_cast<float>(static_cast<const std::uint16_t*>(pixels)[i]) / 65535.0F
+                          : static_cast<float>(static_cast<const std::uint8_t*>(pixels)[i]) / 255.0F;
   stbi_image_free(pixels);
   return grey;
 }
@@ -50,7 +87,9 @@ GreyPicture FitToScreen(const GreyPicture& picture, int maxWidth, int maxRows) {
 }
 
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& grey) {
-  return stbi_write_png(file.c_str(), width, height, 1, grey.data(), width) != 0;
+  return host::WriteWholeFile(file, [&](const std::filesystem::path& partial) {
+    return stbi_write_png(partial.c_str(), width, height, 1, grey.data(), width) != 0;
+  });
 }
 
 }  // namespace tools

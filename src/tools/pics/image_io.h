@@ -8,9 +8,13 @@
 
 namespace tools {
 
-// A picture file (PNG, JPEG, BMP, PGM and the other kinds stb_image reads) in grey;
-// nothing when it cannot be read.
-std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file);
+// Whether the file starts as a picture of a kind that can be read: PNG, JPEG, BMP,
+// binary PGM and PPM, and the other kinds stb_image reads.
+bool IsPictureFile(const std::filesystem::path& file);
+
+// A picture file in grey, 16-bit samples at their full precision; nothing, with
+// the reason, when it cannot be read.
+std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file, std::string& problem);
 
 // The picture scaled into at most maxWidth by maxRows screen pixels, keeping its
 // shape on a screen whose pixels are PixelAspect times as tall as wide.

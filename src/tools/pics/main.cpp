@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <span>
 #include <vector>
 
+#include "host/whole_file.h"
 #include "tools/pics/contact_sheet.h"
 #include "tools/pics/face_generator.h"
 #include "tools/pics/image_io.h"
@@ -21,9 +23,7 @@ constexpr int DataError = 1;
 constexpr int UsageError = 2;
 
 bool WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return host::WriteWholeFile(file, std::span<const char>(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file) {
@@ -48,14 +48,15 @@ int Generate(const std::filesystem::path& output) {
 }
 
 std::optional<tools::BitPicture> Prepare(const std::filesystem::path& image, bool title, tools::Dithering dithering) {
-  const auto grey = tools::LoadGrey(image);
+  std::string problem;
+  const auto grey = tools::LoadGrey(image, problem);
   if (!grey) {
-    std::cerr << "vizora-pics: " << image.string() << ": not a picture that can be read\n";
+    std::cerr << "vizora-pics: " << image.string() << ": " << problem << "\n";
     return std::nullopt;
   }
   const int maxWidth = title ? vizora::MaxTitleWidthBytes * 8 : tools::PortraitWidthPixels;
   const auto picture = tools::Dither(tools::FitToScreen(*grey, maxWidth, title ? 180 : tools::PortraitRows), dithering);
-  const std::string problem = tools::RecordProblem(picture, tools::EncodeRecord(picture).size(), title);
+  problem = tools::RecordProblem(picture, tools::EncodeRecord(picture).size(), title);
   if (!problem.empty()) {
     std::cerr << "vizora-pics: " << image.string() << ": " << problem << "\n";
     return std::nullopt;
@@ -68,8 +69,11 @@ int Build(const std::filesystem::path& title, const std::filesystem::path& folde
   const auto method = dither == "ordered" ? tools::Dithering::Ordered : tools::Dithering::ErrorDiffusion;
   std::vector<std::filesystem::path> images;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    if (entry.is_regular_file()) images.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!entry.is_regular_file()) continue;
+    if (tools::IsPictureFile(entry.path())) images.push_back(entry.path());
+    else std::cerr << "vizora-pics: " << entry.path().string() << " is not a picture; passed over\n";
+  }
   std::sort(images.begin(), images.end());
   if (error || images.size() != vizora::PortraitCount) {
     std::cerr << "vizora-pics: " << folder.string() << " must hold exactly 48 pictures (it holds " << images.size()
@@ -84,43 +88,63 @@ int Build(const std::filesystem::path& title, const std::filesystem::path& folde
     if (!portrait) return DataError;
     portraits.push_back(std::move(*portrait));
   }
-  if (!WriteFile(output, tools::BuildPictureFile(*titlePicture, portraits))) {
+  const auto file = tools::BuildPictureFile(*titlePicture, portraits);
+  if (!WriteFile(output, file)) {
     std::cerr << "vizora-pics: cannot write " << output.string() << "\n";
     return DataError;
   }
+  std::cout << "wrote " << output.string() << ": " << portraits.size() + 2
+            << " records (the title, one passed over, 48 portraits), " << file.size() << " bytes\n";
   return 0;
+}
+
+std::string RecordName(std::size_t i) {
+  return "record " + std::to_string(i) +
+         (i == 0 ? " (title)" : i == 1 ? " (passed over)" : " (portrait " + std::to_string(i - 1) + ")");
+}
+
+// Writes a line for each record that breaks the format (or, with every, for each
+// record), and one when records are missing; true when nothing breaks it.
+bool Report(const std::vector<tools::RecordInFile>& records, bool every, std::ostream& out) {
+  bool fine = true;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& r = records[i];
+    if (!every && r.problem.empty()) continue;
+    out << RecordName(i) << ": " << r.length << " bytes";
+    if (r.picture) out << ", " << r.picture->widthBytes * 8 << " x " << r.picture->rows;
+    if (!r.problem.empty()) {
+      out << ": " << r.problem;
+      fine = false;
+    }
+    out << "\n";
+  }
+  if (records.size() < vizora::RecordsInPictureFile) {
+    out << "only " << records.size() << " of the 50 records the program reads (the title, one passed over, 48 portraits)\n";
+    fine = false;
+  }
+  return fine;
 }
 
 int Check(const std::filesystem::path& file) {
   const auto bytes = ReadFileOrSay(file);
   if (!bytes) return DataError;
-  const auto records = tools::ReadRecords(*bytes);
-  bool fine = records.size() >= vizora::RecordsInPictureFile;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const auto& r = records[i];
-    std::cout << "record " << i << (i == 0 ? " (title)" : i == 1 ? " (passed over)" : " (portrait " + std::to_string(i - 1) + ")")
-              << ": " << r.length << " bytes";
-    if (r.picture) std::cout << ", " << r.picture->widthBytes * 8 << " x " << r.picture->rows;
-    if (!r.problem.empty()) {
-      std::cout << ": " << r.problem;
-      fine = false;
-    }
-    std::cout << "\n";
-  }
-  if (records.size() < vizora::RecordsInPictureFile)
-    std::cout << "only " << records.size() << " records; the program reads 50 (the title, one passed over, 48 portraits)\n";
-  return fine ? 0 : DataError;
+  return Report(tools::ReadRecords(*bytes), true, std::cout) ? 0 : DataError;
 }
 
 int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) {
   const auto bytes = ReadFileOrSay(file);
   if (!bytes) return DataError;
-  const tools::Sheet contact = tools::ContactSheet(tools::ReadRecords(*bytes));
+  const auto records = tools::ReadRecords(*bytes);
+  const tools::Sheet contact = tools::ContactSheet(records);
   if (!tools::WritePng(sheet, contact.width, contact.height, contact.grey)) {
     std::cerr << "vizora-pics: cannot write " << sheet.string() << "\n";
     return DataError;
   }
-  return 0;
+  std::cout << "wrote " << sheet.string() << ": a contact sheet of the " << records.size() << " records of "
+            << file.string() << ", " << contact.width << " x " << contact.height << "\n";
+  if (Report(records, false, std::cerr)) return 0;
+  std::cerr << "vizora-pics: " << file.string() << " breaks the format; the sheet shows what could be read\n";
+  return DataError;
 }
 
 // Warnings only: the program reads such a file all the same.

@@ -125,8 +125,8 @@ void WritePgm(const std::filesystem::path& file, int width, int height, int seed
     for (int x = 0; x < width; ++x) out.put(static_cast<char>(((x * 3 + y * seed) % 256 > 128 ? 200 : 40)));
 }
 
-TEST(PicsTool, BuildsAFileWhoseRecordsDecodeToTheDitheredPictures) {
-  TempFolder folder;
+// 48 portraits in faces/ and a title, as PGM pictures.
+void WritePictures(const TempFolder& folder) {
   std::filesystem::create_directory(folder.Path() / "faces");
   for (int n = 1; n <= 48; ++n) {
     char name[16];
@@ -134,7 +134,15 @@ TEST(PicsTool, BuildsAFileWhoseRecordsDecodeToTheDitheredPictures) {
     WritePgm(folder.Path() / "faces" / name, 130, 200, n);
   }
   WritePgm(folder.Path() / "title.pgm", 266, 70, 3);
-  ASSERT_EQ(Tool(folder, "build --title title.pgm --portraits faces -o Vizora.PIC"), 0);
+}
+
+TEST(PicsTool, BuildsAFileWhoseRecordsDecodeToTheDitheredPictures) {
+  TempFolder folder;
+  WritePictures(folder);
+  std::string said;
+  ASSERT_EQ(Tool(folder, "build --title title.pgm --portraits faces -o Vizora.PIC", &said), 0);
+  EXPECT_EQ(said, "wrote Vizora.PIC: 50 records (the title, one passed over, 48 portraits), " +
+                      std::to_string(std::filesystem::file_size(folder.Path() / "Vizora.PIC")) + " bytes\n");
   std::string report;
   EXPECT_EQ(Tool(folder, "check Vizora.PIC", &report), 0) << report;
 
@@ -142,12 +150,14 @@ TEST(PicsTool, BuildsAFileWhoseRecordsDecodeToTheDitheredPictures) {
   const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto records = tools::ReadRecords(file);
   ASSERT_EQ(records.size(), 50U);
-  const auto face = tools::LoadGrey(folder.Path() / "faces" / "face07.pgm");
+  std::string problem;
+  const auto face = tools::LoadGrey(folder.Path() / "faces" / "face07.pgm", problem);
   ASSERT_TRUE(face);
   const auto expected = tools::Dither(tools::FitToScreen(*face, 312, 200), tools::Dithering::ErrorDiffusion);
   EXPECT_EQ(records[8].picture->bytes, expected.bytes);
   EXPECT_EQ(records[8].picture->widthBytes, 39);  // 130 by 200 at the screen's shape: 312 pixels
-  EXPECT_EQ(Tool(folder, "show Vizora.PIC -o sheet.png"), 0);
+  EXPECT_EQ(Tool(folder, "show Vizora.PIC -o sheet.png", &said), 0);
+  EXPECT_NE(said.find("wrote sheet.png: a contact sheet of the 50 records of Vizora.PIC"), std::string::npos) << said;
   EXPECT_TRUE(std::filesystem::file_size(folder.Path() / "sheet.png") > 1000);
 }
 
@@ -174,6 +184,62 @@ TEST(PicsTool, NamesWhatBreaksTheLimits) {
   const auto encoded = tools::EncodeRecord(large);
   EXPECT_GT(encoded.size(), vizora::MaxRecordLength);
   EXPECT_NE(tools::RecordProblem(large, encoded.size(), true).find("buffer"), std::string::npos);
+}
+
+TEST(PicsTool, PassesOverFilesThatAreNoPicturesNamingThem) {
+  TempFolder folder;
+  WritePictures(folder);
+  folder.Write("faces/readme.txt", "48 faces\n");
+  std::string said;
+  EXPECT_EQ(Tool(folder, "build --title title.pgm --portraits faces -o Vizora.PIC", &said), 0) << said;
+  EXPECT_NE(said.find("faces/readme.txt is not a picture; passed over"), std::string::npos) << said;
+  EXPECT_NE(said.find("wrote Vizora.PIC: 50 records"), std::string::npos) << said;
+}
+
+// The grey of a 16-bit PGM is its samples over the maximum value, most significant byte first.
+TEST(PictureFiles, ReadSixteenBitSamplesAtTheirValue) {
+  TempFolder folder;
+  struct Case {
+    int maximum;
+    std::vector<unsigned> samples;
+  };
+  for (const Case& c : {Case{65535, {0, 257 * 128, 65535, 256}}, Case{1023, {0, 511, 1023, 1}}, Case{255, {0, 128, 255, 1}}}) {
+    std::string pgm = "P5\n# a comment\n4 1\n" + std::to_string(c.maximum) + "\n";
+    for (unsigned sample : c.samples) {
+      if (c.maximum > 255) pgm += static_cast<char>(sample >> 8U);
+      pgm += static_cast<char>(sample & 0xFFU);
+    }
+    folder.Write("deep.pgm", pgm);
+    std::string problem;
+    const auto grey = tools::LoadGrey(folder.Path() / "deep.pgm", problem);
+    ASSERT_TRUE(grey) << problem;
+    ASSERT_EQ(grey->width, 4);
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_FLOAT_EQ(grey->values[i], static_cast<float>(c.samples[i]) / static_cast<float>(c.maximum)) << c.maximum;
+  }
+  folder.Write("short.pgm", "P5 4 1 65535\n\1\2\3");
+  std::string problem;
+  EXPECT_FALSE(tools::LoadGrey(folder.Path() / "short.pgm", problem));
+  EXPECT_EQ(problem, "the file ends before its last pixel");
+}
+
+TEST(PicsTool, ShowAndCheckReportATruncatedFile) {
+  TempFolder folder;
+  auto file = tools::DefaultPictureFile();
+  file.resize(file.size() - 100);
+  folder.Write("Vizora.PIC", std::string(file.begin(), file.end()));
+  std::string said;
+  EXPECT_EQ(Tool(folder, "show -o sheet.png", &said), 1);
+  EXPECT_NE(said.find("record 49 (portrait 48): "), std::string::npos) << said;
+  EXPECT_NE(said.find("the file ends inside the record"), std::string::npos) << said;
+  EXPECT_EQ(Tool(folder, "check", &said), 1);
+  EXPECT_NE(said.find("record 49 (portrait 48): "), std::string::npos) << said;
+  EXPECT_NE(said.find("the file ends inside the record"), std::string::npos) << said;
+
+  file.resize(3000);
+  folder.Write("Vizora.PIC", std::string(file.begin(), file.end()));
+  EXPECT_EQ(Tool(folder, "show -o sheet.png", &said), 1);
+  EXPECT_NE(said.find("only 1 of the 50 records"), std::string::npos) << said;
 }
 
 }  // namespace
