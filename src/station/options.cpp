@@ -26,7 +26,8 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
 
   app.add_option("--dir", dir,
                  "the PC's current directory (default: the station directory, $VIZORA_HOME, else "
-                 "$XDG_DATA_HOME/vizora, else ~/.local/share/vizora)");
+                 "$XDG_DATA_HOME/vizora, else ~/.local/share/vizora); the station fills it with the shipped data "
+                 "only when it makes it, an existing folder is used as it is");
   app.add_option("--display", display,
                  "none, terminal or window (default: window where a display is available, else terminal where "
                  "standard output is a terminal, else none)")
@@ -38,7 +39,8 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
                                               biosDate + ")")
       ->check([](const std::string& text) { return pc::IsBiosDate(text) ? "" : "a date MM/DD/YY is expected"; });
   if (kind.driverOptional) app.add_flag("--no-driver", options.noDriver, "do not install the keyboard driver first");
-  app.add_option("--lang", options.lang, "the data set that fills a new station directory: en or ru (default: en)")
+  app.add_option("--lang", options.lang,
+                 "the data set that fills a new station directory: en or ru (default: en); an existing one keeps its own")
       ->check(CLI::IsMember({"en", "ru"}));
   const auto isScreenshot = [](const std::string& file) {
     return IsScreenshotName(file) ? "" : "a screenshot is a .txt, .png or .pbm file";

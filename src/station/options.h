@@ -20,13 +20,15 @@ struct StationKind {
   bool driverOptional = false;
 };
 
+inline constexpr const char* DefaultLanguage = "en";
+
 struct Options {
   std::optional<std::filesystem::path> dir;
   std::optional<DisplayKind> display;  // unset: chosen by what the host has
   std::optional<std::string> keys;     // a file, or "-" for standard input
   pc::MachineSettings machine;
   bool noDriver = false;
-  std::string lang = "en";
+  std::optional<std::string> lang;  // unset: DefaultLanguage
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> printer;
   std::optional<std::filesystem::path> traceKeys;

@@ -1,6 +1,8 @@
 #include "station/shipped_data.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "pc/dos_files.h"
@@ -9,14 +11,16 @@ namespace station {
 
 namespace {
 
-// A file that the PC would find under the name, as DOS matches names.
-bool HasFile(const std::filesystem::path& directory, std::string_view name) {
+// The file that the PC would find under the name, as DOS matches names.
+std::optional<std::filesystem::path> FindFile(const std::filesystem::path& directory, std::string_view name) {
   const auto wanted = pc::DosFiles::CanonicalName(name);
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(directory, error))
-    if (pc::DosFiles::CanonicalName(entry.path().filename().string()) == wanted) return true;
-  return false;
+    if (pc::DosFiles::CanonicalName(entry.path().filename().string()) == wanted) return entry.path();
+  return std::nullopt;
 }
+
+bool HasFile(const std::filesystem::path& directory, std::string_view name) { return FindFile(directory, name).has_value(); }
 
 }  // namespace
 
@@ -27,6 +31,20 @@ void FillStationDirectory(const std::filesystem::path& directory, std::string_vi
     std::ofstream out(directory / std::string(file.name), std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
   }
+}
+
+std::optional<std::string_view> LanguageOfTexts(const std::filesystem::path& directory) {
+  for (const ShippedFile& file : ShippedFiles()) {
+    if (file.set == "all") continue;
+    const auto found = FindFile(directory, file.name);
+    if (!found) continue;
+    std::ifstream in(*found, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::equal(bytes.begin(), bytes.end(), file.bytes.begin(), file.bytes.end(),
+                   [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; }))
+      return file.set;
+  }
+  return std::nullopt;
 }
 
 }  // namespace station

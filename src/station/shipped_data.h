@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -18,5 +19,9 @@ std::span<const ShippedFile> ShippedFiles();
 // Gives a station directory the files of the language's data set that it lacks;
 // a file that is there, in whatever case of its name, is never overwritten.
 void FillStationDirectory(const std::filesystem::path& directory, std::string_view language);
+
+// The language whose shipped texts the directory holds as they were shipped;
+// nothing when its texts are missing or were changed.
+std::optional<std::string_view> LanguageOfTexts(const std::filesystem::path& directory);
 
 }  // namespace station

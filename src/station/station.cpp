@@ -11,8 +11,8 @@
 #include "station/display/screenshot.h"
 #include "station/script/key_script.h"
 #include "station/script/key_trace.h"
+#include "station/station_directory.h"
 #include "station/script/script_feed.h"
-#include "station/shipped_data.h"
 
 namespace station {
 
@@ -106,13 +106,7 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   if (!display) return StatusUsageError;
 
   const std::filesystem::path directory = StationDirectory(options);
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (!std::filesystem::is_directory(directory)) {
-    err << directory.string() << ": cannot make the station directory\n";
-    return StatusUsageError;
-  }
-  FillStationDirectory(directory, options.lang);
+  if (!PrepareStationDirectory(directory, options.lang, kind.name, err)) return StatusUsageError;
 
   pc::Computer computer(options.machine, directory);
   pc::Machine& machine = computer.Machine();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "station/programs.h"
+#include "station/shipped_data.h"
 #include "station/station.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
@@ -15,19 +16,20 @@ using testing_support::TempFolder;
 
 struct Run {
   int status;
-  std::string out;
+  std::string out, err;
 };
 
+// The station on the folder, or on the station directory given (relative to the folder).
 Run RunStation(const station::StationKind& kind, const station::ProgramStarter& start, const TempFolder& folder,
-               const std::string& script, std::vector<std::string> extra = {}) {
+               const std::string& script, std::vector<std::string> extra = {}, const std::string& directory = ".") {
   folder.Write("keys.txt", script);
-  std::vector<std::string> args = {"--display", "none", "--dir", folder.Path().string(), "--keys",
+  std::vector<std::string> args = {"--display", "none", "--dir", (folder.Path() / directory).string(), "--keys",
                                    (folder.Path() / "keys.txt").string()};
   args.insert(args.end(), extra.begin(), extra.end());
   std::istringstream in;
   std::ostringstream out, err;
   const int status = station::RunStation(kind, args, start, {}, in, out, err);
-  return {status, out.str()};
+  return {status, out.str(), err.str()};
 }
 
 TEST(CyrkbdStation, PrintsTheBannerOnStandardOutput) {
@@ -102,8 +104,20 @@ TEST(VizoraStation, AFreshStationDirectoryGetsTheShippedSetOfItsLanguage) {
     std::string script = "Enter ";
     for (int i = 0; i < 48; ++i) script += "Enter ";
     script += "Space screen:" + (folder.Path() / "report.txt").string() + " n";
-    const auto run = RunStation(station::VizoraKind, station::StartVizora, folder, script, {"--lang", language});
+    const auto run =
+        RunStation(station::VizoraKind, station::StartVizora, folder, script, {"--lang", language}, "new/station");
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "vizora: made the station directory " + (folder.Path() / "new/station").string() + " with the " +
+                           language + " data set\n");
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "new/station/Vizora.PIC"));
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "new/station/VIZORA.DAT"), 48U);
+
+    const std::string other = language == "en" ? "ru" : "en";
+    const auto again = RunStation(station::VizoraKind, station::StartVizora, folder, "", {"--lang", other}, "new/station");
+    EXPECT_EQ(again.err, "vizora: " + (folder.Path() / "new/station").string() + " holds the " + language +
+                             " texts; --lang " + other + " fills new station directories only\n");
+    EXPECT_EQ(RunStation(station::VizoraKind, station::StartVizora, folder, "", {"--lang", language}, "new/station").err,
+              "");
     const std::string report = folder.Read("report.txt");
     EXPECT_NE(report.find(language == "en" ? "Scale F4, level -2" : "Шкала F4, уровень -2"), std::string::npos)
         << report;
@@ -111,9 +125,24 @@ TEST(VizoraStation, AFreshStationDirectoryGetsTheShippedSetOfItsLanguage) {
   }
   TempFolder kept;
   kept.Write("VIZORA.PIC", "mine");
-  RunStation(station::VizoraKind, station::StartVizora, kept, "");
+  station::FillStationDirectory(kept.Path(), "en");
   EXPECT_EQ(kept.Read("VIZORA.PIC"), "mine");  // never overwritten, whatever the case of its name
   EXPECT_FALSE(std::filesystem::exists(kept.Path() / "Vizora.PIC") && kept.Read("Vizora.PIC") != "mine");
+}
+
+// A folder that is there is the user's: the station adds nothing, and the
+// program's own end for a missing file shows.
+TEST(VizoraStation, AnExistingFolderIsUsedAsItIs) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "mine");
+  folder.Write("mine/notes.txt", "my notes");
+  const auto run = RunStation(station::VizoraKind, station::StartVizora, folder, "Enter", {}, "mine");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "mine"), {}), 1);
+
+  folder.Write("file", "");
+  EXPECT_EQ(RunStation(station::VizoraKind, station::StartVizora, folder, "", {}, "file").status, 125);
 }
 
 }  // namespace
@@ -122,6 +151,7 @@ namespace {
 
 TEST(VizoraStation, CtrlAltDelBootsThePcAgainAndTheScriptGoesOn) {
   TempFolder folder;
+  station::FillStationDirectory(folder.Path(), "en");
   std::string script = "Ctrl+Alt+Del Enter ";
   for (int i = 0; i < 48; ++i) script += "Enter ";
   script += "Space n";

@@ -13,6 +13,7 @@
 #include "pc/memory.h"
 #include "station/display/terminal_keys.h"
 #include "station/display/terminal_screen.h"
+#include "station/shipped_data.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
 
@@ -95,6 +96,7 @@ struct PtyRun {
 
 // Runs the vizora executable in a pseudo-terminal; the terminal's settings are read after it ends.
 PtyRun RunInPty(const testing_support::TempFolder& folder, const std::string& script) {
+  station::FillStationDirectory(folder.Path(), "en");
   folder.Write("keys.txt", script);
   int master = -1;
   winsize size{};

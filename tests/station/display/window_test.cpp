@@ -6,6 +6,7 @@
 
 #include "pc/cga.h"
 #include "station/programs.h"
+#include "station/shipped_data.h"
 #include "station/station.h"
 #include "station/display/window_display.h"
 #include "station/display/window_keys.h"
@@ -49,6 +50,7 @@ TEST(WindowDisplay, ShowsWhatTheHeadlessStationShows) {
   std::vector<std::string> shots;
   for (const char* display : {"window", "none"}) {
     testing_support::TempFolder folder;
+    station::FillStationDirectory(folder.Path(), "en");
     folder.Write("keys.txt", "Enter Right");
     const std::string shot = (folder.Path() / "end.png").string();
     std::istringstream in;
