@@ -99,7 +99,12 @@ class Machine {
   // The BIOS tells the host that a program looks at the keyboard.
   void LookAtKeyboard();
   // The host types a byte on the keyboard.
-  void Type(std::uint8_t code) { keyboard_->Type(code); }
+  void Type(std::uint8_t code) {
+    if (typed_) typed_(code);
+    keyboard_->Type(code);
+  }
+  // Called with every byte the host types, for observers such as a recording of the session.
+  void OnTyped(std::function<void(std::uint8_t code)> observer) { typed_ = std::move(observer); }
 
   // What the printer has received since the last take.
   void PrintByte(std::uint8_t byte) { printer_.push_back(static_cast<char>(byte)); }
@@ -137,6 +142,7 @@ class Machine {
   std::size_t bindingCount_ = 0;
   InputFeed* feed_ = nullptr;
   std::function<void(std::uint16_t)> keyWordStored_;
+  std::function<void(std::uint8_t)> typed_;
   bool interruptFlag_ = true;
   std::string printer_;
 };

@@ -22,7 +22,7 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   CLI::App app{kind.description, kind.name};
   app.set_version_flag("--version", kind.name + " " + Version);
   Options options;
-  std::string dir, display, machine = "xt", biosDate = options.machine.biosDate, screenshot, printer, trace;
+  std::string dir, display, machine = "xt", biosDate = options.machine.biosDate, screenshot, printer, trace, record;
 
   app.add_option("--dir", dir,
                  "the PC's current directory (default: the station directory, $VIZORA_HOME, else "
@@ -48,6 +48,10 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   app.add_option("--screenshot", screenshot, "save the screen when the run ends (.txt, .png or .pbm)")
       ->check(isScreenshot);
   app.add_option("--printer", printer, "append the printer's output (print screen) to FILE (default: dropped)");
+  app.add_option("--record", record,
+                 "write what is typed (window or terminal) as a key script that --keys replays to the same screens "
+                 "and files");
+  app.add_flag("--hold", options.hold, "window only: keep the window with the last screen after a key script ends too");
   app.add_option("--trace-keys", trace, "write a line 'CC SS' for every key word stored in the keyboard buffer");
   app.footer(
       "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "
@@ -70,6 +74,7 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   if (!screenshot.empty()) options.screenshot = screenshot;
   if (!printer.empty()) options.printer = printer;
   if (!trace.empty()) options.traceKeys = trace;
+  if (!record.empty()) options.record = record;
   return {options, 0};
 }
 

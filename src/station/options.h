@@ -32,6 +32,8 @@ struct Options {
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> printer;
   std::optional<std::filesystem::path> traceKeys;
+  std::optional<std::filesystem::path> record;
+  bool hold = false;
 };
 
 struct ParsedOptions {

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "host/whole_file.h"
 #include "pc/machine_events.h"
 #include "station/display/headless_display.h"
 #include "station/display/screenshot.h"
 #include "station/script/key_script.h"
+#include "station/script/key_record.h"
 #include "station/script/key_trace.h"
 #include "station/station_directory.h"
 #include "station/script/script_feed.h"
@@ -62,7 +64,8 @@ std::unique_ptr<Display> OpenDisplay(const StationKind& kind, const Options& opt
     std::string problem;
     if (auto window = Open(displays, DisplayKind::Window, kind.name, problem)) return window;
     if (options.display) {
-      err << kind.name << ": cannot open a window: " << problem << "\n";
+      err << kind.name << ": cannot open a window: " << problem
+          << "; --display terminal or --display none runs without one\n";
       return nullptr;
     }
     wanted = isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal : DisplayKind::None;
@@ -119,6 +122,19 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   machine.SetInputFeed(&feed);
   computer.Dos().EchoOutput([&display](std::string_view text) { display->ShowDosOutput(text); });
 
+  KeyRecorder recorder;
+  std::optional<RecordingFeed> recording;
+  if (options.record) {
+    const std::filesystem::path folder = options.record->parent_path().empty() ? "." : options.record->parent_path();
+    if (!std::filesystem::is_directory(folder)) {
+      err << options.record->string() << ": cannot write the key script there\n";
+      return StatusUsageError;
+    }
+    recorder.Attach(machine);
+    recording.emplace(feed, recorder);
+    machine.SetInputFeed(&*recording);
+  }
+
   std::optional<KeyTrace> trace;
   if (options.traceKeys) {
     trace.emplace(*options.traceKeys);
@@ -131,8 +147,12 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
 
   const int status = Run(computer, start, options, err);
 
+  if (options.record && !host::WriteWholeFile(*options.record, KeyScriptText(recorder.Items())))
+    err << options.record->string() << ": cannot write the key script\n";
+
   if (options.screenshot) screenshot(options.screenshot->string());
   if (options.printer) std::ofstream(*options.printer, std::ios::binary | std::ios::app) << machine.TakePrinterOutput();
+  if ((!options.keys || options.hold) && status != StatusClosed) display->HoldLastScreen(machine, status);
   display->ShowEnd(machine, status, "The archive and the last report are kept in " + directory.string());
   return status;
 }

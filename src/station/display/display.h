@@ -23,6 +23,9 @@ class Display {
   // What a program prints through DOS, for a display that shows it apart from the
   // PC's screen; one that shows the screen shows it there already.
   virtual void ShowDosOutput(std::string_view) {}
+  // Before the end is shown, for a display that can: the last screen kept in view
+  // until the user is done with it.
+  virtual void HoldLastScreen(const pc::Machine&, int /*status*/) {}
   // The run has ended with that status: what stays for the user to see, with a
   // note of where the station directory is.
   virtual void ShowEnd(const pc::Machine&, int /*status*/, std::string_view /*directoryNote*/) {}

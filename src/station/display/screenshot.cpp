@@ -2,9 +2,11 @@
 
 #include <stb/stb_image_write.h>
 
-#include <fstream>
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "host/whole_file.h"
 #include "pc/cga.h"
 #include "pc/code_page_866.h"
 #include "station/display/utf8.h"
@@ -29,19 +31,13 @@ std::string SaveScreenshot(const pc::Machine& machine, const std::filesystem::pa
   if (ending == ".txt") {
     if (machine.Video().ShowsGraphics())
       return "cannot save " + file.string() + ": the screen is in a graphics mode, which has no text";
-    std::ofstream out(file, std::ios::binary);
-    out << TextScreen(machine);
-    return out ? "" : "cannot write " + file.string();
+    return host::WriteWholeFile(file, TextScreen(machine)) ? "" : "cannot write " + file.string();
   }
   std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
   machine.Video().RenderRgba(machine.AddressSpace(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
-  if (ending == ".png") {
-    const bool ok = stbi_write_png(file.c_str(), pc::Cga::Width, pc::Cga::Height, 4, rgba.data(), pc::Cga::Width * 4) != 0;
-    return ok ? "" : "cannot write " + file.string();
-  }
+  if (ending == ".png") return SavePng(rgba, pc::Cga::Width, pc::Cga::Height, file);
   if (ending == ".pbm") {
-    std::ofstream out(file, std::ios::binary);
-    out << "P4\n" << pc::Cga::Width << ' ' << pc::Cga::Height << '\n';
+    std::string pbm = "P4\n" + std::to_string(pc::Cga::Width) + " " + std::to_string(pc::Cga::Height) + "\n";
     for (std::size_t y = 0; y < pc::Cga::Height; ++y) {
       for (std::size_t x = 0; x < pc::Cga::Width; x += 8) {
         unsigned bits = 0;
@@ -50,12 +46,44 @@ std::string SaveScreenshot(const pc::Machine& machine, const std::filesystem::pa
           const bool lit = pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
           bits = (bits << 1U) | (lit ? 0U : 1U);  // in the format 1 is black
         }
-        out.put(static_cast<char>(bits));
+        pbm += static_cast<char>(bits);
       }
     }
-    return out ? "" : "cannot write " + file.string();
+    return host::WriteWholeFile(file, pbm) ? "" : "cannot write " + file.string();
   }
   return "cannot save " + file.string() + ": a screenshot is a .txt, .png or .pbm file";
+}
+
+std::vector<std::uint8_t> ShownPicture(std::span<const std::uint8_t> picture, int width, int height) {
+  std::vector<std::uint8_t> shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    const auto row = static_cast<std::size_t>(y) * pc::Cga::Height / static_cast<std::size_t>(height);
+    for (int x = 0; x < width; ++x) {
+      const auto column = static_cast<std::size_t>(x) * pc::Cga::Width / static_cast<std::size_t>(width);
+      const std::uint8_t* from = &picture[(row * pc::Cga::Width + column) * 4];
+      const auto to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+      std::copy(from, from + 4, &shown[to]);
+    }
+  }
+  return shown;
+}
+
+std::string SavePng(const std::vector<std::uint8_t>& rgba, int width, int height, const std::filesystem::path& file) {
+  const bool ok = host::WriteWholeFile(file, [&](const std::filesystem::path& partial) {
+    return stbi_write_png(partial.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+  });
+  return ok ? "" : "cannot write " + file.string();
+}
+
+std::filesystem::path ScreenshotName(const std::filesystem::path& folder, const std::string& station, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string stem = station + "-" + stamp;
+  std::filesystem::path file = folder / (stem + ".png");
+  for (int n = 2; std::filesystem::exists(file); ++n) file = folder / (stem + "-" + std::to_string(n) + ".png");
+  return file;
 }
 
 }  // namespace station

@@ -1,7 +1,14 @@
 #include "station/display/window_display.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 
 #include "pc/bios_data_area.h"
@@ -18,12 +25,52 @@ namespace {
 constexpr int ShownWidth = 640, ShownHeight = 480;  // the picture at 4:3
 constexpr std::uint32_t FrameInterval = 16;          // about 60 frames a second
 constexpr int AudioRate = 22050;
+constexpr std::uint32_t NoticeTime = 4000;  // how long the title names a saved screenshot
+
+// SDL's video drivers and the sound libraries under it write their complaints
+// (no Wayland runtime folder, no sound card) to standard error; a missing sound
+// is no error of the station, and the reason a window fails comes from SDL_GetError.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+// Drivers that open no window anyone can see; SDL falls back on them when no
+// display server answers, so they serve only when asked for by name.
+bool ShowsNothing(const char* driver) {
+  const std::string name = driver != nullptr ? driver : "";
+  return name == "offscreen" || name == "dummy";
+}
 
 }  // namespace
 
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& name, std::string& problem) {
+  const QuietStandardError quiet;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
+    return nullptr;
+  }
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    problem = "no display server answers";
+    SDL_Quit();
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -47,6 +94,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& name, std:
 WindowDisplay::WindowDisplay(std::string name, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
     : name_(std::move(name)), window_(window), renderer_(renderer), texture_(texture),
       next_(pc::Cga::Pixels * 4) {
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = AudioRate;
@@ -70,6 +118,10 @@ void WindowDisplay::Present(const pc::Machine& machine) {
   const std::uint32_t now = SDL_GetTicks();
   if (!frame_.empty() && now - lastPresent_ < FrameInterval) return;
   lastPresent_ = now;
+  Draw(machine);
+}
+
+void WindowDisplay::Draw(const pc::Machine& machine) {
   if (machine.Board().BeepCount() != beepsHeard_) {
     beepsHeard_ = machine.Board().BeepCount();
     Beep();
@@ -110,6 +162,9 @@ void WindowDisplay::UpdateTitle(const pc::Machine& machine) {
   if ((toggles & pc::bda::shift::NumLock) != 0) title += "  [Num]";
   if ((toggles & pc::bda::shift::ScrollLock) != 0) title += "  [Scroll]";
   if (machine.Board().FastClockSelected()) title += "  [fast clock]";
+  if (!notice_.empty() && SDL_TICKS_PASSED(SDL_GetTicks(), noticeEnd_)) notice_.clear();
+  if (!notice_.empty()) title += "  -  " + notice_;
+  if (!ending_.empty()) title += "  -  " + ending_;
   if (title != title_) {
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());
@@ -133,28 +188,14 @@ bool WindowDisplay::Handle(const SDL_Event& event, pc::Machine& machine) {
     case SDL_QUIT: throw pc::PowerOff{};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseHeldKeys(machine);
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw();
       return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const bool down = event.type == SDL_KEYDOWN;
       const SDL_Scancode key = event.key.keysym.scancode;
-      if (key == SDL_SCANCODE_F11 && down) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        return false;
-      }
-      if (key == SDL_SCANCODE_F12 && down) {
-        const std::string file = "screenshot-" + std::to_string(SDL_GetTicks()) + ".png";
-        const std::string problem = SaveScreenshot(machine, file);
-        std::cerr << (problem.empty() ? "screenshot saved in " + (std::filesystem::current_path() / file).string() : problem)
-                  << "\n";
-        return false;
-      }
+      if (down && ServeHostKey(key)) return false;
+      if (key == SDL_SCANCODE_F11 || key == SDL_SCANCODE_F12) return false;
       const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
       const auto bytes = KeyboardBytes(key, down, ctrl);  // a repeat sends the make code again, as typematic
       for (std::uint8_t b : bytes) {
@@ -165,6 +206,56 @@ bool WindowDisplay::Handle(const SDL_Event& event, pc::Machine& machine) {
       return !bytes.empty();
     }
     default: return false;
+  }
+}
+
+void WindowDisplay::Redraw() {
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+bool WindowDisplay::ServeHostKey(SDL_Scancode key) {
+  if (key == SDL_SCANCODE_F11) {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return true;
+  }
+  if (key == SDL_SCANCODE_F12) {
+    SaveShownScreenshot();
+    return true;
+  }
+  return false;
+}
+
+// The picture at the size the window shows it: the largest 4:3 that fits.
+void WindowDisplay::SaveShownScreenshot() {
+  if (frame_.empty()) return;
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const double scale = std::min(static_cast<double>(outputWidth) / ShownWidth, static_cast<double>(outputHeight) / ShownHeight);
+  const int width = std::max(1, static_cast<int>(std::lround(ShownWidth * scale)));
+  const int height = std::max(1, static_cast<int>(std::lround(ShownHeight * scale)));
+  const auto file = ScreenshotName(".", name_, std::time(nullptr));
+  const std::string problem = SavePng(ShownPicture(frame_, width, height), width, height, file);
+  notice_ = problem.empty() ? "saved " + file.filename().string() : problem;
+  noticeEnd_ = SDL_GetTicks() + NoticeTime;
+  std::cerr << name_ << ": " << (problem.empty() ? "saved " + std::filesystem::absolute(file).lexically_normal().string() : problem)
+            << "\n";
+}
+
+void WindowDisplay::HoldLastScreen(const pc::Machine& machine, int status) {
+  Draw(machine);
+  ending_ = "the program ended with status " + std::to_string(status) + "; a key or closing the window ends " + name_;
+  for (;;) {
+    UpdateTitle(machine);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(FrameInterval)) == 0) continue;
+    if (event.type == SDL_QUIT) return;
+    if (event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+      Redraw();
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && !ServeHostKey(event.key.keysym.scancode)) return;
   }
 }
 

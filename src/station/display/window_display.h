@@ -15,7 +15,8 @@ namespace station {
 // The PC in a window (SDL2): the 640x200 picture at the 4:3 shape of a monitor with
 // sharp pixels, the host keyboard by the keys' places, the beep as a tone, the
 // lights and the processor clock in the title. F11 toggles full screen, F12 saves
-// a PNG screenshot in the current folder.
+// the picture as shown in a PNG in the current folder. At the end the window keeps
+// the last screen, its title saying so, until a key or the close button.
 class WindowDisplay final : public Display {
  public:
   // Nothing, with the reason, where no window can be opened.
@@ -27,14 +28,21 @@ class WindowDisplay final : public Display {
   void Present(const pc::Machine& machine) override;
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
+  void HoldLastScreen(const pc::Machine& machine, int status) override;
 
   // The picture last presented, red, green, blue and alpha bytes, the text cursor drawn in.
   const std::vector<std::uint8_t>& Frame() const { return frame_; }
+  const std::string& Title() const { return title_; }
 
  private:
   WindowDisplay(std::string name, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
   // True when the event typed something.
   bool Handle(const SDL_Event& event, pc::Machine& machine);
+  // F11 and F12, the keys the PC's keyboard lacks, serve the host; true when it was one.
+  bool ServeHostKey(SDL_Scancode key);
+  void Draw(const pc::Machine& machine);
+  void SaveShownScreenshot();
+  void Redraw();
   void ReleaseHeldKeys(pc::Machine& machine);
   void UpdateTitle(const pc::Machine& machine);
   void DrawCursor(const pc::Machine& machine);
@@ -51,6 +59,9 @@ class WindowDisplay final : public Display {
   std::uint32_t lastPresent_ = 0;
   std::uint32_t beepsHeard_ = 0;
   std::string title_;
+  std::string notice_;  // shown in the title until noticeEnd_
+  std::uint32_t noticeEnd_ = 0;
+  std::string ending_;  // the title's words on the program's end
 };
 
 }  // namespace station

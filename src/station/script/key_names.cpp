@@ -139,6 +139,13 @@ std::optional<std::uint8_t> ScanCodeOfKey(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::string_view> NameOfKey(std::uint8_t scan) {
+  std::optional<std::string_view> name;
+  for (const NamedKey& key : Keys)
+    if (key.scan == scan) name = key.name;  // a keypad key's cursor name comes after its digit name
+  return name;
+}
+
 std::optional<TypedCharacter> KeyOfCharacter(char c) {
   if (!Printable(c)) return std::nullopt;
   for (const pc::UsKey& key : pc::UsKeyboard)

@@ -17,6 +17,9 @@ struct TypedCharacter {
   bool shifted;
 };
 
+// The key-script name of a make code; the keypad keys by their cursor names.
+std::optional<std::string_view> NameOfKey(std::uint8_t scan);
+
 // The key that types a printable ASCII character on the US layout.
 std::optional<TypedCharacter> KeyOfCharacter(char c);
 

@@ -13,7 +13,6 @@
 #include "pc/memory.h"
 #include "station/display/terminal_keys.h"
 #include "station/display/terminal_screen.h"
-#include "station/shipped_data.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
 
@@ -94,9 +93,11 @@ struct PtyRun {
   termios after;
 };
 
-// Runs the vizora executable in a pseudo-terminal; the terminal's settings are read after it ends.
-PtyRun RunInPty(const testing_support::TempFolder& folder, const std::string& script) {
-  station::FillStationDirectory(folder.Path(), "en");
+// Runs the vizora executable in a pseudo-terminal on the station directory in the
+// folder (a new one, which the station fills, unless the test made it); the
+// terminal's settings are read after it ends.
+PtyRun RunInPty(const testing_support::TempFolder& folder, const std::string& script,
+                const std::string& directory = "station") {
   folder.Write("keys.txt", script);
   int master = -1;
   winsize size{};
@@ -104,7 +105,7 @@ PtyRun RunInPty(const testing_support::TempFolder& folder, const std::string& sc
   size.ws_row = 30;
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child == 0) {
-    const std::string dir = folder.Path().string(), keys = (folder.Path() / "keys.txt").string();
+    const std::string dir = (folder.Path() / directory).string(), keys = (folder.Path() / "keys.txt").string();
     execl(VIZORA_STATION, "vizora", "--display", "terminal", "--dir", dir.c_str(), "--keys", keys.c_str(), nullptr);
     _exit(99);
   }
@@ -146,7 +147,7 @@ TEST(TerminalDisplay, PutsTheTerminalBackAfterARunTimeError) {
   testing_support::TempFolder folder;
   folder.Write("VIZORA.PIC", "");  // a portrait file with no records...
   folder.Write("Vizora.txt", "no separator\r\n");  // ...and texts without their separator: error 100
-  const auto run = RunInPty(folder, "Enter");
+  const auto run = RunInPty(folder, "Enter", ".");
   EXPECT_EQ(run.status, 100);
   const auto left = run.output.rfind("\x1B[?1049l");
   ASSERT_NE(left, std::string::npos);
