@@ -39,13 +39,14 @@ void Graphics::HighResolution() {
   console_.UseBiosOutput();
 }
 
-void Graphics::SetWindow(int x1, int y1, int x2, int y2) {
+bool Graphics::SetWindow(int x1, int y1, int x2, int y2) {
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
   x2 = std::min(x2, Width - 1);
   y2 = std::min(y2, Height - 1);
-  if (x1 >= x2 || y1 >= y2) return;
+  if (x1 >= x2 || y1 >= y2) return false;
   window_ = {x1, y1, x2, y2};
+  return true;
 }
 
 void Graphics::FillWindow(int colour) {

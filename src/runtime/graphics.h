@@ -29,8 +29,9 @@ class Graphics {
 
   // Video mode 6, cleared, the window the whole screen, console text through the BIOS.
   void HighResolution();
-  // Clamped to the screen; a window that is empty after clamping is ignored.
-  void SetWindow(int x1, int y1, int x2, int y2);
+  // Clamped to the screen; a window that is empty after clamping is ignored, and
+  // then false: the window in force stays.
+  bool SetWindow(int x1, int y1, int x2, int y2);
   const Window& CurrentWindow() const { return window_; }
   void SetColorTable(int c0, int c1, int c2, int c3) { colours_ = {c0, c1, c2, c3}; }
   // Every pixel of the window becomes the colour; -1 translates each pixel through

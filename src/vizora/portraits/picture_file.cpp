@@ -38,8 +38,10 @@ void PictureFile::LoadPicture(std::int16_t n) {
 
 void PictureFile::DrawPicture(std::int16_t leftColumn) {
   runtime::Graphics& graphics = runtime_.GraphicsLibrary();
-  graphics.SetWindow(eraseRect_.x1, eraseRect_.y1, eraseRect_.x2, eraseRect_.y2);
-  graphics.FillWindow(0);
+  // An erase rectangle the library finds empty (a picture of one row leaves one)
+  // erases nothing, where the fill would otherwise reach the window in force: the
+  // last rating box of the panel.
+  if (graphics.SetWindow(eraseRect_.x1, eraseRect_.y1, eraseRect_.x2, eraseRect_.y2)) graphics.FillWindow(0);
 
   const PictureHeader header = BufferHeader();
   const int width = header.widthBytes;

@@ -129,6 +129,31 @@ TEST(PictureDecoder, TheEraseLeavesNoTraceOfATallerWiderPicture) {
   EXPECT_EQ(At(d, 19, 60), 0x81);
 }
 
+// A portrait of one row leaves an erase rectangle one row high, which the
+// graphics library ignores as a window; the next erase then leaves the window
+// in force, the panel's last box, as it was.
+TEST(PictureDecoder, TheEraseAfterAOneRowPortraitLeavesThePanelAsItWas) {
+  ScriptedPc pc;
+  pc.Folder().Write("Vizora.PIC", PictureRecord(2, 10, 0) + Skipped + PictureRecord(1, 39, 0xFF) + PictureRecord(20, 39, 0x81));
+  const int code = pc.Run("", [&](runtime::Runtime& rt) {
+    runtime::Graphics& graphics = rt.GraphicsLibrary();
+    graphics.HighResolution();
+    vizora::PictureFile pictures(rt);
+    pictures.LoadPicture(-1);
+    pictures.LoadPicture(1);
+    pictures.DrawPicture(41);
+    graphics.SetWindow(0, 150, 319, 199);  // a box highlighted, as the rating leaves the window
+    graphics.FillWindow(1);
+    pictures.LoadPicture(2);
+    pictures.DrawPicture(41);
+  });
+  EXPECT_EQ(code, 0);
+  const auto video = pc.Machine().AddressSpace().Bytes(0xB8000, 0x4000);
+  for (int row = 150; row < 200; ++row)
+    for (int column = 0; column < 40; ++column)
+      ASSERT_EQ(video[static_cast<std::size_t>((row / 2) * 80 + (row % 2) * 0x2000 + column)], 0xFF) << row << "," << column;
+}
+
 TEST(PictureDecoder, NeverReadsOutsideItsBufferOrHangs) {
   const auto runsOut = Draw(Raw(200, 80, "\x81\x42") + Skipped, 0, 0);
   EXPECT_EQ(runsOut.code, 0);
