@@ -105,6 +105,11 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   const Options& options = *parsed.options;
   auto script = LoadScript(options, in, err);
   if (!script) return StatusUsageError;
+  if (const auto folder = options.record ? options.record->parent_path() : std::filesystem::path();
+      options.record && !std::filesystem::is_directory(folder.empty() ? "." : folder)) {
+    err << options.record->string() << ": no folder to write the key script in\n";
+    return StatusUsageError;
+  }
   const std::unique_ptr<Display> display = OpenDisplay(kind, options, displays, out, err);
   if (!display) return StatusUsageError;
 
@@ -125,11 +130,6 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   KeyRecorder recorder;
   std::optional<RecordingFeed> recording;
   if (options.record) {
-    const std::filesystem::path folder = options.record->parent_path().empty() ? "." : options.record->parent_path();
-    if (!std::filesystem::is_directory(folder)) {
-      err << options.record->string() << ": cannot write the key script there\n";
-      return StatusUsageError;
-    }
     recorder.Attach(machine);
     recording.emplace(feed, recorder);
     machine.SetInputFeed(&*recording);

@@ -119,11 +119,13 @@ TEST(Station, HelpAndUsageErrors) {
   const auto none = [](pc::Computer&, const station::Options&) { return std::uint8_t{0}; };
   EXPECT_EQ(station::RunStation(kind, {"--help"}, none, {}, in, out, err), 0);
   for (const char* option : {"--dir", "--display", "--keys", "--machine", "--bios-date", "--no-driver", "--lang",
-                             "--screenshot", "--printer", "--trace-keys", "--version"})
+                             "--screenshot", "--printer", "--record", "--hold", "--trace-keys", "--version"})
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   EXPECT_EQ(station::RunStation(kind, {"--machine", "vax"}, none, {}, in, out, err), 125);
   EXPECT_EQ(station::RunStation(kind, {"--bios-date", "1981"}, none, {}, in, out, err), 125);
   EXPECT_EQ(station::RunStation(kind, {"--screenshot", "x.gif"}, none, {}, in, out, err), 125);
+  EXPECT_EQ(station::RunStation(kind, {"--display", "none", "--record", "no/such/folder/keys.txt"}, none, {}, in, out, err),
+            125);
 }
 
 }  // namespace
