@@ -7,7 +7,8 @@
 
 namespace host {
 
-bool WriteWholeFile(const std::filesystem::path& file, const std::function<bool(const std::filesystem::path&)>& writer) {
+bool WriteWholeFile(const std::filesystem::path& file,
+                    const std::function<bool(const std::filesystem::path&)>& writer) {
   std::filesystem::path partial = file;
   partial += ".part" + std::to_string(getpid());
   std::error_code error;

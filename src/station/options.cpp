@@ -40,7 +40,8 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
       ->check([](const std::string& text) { return pc::IsBiosDate(text) ? "" : "a date MM/DD/YY is expected"; });
   if (kind.driverOptional) app.add_flag("--no-driver", options.noDriver, "do not install the keyboard driver first");
   app.add_option("--lang", options.lang,
-                 "the data set that fills a new station directory: en or ru (default: en); an existing one keeps its own")
+                 "the data set that fills a new station directory: en or ru (default: en); an existing one keeps "
+                 "its own")
       ->check(CLI::IsMember({"en", "ru"}));
   const auto isScreenshot = [](const std::string& file) {
     return IsScreenshotName(file) ? "" : "a screenshot is a .txt, .png or .pbm file";

@@ -20,7 +20,9 @@ std::optional<std::filesystem::path> FindFile(const std::filesystem::path& direc
   return std::nullopt;
 }
 
-bool HasFile(const std::filesystem::path& directory, std::string_view name) { return FindFile(directory, name).has_value(); }
+bool HasFile(const std::filesystem::path& directory, std::string_view name) {
+  return FindFile(directory, name).has_value();
+}
 
 }  // namespace
 

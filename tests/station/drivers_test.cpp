@@ -113,11 +113,13 @@ TEST(VizoraStation, AFreshStationDirectoryGetsTheShippedSetOfItsLanguage) {
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "new/station/VIZORA.DAT"), 48U);
 
     const std::string other = language == "en" ? "ru" : "en";
-    const auto again = RunStation(station::VizoraKind, station::StartVizora, folder, "", {"--lang", other}, "new/station");
+    const auto again =
+        RunStation(station::VizoraKind, station::StartVizora, folder, "", {"--lang", other}, "new/station");
     EXPECT_EQ(again.err, "vizora: " + (folder.Path() / "new/station").string() + " holds the " + language +
                              " texts; --lang " + other + " fills new station directories only\n");
-    EXPECT_EQ(RunStation(station::VizoraKind, station::StartVizora, folder, "", {"--lang", language}, "new/station").err,
-              "");
+    const auto same =
+        RunStation(station::VizoraKind, station::StartVizora, folder, "", {"--lang", language}, "new/station");
+    EXPECT_EQ(same.err, "");
     const std::string report = folder.Read("report.txt");
     EXPECT_NE(report.find(language == "en" ? "Scale F4, level -2" : "Шкала F4, уровень -2"), std::string::npos)
         << report;

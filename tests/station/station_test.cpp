@@ -124,8 +124,8 @@ TEST(Station, HelpAndUsageErrors) {
   EXPECT_EQ(station::RunStation(kind, {"--machine", "vax"}, none, {}, in, out, err), 125);
   EXPECT_EQ(station::RunStation(kind, {"--bios-date", "1981"}, none, {}, in, out, err), 125);
   EXPECT_EQ(station::RunStation(kind, {"--screenshot", "x.gif"}, none, {}, in, out, err), 125);
-  EXPECT_EQ(station::RunStation(kind, {"--display", "none", "--record", "no/such/folder/keys.txt"}, none, {}, in, out, err),
-            125);
+  const std::vector<std::string> nowhere = {"--display", "none", "--record", "no/such/folder/keys.txt"};
+  EXPECT_EQ(station::RunStation(kind, nowhere, none, {}, in, out, err), 125);
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ std::string SavePng(const std::vector<std::uint8_t>& rgba, int width, int height
   return ok ? "" : "cannot write " + file.string();
 }
 
-std::filesystem::path ScreenshotName(const std::filesystem::path& folder, const std::string& station, std::time_t when) {
+std::filesystem::path ScreenshotName(const std::filesystem::path& folder, const std::string& station,
+                                     std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);
   char stamp[32];

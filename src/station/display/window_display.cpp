@@ -233,15 +233,16 @@ void WindowDisplay::SaveShownScreenshot() {
   if (frame_.empty()) return;
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const double scale = std::min(static_cast<double>(outputWidth) / ShownWidth, static_cast<double>(outputHeight) / ShownHeight);
+  const double scale =
+      std::min(static_cast<double>(outputWidth) / ShownWidth, static_cast<double>(outputHeight) / ShownHeight);
   const int width = std::max(1, static_cast<int>(std::lround(ShownWidth * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(ShownHeight * scale)));
   const auto file = ScreenshotName(".", name_, std::time(nullptr));
   const std::string problem = SavePng(ShownPicture(frame_, width, height), width, height, file);
   notice_ = problem.empty() ? "saved " + file.filename().string() : problem;
   noticeEnd_ = SDL_GetTicks() + NoticeTime;
-  std::cerr << name_ << ": " << (problem.empty() ? "saved " + std::filesystem::absolute(file).lexically_normal().string() : problem)
-            << "\n";
+  const std::string saved = "saved " + std::filesystem::absolute(file).lexically_normal().string();
+  std::cerr << name_ << ": " << (problem.empty() ? saved : problem) << "\n";
 }
 
 void WindowDisplay::HoldLastScreen(const pc::Machine& machine, int status) {

@@ -105,7 +105,8 @@ Chart ProfileChart(const vizora::Profile& profile, const std::string& title) {
     const int end = scale.Y(Value(profile.Balance[v]));
     chart.boxes.push_back({centre - BarWidth / 2, std::min(zero, end), BarWidth, std::abs(end - zero), Bar});
     chart.texts.push_back({centre, below, Labelled("F", v), Anchor::Middle});
-    chart.texts.push_back({centre, below + RowHeight, std::string(profile.Balance[v].Fixed2(0).View()), Anchor::Middle});
+    const std::string balance(profile.Balance[v].Fixed2(0).View());
+    chart.texts.push_back({centre, below + RowHeight, balance, Anchor::Middle});
     chart.texts.push_back({centre, below + 2 * RowHeight, std::to_string(profile.Levels[v]), Anchor::Middle});
   }
   chart.boxes.push_back({PlotLeft, zero, PlotWidth, 1, Ink});

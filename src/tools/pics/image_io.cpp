@@ -23,7 +23,9 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& 
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-int Size(const std::vector<std::uint8_t>& bytes) { return static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)); }
+int Size(const std::vector<std::uint8_t>& bytes) {
+  return static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+}
 
 }  // namespace
 
@@ -43,13 +45,15 @@ std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file, std::stri
   if (IsBinaryNetpbm(*bytes)) return ReadNetpbm(*bytes, problem);
   int width = 0, height = 0, channels = 0;
   const bool deep = stbi_is_16_bit_from_memory(bytes->data(), Size(*bytes)) != 0;
-  void* pixels = deep ? static_cast<void*>(stbi_load_16_from_memory(bytes->data(), Size(*bytes), &width, &height, &channels, 1))
-                      : static_cast<void*>(stbi_load_from_memory(bytes->data(), Size(*bytes), &width, &height, &channels, 1));
+  const stbi_uc* data = bytes->data();
+  void* pixels = deep ? static_cast<void*>(stbi_load_16_from_memory(data, Size(*bytes), &width, &height, &channels, 1))
+                      : static_cast<void*>(stbi_load_from_memory(data, Size(*bytes), &width, &height, &channels, 1));
   if (pixels == nullptr) {
     problem = std::string("not a picture that can be read (") + stbi_failure_reason() + ")";
     return std::nullopt;
   }
-  GreyPicture grey{width, height, std::vector<float>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  GreyPicture grey{width, height, std::vector<float>(count)};
   for (std::size_t i = 0; i < grey.values.size(); ++i)
     grey.values[i] = deep ? static_cast<float>(static_cast<const std::uint16_t*>(pixels)[i]) / 65535.0F
                           : static_cast<float>(static_cast<const std::uint8_t*>(pixels)[i]) / 255.0F;

@@ -119,7 +119,8 @@ bool Report(const std::vector<tools::RecordInFile>& records, bool every, std::os
     out << "\n";
   }
   if (records.size() < vizora::RecordsInPictureFile) {
-    out << "only " << records.size() << " of the 50 records the program reads (the title, one passed over, 48 portraits)\n";
+    out << "only " << records.size()
+        << " of the 50 records the program reads (the title, one passed over, 48 portraits)\n";
     fine = false;
   }
   return fine;

@@ -24,7 +24,10 @@ TEST(KeyScriptText, WritesItemsThatReadBackTheSame) {
   };
   for (const auto& c : cases) {
     const std::string text = station::KeyScriptText(c.items);
-    const std::string body = text.substr(text.find('\n') + 1);
+    std::string body;  // the items, below the comment lines at the top
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (line.front() != '#') body += line + "\n";
     EXPECT_EQ(body, c.text + "\n");
     const auto parsed = station::ParseKeyScript(text);
     ASSERT_EQ(parsed.size(), c.items.size()) << c.text;

@@ -77,7 +77,8 @@ TEST(ArchiveTool, FindsTheArchiveAsTheStationDoes) {
                         Case{"list --file other.dat", home, '5'}}) {
     const auto run = RunTool(folder, c.arguments, c.environment);
     EXPECT_EQ(run.status, 0) << c.arguments << " " << c.environment;
-    EXPECT_EQ(run.out.substr(0, 5), std::string("1\t") + std::string(3, c.rating)) << c.arguments << " " << c.environment;
+    EXPECT_EQ(run.out.substr(0, 5), std::string("1\t") + std::string(3, c.rating))
+        << c.arguments << " " << c.environment;
   }
   const auto none = RunTool(folder, "list --dir nowhere");
   EXPECT_EQ(none.status, 1);

@@ -16,7 +16,8 @@ namespace {
 using testing_support::TempFolder;
 
 int RunTool(const TempFolder& folder, const std::string& arguments) {
-  const std::string command = "cd '" + folder.Path().string() + "' && '" VIZORA_ARCHIVE "' " + arguments + " >/dev/null 2>&1";
+  const std::string command =
+      "cd '" + folder.Path().string() + "' && '" VIZORA_ARCHIVE "' " + arguments + " >/dev/null 2>&1";
   return WEXITSTATUS(std::system(command.c_str()));
 }
 

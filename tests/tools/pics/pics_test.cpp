@@ -203,7 +203,8 @@ TEST(PictureFiles, ReadSixteenBitSamplesAtTheirValue) {
     int maximum;
     std::vector<unsigned> samples;
   };
-  for (const Case& c : {Case{65535, {0, 257 * 128, 65535, 256}}, Case{1023, {0, 511, 1023, 1}}, Case{255, {0, 128, 255, 1}}}) {
+  for (const Case& c :
+       {Case{65535, {0, 257 * 128, 65535, 256}}, Case{1023, {0, 511, 1023, 1}}, Case{255, {0, 128, 255, 1}}}) {
     std::string pgm = "P5\n# a comment\n4 1\n" + std::to_string(c.maximum) + "\n";
     for (unsigned sample : c.samples) {
       if (c.maximum > 255) pgm += static_cast<char>(sample >> 8U);

@@ -134,7 +134,8 @@ TEST(PictureDecoder, TheEraseLeavesNoTraceOfATallerWiderPicture) {
 // in force, the panel's last box, as it was.
 TEST(PictureDecoder, TheEraseAfterAOneRowPortraitLeavesThePanelAsItWas) {
   ScriptedPc pc;
-  pc.Folder().Write("Vizora.PIC", PictureRecord(2, 10, 0) + Skipped + PictureRecord(1, 39, 0xFF) + PictureRecord(20, 39, 0x81));
+  pc.Folder().Write("Vizora.PIC",
+                    PictureRecord(2, 10, 0) + Skipped + PictureRecord(1, 39, 0xFF) + PictureRecord(20, 39, 0x81));
   const int code = pc.Run("", [&](runtime::Runtime& rt) {
     runtime::Graphics& graphics = rt.GraphicsLibrary();
     graphics.HighResolution();
@@ -151,7 +152,8 @@ TEST(PictureDecoder, TheEraseAfterAOneRowPortraitLeavesThePanelAsItWas) {
   const auto video = pc.Machine().AddressSpace().Bytes(0xB8000, 0x4000);
   for (int row = 150; row < 200; ++row)
     for (int column = 0; column < 40; ++column)
-      ASSERT_EQ(video[static_cast<std::size_t>((row / 2) * 80 + (row % 2) * 0x2000 + column)], 0xFF) << row << "," << column;
+      ASSERT_EQ(video[static_cast<std::size_t>((row / 2) * 80 + (row % 2) * 0x2000 + column)], 0xFF)
+          << row << "," << column;
 }
 
 TEST(PictureDecoder, NeverReadsOutsideItsBufferOrHangs) {
