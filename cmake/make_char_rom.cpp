@@ -2,6 +2,7 @@
 // the 2,048 bytes of the CGA character ROM for code page 866, as a C++ initialiser.
 // usage: make_char_rom FONT.psf OUTPUT.inc
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -29,7 +30,8 @@ bool ReadPsf2(const std::vector<std::uint8_t>& d, Font& font) {
   const std::uint32_t headerSize = Le32(d, 8), flags = Le32(d, 12), count = Le32(d, 16);
   const std::uint32_t bytesPerGlyph = Le32(d, 20), height = Le32(d, 24), width = Le32(d, 28);
   if (width != 8 || height != 8 || bytesPerGlyph != 8 || (flags & 1U) == 0) return false;
-  font.glyphs.assign(d.begin() + headerSize, d.begin() + headerSize + count * 8);
+  const auto glyphs = d.begin() + static_cast<std::ptrdiff_t>(headerSize);
+  font.glyphs.assign(glyphs, glyphs + static_cast<std::ptrdiff_t>(count) * 8);
   std::size_t at = headerSize + count * 8;
   for (std::size_t glyph = 0; glyph < count && at < d.size(); ++glyph) {
     while (at < d.size() && d[at] != 0xFF) {
