@@ -1,0 +1,385 @@
+// The station's page: starts the station module (station.js) on the station
+// directory kept in the browser's storage, hands it the keys, shows what it draws,
+// and serves the station directory's files. It fetches nothing but its own files.
+'use strict';
+
+(() => {
+  const StorageRoot = '/storage';
+  const StationDirectory = StorageRoot + '/station';
+  const LockName = 'vizora station';
+  const Width = 640, Height = 200, Columns = 80, Rows = 25;
+  const BeepHertz = 900, BeepSeconds = 0.1;
+
+  const element = (id) => document.getElementById(id);
+  const screen = element('screen');
+  const picture = element('picture').getContext('2d');
+  const frame = picture.createImageData(Width, Height);
+  const cursor = element('cursor');
+
+  // What the user chose, kept for the next visit.
+  const choices = {
+    program: { element: element('program'), fallback: 'vizora' },
+    machine: { element: element('machine'), fallback: 'xt' },
+    lang: { element: element('lang'), fallback: 'en' },
+  };
+  for (const [name, choice] of Object.entries(choices)) {
+    const kept = localStorage.getItem('vizora.' + name);
+    choice.element.value = kept ?? choice.fallback;
+    if (choice.element.value === '') choice.element.value = choice.fallback;
+  }
+  const chosen = (name) => choices[name].element.value;
+  const keepChoice = (name) => localStorage.setItem('vizora.' + name, chosen(name));
+
+  function say(text) {
+    element('message').textContent = text;
+  }
+
+  function setState(state) {
+    document.body.dataset.station = state;
+  }
+
+  // ---- Keys: by their place on the keyboard, for the station to take when it looks.
+
+  const keys = [];
+  const held = new Set();
+  let keyArrived = null;
+
+  function queueKey(code, down, event) {
+    keys.push({ code, down, ctrl: event.ctrlKey, alt: event.altKey });
+    document.body.dataset.keys = keys.length;
+    if (keyArrived) keyArrived();
+  }
+
+  function takeKey() {
+    const key = keys.shift();
+    document.body.dataset.keys = keys.length;
+    return key;
+  }
+
+  screen.addEventListener('keydown', (event) => {
+    event.preventDefault();
+    startAudio();
+    if (event.code === 'F11') {
+      if (!event.repeat) toggleFullScreen();
+      return;
+    }
+    if (event.code === 'F12') {
+      if (!event.repeat) saveScreenshot();
+      return;
+    }
+    held.add(event.code);
+    queueKey(event.code, true, event);  // a repeat sends the make code again, as typematic
+  });
+  screen.addEventListener('keyup', (event) => {
+    event.preventDefault();
+    if (!held.delete(event.code) && event.code !== 'PrintScreen') return;
+    queueKey(event.code, false, event);
+  });
+  screen.addEventListener('blur', () => {
+    for (const code of held) queueKey(code, false, { ctrlKey: false, altKey: false });
+    held.clear();
+  });
+  screen.addEventListener('pointerdown', () => screen.focus());
+
+  // ---- Picture, cursor, lights and beep.
+
+  function showFrame(rgba) {
+    frame.data.set(rgba);
+    picture.putImageData(frame, 0, 0);
+  }
+
+  function showCursor(column, row, red, green, blue) {
+    cursor.hidden = column < 0;
+    if (column < 0) return;
+    cursor.style.left = (column / Columns) * 100 + '%';
+    cursor.style.top = ((row * 8 + 6) / Height) * 100 + '%';
+    cursor.style.background = `rgb(${red}, ${green}, ${blue})`;
+  }
+
+  function showLights(caps, num, scroll, fastClock) {
+    element('light-caps').classList.toggle('on', caps);
+    element('light-num').classList.toggle('on', num);
+    element('light-scroll').classList.toggle('on', scroll);
+    element('clock').classList.toggle('on', fastClock);
+    element('clock').textContent = fastClock ? 'fast clock' : 'normal clock';
+  }
+
+  let audio = null;
+
+  // Browsers let a page sound only after the user did something on it.
+  function startAudio() {
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+
+  function beep() {
+    if (!audio) return;
+    const tone = audio.createOscillator();
+    const volume = audio.createGain();
+    tone.type = 'square';
+    tone.frequency.value = BeepHertz;
+    volume.gain.value = 0.05;
+    tone.connect(volume).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + BeepSeconds);
+  }
+
+  // ---- The station directory in the browser's storage.
+
+  function filesOf(module) {
+    const FS = module.FS;
+    if (!FS.analyzePath(StationDirectory).exists) return [];
+    return FS.readdir(StationDirectory).filter((name) => name !== '.' && name !== '..');
+  }
+
+  // The file that DOS finds under the name: names are matched without regard to case.
+  function findFile(module, name) {
+    const found = filesOf(module).find((file) => file.toUpperCase() === name.toUpperCase());
+    return found === undefined ? null : StationDirectory + '/' + found;
+  }
+
+  function snapshot(module) {
+    return filesOf(module)
+      .map((name) => {
+        const stat = module.FS.stat(StationDirectory + '/' + name);
+        return `${name} ${stat.size} ${stat.mtime.getTime()}`;
+      })
+      .join('\n');
+  }
+
+  let storing = Promise.resolve();
+
+  // Storage writes one after another, as IndexedDB wants them.
+  function store(module, populate) {
+    storing = storing.then(
+      () =>
+        new Promise((resolve, reject) =>
+          module.FS.syncfs(populate, (error) => (error ? reject(error) : resolve())),
+        ),
+    );
+    return storing;
+  }
+
+  // ---- One run of the station module.
+
+  let run = null;
+
+  function hooksFor(current) {
+    return {
+      showFrame,
+      showCursor,
+      showLights,
+      beep,
+      takeKey,
+      waiting(waiting) {
+        setState(waiting ? 'waiting' : 'running');
+      },
+      stopRequested: () => current.stopping,
+      keyOrTimeout: (milliseconds) =>
+        new Promise((resolve) => {
+          if (keys.length > 0 || current.stopping) return resolve();
+          const done = () => {
+            clearTimeout(timer);
+            keyArrived = null;
+            resolve();
+          };
+          const timer = setTimeout(done, milliseconds);
+          keyArrived = done;
+        }),
+      filesChanged: () => snapshot(current.module) !== current.stored,
+      async keepFiles() {
+        const now = snapshot(current.module);
+        try {
+          await store(current.module, false);
+          current.stored = now;
+        } catch (error) {
+          say('The browser did not keep the station’s files: ' + error);
+        }
+      },
+      ended(status) {
+        current.finished(status);
+      },
+    };
+  }
+
+  const machineNames = { pc: 'PC', xt: 'XT', pcjr: 'PCjr', at: 'AT' };
+
+  async function start() {
+    setState('starting');
+    document.body.dataset.runs = Number(document.body.dataset.runs) + 1;
+    cursor.hidden = true;
+    const program = chosen('program');
+    const current = { stopping: false, stored: '' };
+    current.ended = new Promise((resolve) => (current.finished = resolve));
+    run = current;
+    const module = await createStation({
+      page: hooksFor(current),
+      thisProgram: program,
+      noInitialRun: true,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    });
+    current.module = module;
+    module.FS.mkdir(StorageRoot);
+    module.FS.mount(module.FS.filesystems.IDBFS, {}, StorageRoot);
+    await store(module, true);
+    current.stored = snapshot(module);
+    const name = program === 'cyrkbd' ? 'the cyrkbd key viewer' : 'vizora';
+    say(`${name} on an ${machineNames[chosen('machine')]}.`);
+    current.ended.then((status) => {
+      if (current.stopping) return;
+      setState('ended');
+      say(`${name} has ended (status ${status}). Restart starts it again.`);
+    });
+    module.callMain(['--dir', StationDirectory, '--machine', chosen('machine'), '--lang', chosen('lang')]);
+    screen.focus();
+  }
+
+  // Ends the run at the program's next look at the keyboard, as closing the window would.
+  async function stop() {
+    if (!run) return;
+    run.stopping = true;
+    if (keyArrived) keyArrived();
+    await run.ended;
+    await storing;
+  }
+
+  async function restart() {
+    keys.length = 0;
+    await stop();
+    await start();
+  }
+
+  // ---- The bar.
+
+  function download(name, bytes, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  function downloadFile(name) {
+    const file = run && run.module && findFile(run.module, name);
+    if (!file) {
+      say(`There is no ${name} in the station directory yet.`);
+      return;
+    }
+    download(name, run.module.FS.readFile(file), 'application/octet-stream');
+  }
+
+  function downloadCsv() {
+    const module = run && run.module;
+    const file = module && findFile(module, 'VIZORA.DAT');
+    if (!file) {
+      say('There is no archive VIZORA.DAT in the station directory yet.');
+      return;
+    }
+    const path = module.allocateUTF8(file);
+    const text = module._ArchiveCsv(path);
+    module._free(path);
+    if (text === 0) {
+      say('The archive VIZORA.DAT cannot be read.');
+      return;
+    }
+    download('VIZORA.csv', module.UTF8ToString(text), 'text/csv');
+  }
+
+  // Puts the user's file in the station directory in place of the one DOS finds
+  // under the name, and starts the station again to use it.
+  async function loadFile(input, name) {
+    const chosenFile = input.files[0];
+    input.value = '';
+    if (!chosenFile || !run || !run.module) return;
+    const bytes = new Uint8Array(await chosenFile.arrayBuffer());
+    await stop();
+    const FS = run.module.FS;
+    for (let file; (file = findFile(run.module, name)); ) FS.unlink(file);
+    FS.writeFile(StationDirectory + '/' + name, bytes);
+    await store(run.module, false);
+    await start();
+    say(`${chosenFile.name} is now ${name} of the station.`);
+  }
+
+  function removeTree(FS, path) {
+    for (const name of FS.readdir(path)) {
+      if (name === '.' || name === '..') continue;
+      const inner = path + '/' + name;
+      if (FS.isDir(FS.stat(inner).mode)) removeTree(FS, inner);
+      else FS.unlink(inner);
+    }
+    FS.rmdir(path);
+  }
+
+  async function newStation() {
+    const lang = chosen('lang');
+    const sure = confirm(
+      `Start a new station directory with the data set “${lang}”?\n\n` +
+        'This deletes the archive of testings (VIZORA.DAT), the last report and your own ' +
+        'portraits and texts kept in this browser.',
+    );
+    if (!sure || !run || !run.module) return;
+    keepChoice('lang');
+    await stop();
+    if (run.module.FS.analyzePath(StationDirectory).exists) removeTree(run.module.FS, StationDirectory);
+    await store(run.module, false);
+    await start();
+    say(`A new station directory with the data set “${lang}”.`);
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+      return;
+    }
+    element('monitor')
+      .requestFullscreen()
+      .then(() => navigator.keyboard && navigator.keyboard.lock && navigator.keyboard.lock())
+      .catch(() => {});
+    screen.focus();
+  }
+
+  function saveScreenshot() {
+    element('picture').toBlob((png) => download(`screenshot-${Date.now()}.png`, png, 'image/png'));
+  }
+
+  // A control of the bar does its work, then the keyboard goes back to the PC.
+  function act(id, event, work) {
+    element(id).addEventListener(event, async (e) => {
+      await work(e);
+      screen.focus();
+    });
+  }
+
+  act('program', 'change', () => (keepChoice('program'), restart()));
+  act('machine', 'change', () => (keepChoice('machine'), restart()));
+  act('restart', 'click', restart);
+  act('download-archive', 'click', () => downloadFile('VIZORA.DAT'));
+  act('download-report', 'click', () => downloadFile('VIZORA.TMP'));
+  act('download-csv', 'click', downloadCsv);
+  act('load-pictures', 'change', (e) => loadFile(e.target, 'Vizora.PIC'));
+  act('load-texts', 'change', (e) => loadFile(e.target, 'Vizora.txt'));
+  act('new-station', 'click', newStation);
+  act('full-screen', 'click', toggleFullScreen);
+
+  // ---- One station per browser: a second tab waits for the first to close.
+
+  function holdStation(wait) {
+    return new Promise((resolve) => {
+      navigator.locks.request(LockName, { ifAvailable: !wait }, (lock) => {
+        resolve(lock !== null);
+        return lock ? new Promise(() => {}) : undefined;  // held while the page lives
+      });
+    });
+  }
+
+  (async () => {
+    if (!(await holdStation(false))) {
+      setState('elsewhere');
+      say('The station is open in another tab or window; it starts here when that one is closed.');
+      await holdStation(true);
+    }
+    await start();
+  })();
+})();

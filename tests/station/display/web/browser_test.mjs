@@ -1,0 +1,259 @@
+// The web station in Debian's chromium, headless: a whole testing typed as key
+// events, its screens pixel for pixel against the headless station's for the same
+// keys; the archive after a reload and a browser restart; the downloads; the
+// user's own portrait file; the key viewer; one station per browser; no request
+// to any other host.
+//
+// usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
+
+import { chromium } from 'playwright-core';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { keyScript, runHeadless } from './native_station.mjs';
+import { serve } from './static_server.mjs';
+
+const { values: options } = parseArgs({
+  options: { site: { type: 'string' }, build: { type: 'string' }, shots: { type: 'string' } },
+});
+if (!options.site || !options.build) {
+  console.error('usage: node browser_test.mjs --site SITE --build NATIVE_BUILD [--shots FOLDER]');
+  process.exit(2);
+}
+const site = path.resolve(options.site);
+const build = path.resolve(options.build);
+const vizora = path.join(build, 'src/station/vizora');
+const cyrkbd = path.join(build, 'src/station/cyrkbd');
+const archiveTool = path.join(build, 'src/tools/archive/vizora-archive');
+const picsTool = path.join(build, 'src/tools/pics/vizora-pics');
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vizora-browser-'));
+const expected = path.join(work, 'expected');
+fs.mkdirSync(expected);
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+  if (!ok) failures += 1;
+}
+
+// ---- What the headless station shows for the same keys.
+
+const repeat = (count, keys) => Array.from({ length: count }, () => keys).flat();
+const testing = [
+  { shot: 'title' },
+  { keys: ['Enter', 'ArrowRight'], shot: 'portrait' },
+  { keys: ['Enter', ...repeat(47, ['ArrowRight', 'Enter'])], shot: 'report' },
+  { keys: ['Space'], shot: 'report-end' },
+  { keys: ['KeyN'] },
+];
+const recall = [{ keys: ['KeyL', 'Digit1', 'Enter'], shot: 'recalled' }];
+const viewer = [
+  { shot: 'viewer' },
+  { keys: ['Alt+F10', 'KeyG', 'KeyH', 'KeyJ', 'Shift+KeyQ', 'Digit1'], shot: 'viewer-cyrillic' },
+];
+
+const nativeStation = path.join(work, 'native-station');
+const native = runHeadless(vizora, ['--dir', nativeStation], keyScript(testing, expected));
+check(native.status === 0, `the headless station ends the testing with status 0 (${native.status})`);
+runHeadless(vizora, ['--dir', nativeStation], keyScript(recall, expected));
+runHeadless(cyrkbd, ['--dir', path.join(work, 'native-viewer')], keyScript(viewer, expected));
+const nativeArchive = fs.readFileSync(path.join(nativeStation, 'VIZORA.DAT'));
+const nativeCsv = spawnSync(archiveTool, ['export', '--format', 'csv', path.join(nativeStation, 'VIZORA.DAT')], {
+  encoding: 'utf8',
+}).stdout;
+
+// A portrait file of the test's own: stripes for the title, a grey step for each portrait.
+function writePgm(file, width, height, grey) {
+  const header = Buffer.from(`P5\n${width} ${height}\n255\n`);
+  const pixels = Buffer.alloc(width * height);
+  for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) pixels[y * width + x] = grey(x, y);
+  fs.writeFileSync(file, Buffer.concat([header, pixels]));
+}
+const ownPictures = path.join(work, 'own-pictures');
+fs.mkdirSync(ownPictures);
+writePgm(path.join(work, 'own-title.pgm'), 64, 20, (x, y) => (((x + y) >> 2) % 2 ? 255 : 0));
+for (let i = 1; i <= 48; i++)
+  writePgm(path.join(ownPictures, `${String(i).padStart(2, '0')}.pgm`), 16, 16, (x) => (x * 16 + i * 5) % 256);
+const ownPic = path.join(work, 'Vizora.PIC');
+const built = spawnSync(
+  picsTool,
+  ['build', '--title', path.join(work, 'own-title.pgm'), '--portraits', ownPictures, '-o', ownPic],
+  { encoding: 'utf8' },
+);
+check(built.status === 0, `vizora-pics builds the test's own portrait file ${built.stderr}`);
+const ownStation = path.join(work, 'native-own');
+runHeadless(vizora, ['--dir', ownStation], '');
+fs.copyFileSync(ownPic, path.join(ownStation, 'Vizora.PIC'));
+runHeadless(vizora, ['--dir', ownStation], keyScript([{ shot: 'own-title' }], expected));
+
+// ---- The page.
+
+function onPath(name) {
+  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
+    const file = path.join(folder, name);
+    if (folder && fs.existsSync(file)) return file;
+  }
+  throw new Error(`${name} is not on PATH: run scripts/install-deps chromium`);
+}
+
+const { origin, server } = await serve(site);
+const profile = path.join(work, 'profile');
+const launchOptions = {
+  executablePath: onPath('chromium'),
+  headless: true,
+  acceptDownloads: true,
+  viewport: { width: 1100, height: 640 },
+  args: [
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+  ],
+};
+const foreign = [];
+const pageErrors = [];
+
+async function openBrowser() {
+  const context = await chromium.launchPersistentContext(profile, launchOptions);
+  context.on('request', (request) => {
+    if (!request.url().startsWith(origin + '/')) foreign.push(request.url());
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  return { context, page };
+}
+
+// The station waits for a key and has taken every key typed.
+async function settled(page, runs) {
+  await page.waitForFunction(
+    (runs) =>
+      document.body.dataset.station === 'waiting' &&
+      document.body.dataset.keys === '0' &&
+      Number(document.body.dataset.runs) >= runs,
+    runs,
+    { timeout: 30000, polling: 5 },
+  );
+}
+
+const runsOf = async (page) => Number(await page.evaluate(() => document.body.dataset.runs));
+
+// The canvas against a PNG screenshot of the headless station, byte for byte.
+async function compareScreen(page, name) {
+  const png = fs.readFileSync(path.join(expected, name + '.png')).toString('base64');
+  const result = await page.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), {
+      colorSpaceConversion: 'none',
+      premultiplyAlpha: 'none',
+    });
+    const decoded = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    decoded.drawImage(bitmap, 0, 0);
+    const want = decoded.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const canvas = document.getElementById('picture');
+    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < want.length; i++) if (want[i] !== got[i]) differing += 1;
+    return { differing, same: want.length === got.length, size: `${bitmap.width}x${bitmap.height}` };
+  }, png);
+  check(result.same && result.differing === 0, `${name}: the page's picture is the headless station's (${result.size}, ${result.differing} bytes differ)`);
+}
+
+async function typeSteps(page, steps, shots = {}) {
+  for (const step of steps) {
+    for (const chord of step.keys ?? []) {
+      await page.keyboard.press(chord);
+      await settledOrEnded(page);
+    }
+    if (step.shot) {
+      await compareScreen(page, step.shot);
+      if (options.shots && shots[step.shot]) await page.screenshot({ path: path.join(options.shots, shots[step.shot]) });
+    }
+  }
+}
+
+async function settledOrEnded(page) {
+  await page.waitForFunction(
+    () =>
+      (document.body.dataset.station === 'waiting' && document.body.dataset.keys === '0') ||
+      document.body.dataset.station === 'ended',
+    null,
+    { timeout: 30000, polling: 5 },
+  );
+}
+
+if (options.shots) fs.mkdirSync(options.shots, { recursive: true });
+
+try {
+  let { context, page } = await openBrowser();
+
+  const loading = Date.now();
+  await page.goto(origin + '/');
+  await settled(page, 1);
+  const toTitle = Date.now() - loading;
+
+  const typing = Date.now();
+  await typeSteps(page, testing, { title: 'title.png', portrait: 'portrait.png', report: 'report.png' });
+  const typed = Date.now() - typing;
+  await page.waitForFunction(() => document.body.dataset.station === 'ended');
+  check(true, 'the program ends after the testing');
+
+  // A second tab on the same station waits for this one.
+  const second = await context.newPage();
+  await second.goto(origin + '/');
+  await second.waitForFunction(() => document.body.dataset.station === 'elsewhere');
+  check((await second.textContent('#message')).includes('open in another tab'), 'a second tab says the station is open elsewhere');
+  await second.close();
+
+  await page.reload();
+  await settled(page, 1);
+  await typeSteps(page, recall);
+
+  // The archive outlives the browser.
+  await context.close();
+  ({ context, page } = await openBrowser());
+  await page.goto(origin + '/');
+  await settled(page, 1);
+  const download = async (button) => {
+    const [file] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+    return fs.readFileSync(await file.path());
+  };
+  const archive = await download('#download-archive');
+  check(archive.length === 48 && archive.equals(nativeArchive), `VIZORA.DAT after a browser restart: ${archive.length} bytes, the headless station's`);
+  const csv = (await download('#download-csv')).toString('utf8');
+  check(csv === nativeCsv, 'the CSV export is the archive tool\'s');
+  const report = await download('#download-report');
+  check(report.equals(fs.readFileSync(path.join(nativeStation, 'VIZORA.TMP'))), 'VIZORA.TMP is the headless station\'s');
+
+  // The user's own portrait file.
+  let runs = await runsOf(page);
+  await page.setInputFiles('#load-pictures', ownPic);
+  await settled(page, runs + 1);
+  await compareScreen(page, 'own-title');
+
+  // The key viewer, with the Cyrillic layout.
+  runs = await runsOf(page);
+  await page.selectOption('#program', 'cyrkbd');
+  await settled(page, runs + 1);
+  await typeSteps(page, viewer, { 'viewer-cyrillic': 'key-viewer.png' });
+  await page.selectOption('#program', 'vizora');
+  await context.close();
+
+  check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);
+  check(pageErrors.length === 0, `no error on the page ${pageErrors.join(' ')}`);
+  console.log(`time to the title screen: ${toTitle} ms`);
+  console.log(`a whole testing: ${typed} ms in the page (a key event each, waiting for each screen), ${native.milliseconds.toFixed(0)} ms headless`);
+} catch (error) {
+  console.error(error);
+  failures += 1;
+} finally {
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+process.exit(failures === 0 ? 0 : 1);
