@@ -51,6 +51,7 @@ const testing = [
   { keys: ['KeyN'] },
 ];
 const recall = [{ keys: ['KeyL', 'Digit1', 'Enter'], shot: 'recalled' }];
+const russian = [{ keys: ['Enter'], shot: 'portrait-ru' }];
 const viewer = [
   { shot: 'viewer' },
   { keys: ['Alt+F10', 'KeyG', 'KeyH', 'KeyJ', 'Shift+KeyQ', 'Digit1'], shot: 'viewer-cyrillic' },
@@ -61,6 +62,7 @@ const native = runHeadless(vizora, ['--dir', nativeStation], keyScript(testing, 
 check(native.status === 0, `the headless station ends the testing with status 0 (${native.status})`);
 runHeadless(vizora, ['--dir', nativeStation], keyScript(recall, expected));
 runHeadless(cyrkbd, ['--dir', path.join(work, 'native-viewer')], keyScript(viewer, expected));
+runHeadless(vizora, ['--dir', path.join(work, 'native-ru'), '--lang', 'ru'], keyScript(russian, expected));
 const nativeArchive = fs.readFileSync(path.join(nativeStation, 'VIZORA.DAT'));
 const nativeCsv = spawnSync(archiveTool, ['export', '--format', 'csv', path.join(nativeStation, 'VIZORA.DAT')], {
   encoding: 'utf8',
@@ -145,7 +147,7 @@ async function settled(page, runs) {
 const runsOf = async (page) => Number(await page.evaluate(() => document.body.dataset.runs));
 
 // The canvas against a PNG screenshot of the headless station, byte for byte.
-async function compareScreen(page, name) {
+async function differingBytes(page, name) {
   const png = fs.readFileSync(path.join(expected, name + '.png')).toString('base64');
   const result = await page.evaluate(async (png) => {
     const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
@@ -160,9 +162,14 @@ async function compareScreen(page, name) {
     const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let differing = 0;
     for (let i = 0; i < want.length; i++) if (want[i] !== got[i]) differing += 1;
-    return { differing, same: want.length === got.length, size: `${bitmap.width}x${bitmap.height}` };
+    return want.length === got.length ? differing : Infinity;
   }, png);
-  check(result.same && result.differing === 0, `${name}: the page's picture is the headless station's (${result.size}, ${result.differing} bytes differ)`);
+  return result;
+}
+
+async function compareScreen(page, name) {
+  const differing = await differingBytes(page, name);
+  check(differing === 0, `${name}: the page's picture is the headless station's (${differing} bytes differ)`);
 }
 
 async function typeSteps(page, steps, shots = {}) {
@@ -197,6 +204,7 @@ try {
   await page.goto(origin + '/');
   await settled(page, 1);
   const toTitle = Date.now() - loading;
+  check((await differingBytes(page, 'portrait')) > 0, 'the comparison tells the title from a portrait');
 
   const typing = Date.now();
   await typeSteps(page, testing, { title: 'title.png', portrait: 'portrait.png', report: 'report.png' });
@@ -242,7 +250,22 @@ try {
   await page.selectOption('#program', 'cyrkbd');
   await settled(page, runs + 1);
   await typeSteps(page, viewer, { 'viewer-cyrillic': 'key-viewer.png' });
+  runs = await runsOf(page);
   await page.selectOption('#program', 'vizora');
+  await settled(page, runs + 1);
+
+  // A new station directory, only once the user agrees: the archive goes, the data set comes.
+  page.once('dialog', (dialog) => dialog.dismiss());
+  await page.click('#new-station');
+  check((await download('#download-archive')).equals(nativeArchive), 'declining a new station keeps the archive');
+  runs = await runsOf(page);
+  await page.selectOption('#lang', 'ru');
+  page.once('dialog', (dialog) => dialog.accept());
+  await page.click('#new-station');
+  await settled(page, runs + 1);
+  await typeSteps(page, russian);
+  await page.click('#download-archive');
+  check((await page.textContent('#message')).includes('no VIZORA.DAT'), 'a new station has no archive');
   await context.close();
 
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);
