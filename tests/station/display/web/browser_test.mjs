@@ -50,7 +50,10 @@ const testing = [
   { keys: ['Space'], shot: 'report-end' },
   { keys: ['KeyN'] },
 ];
-const recall = [{ keys: ['KeyL', 'Digit1', 'Enter'], shot: 'recalled' }];
+const recall = (testing) => [{ keys: ['KeyL', `Digit${testing}`, 'Enter'], shot: `recalled-${testing}` }];
+// A second testing, every portrait rated neutral, up to the question after its
+// report, when the testing is in the archive.
+const secondTesting = [{ keys: ['Enter', ...repeat(48, ['Enter']), 'Space'], shot: 'second-end' }];
 const russian = [{ keys: ['Enter'], shot: 'portrait-ru' }];
 const viewer = [
   { shot: 'viewer' },
@@ -58,15 +61,21 @@ const viewer = [
 ];
 
 const nativeStation = path.join(work, 'native-station');
-const native = runHeadless(vizora, ['--dir', nativeStation], keyScript(testing, expected));
+const native = runHeadless(vizora, ['--dir', path.join(work, 'native-timed')], keyScript(testing.map(({ keys }) => ({ keys })), work));
 check(native.status === 0, `the headless station ends the testing with status 0 (${native.status})`);
-runHeadless(vizora, ['--dir', nativeStation], keyScript(recall, expected));
+runHeadless(vizora, ['--dir', nativeStation], keyScript(testing, expected));
+runHeadless(vizora, ['--dir', nativeStation], keyScript(recall(1), expected));
 runHeadless(cyrkbd, ['--dir', path.join(work, 'native-viewer')], keyScript(viewer, expected));
 runHeadless(vizora, ['--dir', path.join(work, 'native-ru'), '--lang', 'ru'], keyScript(russian, expected));
 const nativeArchive = fs.readFileSync(path.join(nativeStation, 'VIZORA.DAT'));
+const nativeReport = fs.readFileSync(path.join(nativeStation, 'VIZORA.TMP'));
 const nativeCsv = spawnSync(archiveTool, ['export', '--format', 'csv', path.join(nativeStation, 'VIZORA.DAT')], {
   encoding: 'utf8',
 }).stdout;
+runHeadless(vizora, ['--dir', nativeStation], keyScript(secondTesting, expected));
+runHeadless(vizora, ['--dir', nativeStation], keyScript(recall(2), expected));
+const nativeArchives = fs.readFileSync(path.join(nativeStation, 'VIZORA.DAT'));
+check(nativeArchives.length === 96, `the headless station keeps two testings (${nativeArchives.length} bytes)`);
 
 // A portrait file of the test's own: stripes for the title, a grey step for each portrait.
 function writePgm(file, width, height, grey) {
@@ -144,6 +153,23 @@ async function settled(page, runs) {
   );
 }
 
+// How long the station computes between its waits for a key, from now until asked.
+async function busyTime(page) {
+  await page.evaluate(() => {
+    window.busyTime = 0;
+    let since = null;
+    new MutationObserver(() => {
+      const state = document.body.dataset.station;
+      if (state === 'running' && since === null) since = performance.now();
+      if (state !== 'running' && since !== null) {
+        window.busyTime += performance.now() - since;
+        since = null;
+      }
+    }).observe(document.body, { attributes: true, attributeFilter: ['data-station'] });
+  });
+  return () => page.evaluate(() => window.busyTime);
+}
+
 const runsOf = async (page) => Number(await page.evaluate(() => document.body.dataset.runs));
 
 // The canvas against a PNG screenshot of the headless station, byte for byte.
@@ -206,41 +232,53 @@ try {
   const toTitle = Date.now() - loading;
   check((await differingBytes(page, 'portrait')) > 0, 'the comparison tells the title from a portrait');
 
+  const busy = await busyTime(page);
   const typing = Date.now();
   await typeSteps(page, testing, { title: 'title.png', portrait: 'portrait.png', report: 'report.png' });
   const typed = Date.now() - typing;
+  const computed = await busy();
   await page.waitForFunction(() => document.body.dataset.station === 'ended');
   check(true, 'the program ends after the testing');
 
-  // A second tab on the same station waits for this one.
+  // A second tab on the same station waits for this one, and takes over when it closes.
   const second = await context.newPage();
+  second.on('pageerror', (error) => pageErrors.push(error.message));
   await second.goto(origin + '/');
   await second.waitForFunction(() => document.body.dataset.station === 'elsewhere');
   check((await second.textContent('#message')).includes('open in another tab'), 'a second tab says the station is open elsewhere');
-  await second.close();
-
-  await page.reload();
+  await page.close();
+  page = second;
   await settled(page, 1);
-  await typeSteps(page, recall);
+  check(true, 'the second tab starts the station once the first is closed');
 
-  // The archive outlives the browser.
-  await context.close();
-  ({ context, page } = await openBrowser());
-  await page.goto(origin + '/');
-  await settled(page, 1);
   const download = async (button) => {
     const [file] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
     return fs.readFileSync(await file.path());
   };
   const archive = await download('#download-archive');
-  check(archive.length === 48 && archive.equals(nativeArchive), `VIZORA.DAT after a browser restart: ${archive.length} bytes, the headless station's`);
+  check(archive.length === 48 && archive.equals(nativeArchive), `VIZORA.DAT: ${archive.length} bytes, the headless station's`);
   const csv = (await download('#download-csv')).toString('utf8');
-  check(csv === nativeCsv, 'the CSV export is the archive tool\'s');
-  const report = await download('#download-report');
-  check(report.equals(fs.readFileSync(path.join(nativeStation, 'VIZORA.TMP'))), 'VIZORA.TMP is the headless station\'s');
+  check(csv === nativeCsv, "the CSV export is the archive tool's");
+  check((await download('#download-report')).equals(nativeReport), "VIZORA.TMP is the headless station's");
+
+  await page.reload();
+  await settled(page, 1);
+  await typeSteps(page, recall(1));
+
+  // The archive is stored before the next key is read: the browser closed at the report keeps the testing.
+  let runs = await runsOf(page);
+  await page.click('#restart');
+  await settled(page, runs + 1);
+  await typeSteps(page, secondTesting);
+  await context.close();
+  ({ context, page } = await openBrowser());
+  await page.goto(origin + '/');
+  await settled(page, 1);
+  await typeSteps(page, recall(2));
+  check((await differingBytes(page, 'recalled-1')) > 0, 'testing 2 is not testing 1');
 
   // The user's own portrait file.
-  let runs = await runsOf(page);
+  runs = await runsOf(page);
   await page.setInputFiles('#load-pictures', ownPic);
   await settled(page, runs + 1);
   await compareScreen(page, 'own-title');
@@ -257,7 +295,8 @@ try {
   // A new station directory, only once the user agrees: the archive goes, the data set comes.
   page.once('dialog', (dialog) => dialog.dismiss());
   await page.click('#new-station');
-  check((await download('#download-archive')).equals(nativeArchive), 'declining a new station keeps the archive');
+  const kept = await download('#download-archive');
+  check(kept.equals(nativeArchives), `declining a new station keeps the archive (${kept.length} bytes)`);
   runs = await runsOf(page);
   await page.selectOption('#lang', 'ru');
   page.once('dialog', (dialog) => dialog.accept());
@@ -271,7 +310,10 @@ try {
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);
   check(pageErrors.length === 0, `no error on the page ${pageErrors.join(' ')}`);
   console.log(`time to the title screen: ${toTitle} ms`);
-  console.log(`a whole testing: ${typed} ms in the page (a key event each, waiting for each screen), ${native.milliseconds.toFixed(0)} ms headless`);
+  console.log(
+    `a whole testing: ${typed} ms in the page driven key by key (the station busy ${computed.toFixed(0)} ms of it), ` +
+      `${native.milliseconds.toFixed(0)} ms headless`,
+  );
 } catch (error) {
   console.error(error);
   failures += 1;
