@@ -117,7 +117,7 @@ const launchOptions = {
   executablePath: onPath('chromium'),
   headless: true,
   acceptDownloads: true,
-  viewport: { width: 1100, height: 640 },
+  viewport: { width: 1280, height: 720 },
   args: [
     '--disable-gpu',
     '--disable-quic',

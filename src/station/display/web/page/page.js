@@ -100,8 +100,7 @@
     element('light-caps').classList.toggle('on', caps);
     element('light-num').classList.toggle('on', num);
     element('light-scroll').classList.toggle('on', scroll);
-    element('clock').classList.toggle('on', fastClock);
-    element('clock').textContent = fastClock ? 'fast clock' : 'normal clock';
+    element('light-clock').classList.toggle('on', fastClock);
   }
 
   let audio = null;
