@@ -277,6 +277,16 @@ try {
   await typeSteps(page, recall(2));
   check((await differingBytes(page, 'recalled-1')) > 0, 'testing 2 is not testing 1');
 
+  // Once loaded, the page needs no network.
+  await context.setOffline(true);
+  const fetchFails = () => fetch('index.html', { cache: 'no-store' }).then(() => false, () => true);
+  check(await page.evaluate(fetchFails), 'offline, the page can fetch nothing');
+  runs = await runsOf(page);
+  await page.click('#restart');
+  await settled(page, runs + 1);
+  await compareScreen(page, 'title');
+  await context.setOffline(false);
+
   // The user's own portrait file.
   runs = await runsOf(page);
   await page.setInputFiles('#load-pictures', ownPic);
@@ -288,6 +298,9 @@ try {
   await page.selectOption('#program', 'cyrkbd');
   await settled(page, runs + 1);
   await typeSteps(page, viewer, { 'viewer-cyrillic': 'key-viewer.png' });
+  await page.keyboard.press('CapsLock');
+  await settled(page, runs + 1);
+  check(await page.$eval('#light-caps', (light) => light.classList.contains('on')), 'Caps Lock lights its light');
   runs = await runsOf(page);
   await page.selectOption('#program', 'vizora');
   await settled(page, runs + 1);

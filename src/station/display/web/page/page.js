@@ -203,6 +203,17 @@
 
   const machineNames = { pc: 'PC', xt: 'XT', pcjr: 'PCjr', at: 'AT' };
 
+  // The station's code, fetched and compiled once: a restart works offline.
+  let stationCode = null;
+
+  function instantiateStation(imports, receive) {
+    stationCode ??= WebAssembly.compileStreaming(fetch('station.wasm'));
+    stationCode
+      .then((code) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)))
+      .catch((error) => say('The station cannot start: ' + error));
+    return {};
+  }
+
   async function start() {
     setState('starting');
     document.body.dataset.runs = Number(document.body.dataset.runs) + 1;
@@ -215,6 +226,7 @@
       page: hooksFor(current),
       thisProgram: program,
       noInitialRun: true,
+      instantiateWasm: instantiateStation,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
