@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "station/display.h"
+#include "station/display/display.h"
 
 namespace station {
 

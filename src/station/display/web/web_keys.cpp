@@ -1,44 +1,121 @@
 #include "station/display/web/web_keys.h"
 
+#include "pc/scan_codes.h"
+#include "station/script/key_names.h"
+
 namespace station {
 
 namespace {
 
-constexpr std::uint8_t Break = 0x80, LeftShift = 0x2A, Ctrl = 0x1D, NumLock = 0x45, ScrollLock = 0x46, PrtSc = 0x37,
-                       SysReq = 0x54;
+namespace scan = pc::scan;
 
 struct KeyRow {
   std::string_view code;
   std::uint8_t scan;
 };
 
+// The window's table, by the names the browser gives the same places
+// (KeyboardEvent.code); the SysRq place is Alt with Print Screen.
 constexpr KeyRow Keys[] = {
-    {"Escape", 0x01}, {"Digit1", 0x02}, {"Digit2", 0x03}, {"Digit3", 0x04},
-    {"Digit4", 0x05}, {"Digit5", 0x06}, {"Digit6", 0x07}, {"Digit7", 0x08},
-    {"Digit8", 0x09}, {"Digit9", 0x0A}, {"Digit0", 0x0B}, {"Minus", 0x0C},
-    {"Equal", 0x0D}, {"Backspace", 0x0E}, {"Tab", 0x0F},
-    {"KeyQ", 0x10}, {"KeyW", 0x11}, {"KeyE", 0x12}, {"KeyR", 0x13},
-    {"KeyT", 0x14}, {"KeyY", 0x15}, {"KeyU", 0x16}, {"KeyI", 0x17},
-    {"KeyO", 0x18}, {"KeyP", 0x19}, {"BracketLeft", 0x1A}, {"BracketRight", 0x1B},
-    {"Enter", 0x1C}, {"NumpadEnter", 0x1C}, {"ControlLeft", 0x1D}, {"ControlRight", 0x1D},
-    {"KeyA", 0x1E}, {"KeyS", 0x1F}, {"KeyD", 0x20}, {"KeyF", 0x21},
-    {"KeyG", 0x22}, {"KeyH", 0x23}, {"KeyJ", 0x24}, {"KeyK", 0x25},
-    {"KeyL", 0x26}, {"Semicolon", 0x27}, {"Quote", 0x28}, {"Backquote", 0x29},
-    {"ShiftLeft", 0x2A}, {"Backslash", 0x2B}, {"IntlBackslash", 0x2B},
-    {"KeyZ", 0x2C}, {"KeyX", 0x2D}, {"KeyC", 0x2E}, {"KeyV", 0x2F},
-    {"KeyB", 0x30}, {"KeyN", 0x31}, {"KeyM", 0x32}, {"Comma", 0x33},
-    {"Period", 0x34}, {"Slash", 0x35}, {"NumpadDivide", 0x35}, {"ShiftRight", 0x36},
-    {"NumpadMultiply", 0x37}, {"AltLeft", 0x38}, {"AltRight", 0x38}, {"Space", 0x39},
-    {"CapsLock", 0x3A}, {"F1", 0x3B}, {"F2", 0x3C}, {"F3", 0x3D},
-    {"F4", 0x3E}, {"F5", 0x3F}, {"F6", 0x40}, {"F7", 0x41},
-    {"F8", 0x42}, {"F9", 0x43}, {"F10", 0x44}, {"NumLock", 0x45},
-    {"ScrollLock", 0x46}, {"Numpad7", 0x47}, {"Home", 0x47}, {"Numpad8", 0x48},
-    {"ArrowUp", 0x48}, {"Numpad9", 0x49}, {"PageUp", 0x49}, {"NumpadSubtract", 0x4A},
-    {"Numpad4", 0x4B}, {"ArrowLeft", 0x4B}, {"Numpad5", 0x4C}, {"Numpad6", 0x4D},
-    {"ArrowRight", 0x4D}, {"NumpadAdd", 0x4E}, {"Numpad1", 0x4F}, {"End", 0x4F},
-    {"Numpad2", 0x50}, {"ArrowDown", 0x50}, {"Numpad3", 0x51}, {"PageDown", 0x51},
-    {"Numpad0", 0x52}, {"Insert", 0x52}, {"NumpadDecimal", 0x53}, {"Delete", 0x53},
-    {"NumpadComma", 0x53},
+    {"Escape", scan::Esc},
+    {"Digit1", scan::Digit1},
+    {"Digit2", scan::Digit2},
+    {"Digit3", scan::Digit3},
+    {"Digit4", scan::Digit4},
+    {"Digit5", scan::Digit5},
+    {"Digit6", scan::Digit6},
+    {"Digit7", scan::Digit7},
+    {"Digit8", scan::Digit8},
+    {"Digit9", scan::Digit9},
+    {"Digit0", scan::Digit0},
+    {"Minus", scan::Minus},
+    {"Equal", scan::Equals},
+    {"Backspace", scan::Backspace},
+    {"Tab", scan::Tab},
+    {"KeyQ", scan::Q},
+    {"KeyW", scan::W},
+    {"KeyE", scan::E},
+    {"KeyR", scan::R},
+    {"KeyT", scan::T},
+    {"KeyY", scan::Y},
+    {"KeyU", scan::U},
+    {"KeyI", scan::I},
+    {"KeyO", scan::O},
+    {"KeyP", scan::P},
+    {"BracketLeft", scan::LeftBracket},
+    {"BracketRight", scan::RightBracket},
+    {"Enter", scan::Enter},
+    {"NumpadEnter", scan::Enter},
+    {"ControlLeft", scan::Ctrl},
+    {"ControlRight", scan::Ctrl},
+    {"KeyA", scan::A},
+    {"KeyS", scan::S},
+    {"KeyD", scan::D},
+    {"KeyF", scan::F},
+    {"KeyG", scan::G},
+    {"KeyH", scan::H},
+    {"KeyJ", scan::J},
+    {"KeyK", scan::K},
+    {"KeyL", scan::L},
+    {"Semicolon", scan::Semicolon},
+    {"Quote", scan::Quote},
+    {"Backquote", scan::Grave},
+    {"ShiftLeft", scan::LeftShift},
+    {"Backslash", scan::Backslash},
+    {"IntlBackslash", scan::Backslash},
+    {"KeyZ", scan::Z},
+    {"KeyX", scan::X},
+    {"KeyC", scan::C},
+    {"KeyV", scan::V},
+    {"KeyB", scan::B},
+    {"KeyN", scan::N},
+    {"KeyM", scan::M},
+    {"Comma", scan::Comma},
+    {"Period", scan::Period},
+    {"Slash", scan::Slash},
+    {"NumpadDivide", scan::Slash},
+    {"ShiftRight", scan::RightShift},
+    {"NumpadMultiply", scan::PrtSc},
+    {"AltLeft", scan::Alt},
+    {"AltRight", scan::Alt},
+    {"Space", scan::Space},
+    {"CapsLock", scan::CapsLock},
+    {"F1", scan::F1},
+    {"F2", scan::F2},
+    {"F3", scan::F3},
+    {"F4", scan::F4},
+    {"F5", scan::F5},
+    {"F6", scan::F6},
+    {"F7", scan::F7},
+    {"F8", scan::F8},
+    {"F9", scan::F9},
+    {"F10", scan::F10},
+    {"NumLock", scan::NumLock},
+    {"ScrollLock", scan::ScrollLock},
+    {"Numpad7", scan::Keypad7},
+    {"Home", scan::Home},
+    {"Numpad8", scan::Keypad8},
+    {"ArrowUp", scan::Up},
+    {"Numpad9", scan::Keypad9},
+    {"PageUp", scan::PgUp},
+    {"NumpadSubtract", scan::KeypadMinus},
+    {"Numpad4", scan::Keypad4},
+    {"ArrowLeft", scan::Left},
+    {"Numpad5", scan::Keypad5},
+    {"Numpad6", scan::Keypad6},
+    {"ArrowRight", scan::Right},
+    {"NumpadAdd", scan::KeypadPlus},
+    {"Numpad1", scan::Keypad1},
+    {"End", scan::End},
+    {"Numpad2", scan::Keypad2},
+    {"ArrowDown", scan::Down},
+    {"Numpad3", scan::Keypad3},
+    {"PageDown", scan::PgDn},
+    {"Numpad0", scan::Keypad0},
+    {"Insert", scan::Ins},
+    {"NumpadDecimal", scan::KeypadDot},
+    {"Delete", scan::Del},
+    {"NumpadComma", scan::KeypadDot},
 };
 
 }  // namespace
@@ -47,18 +124,17 @@ std::vector<std::uint8_t> BrowserKeyBytes(std::string_view code, bool down, bool
   // Pause is Ctrl+NumLock, and Break (Ctrl with Pause) Ctrl+ScrollLock: the whole chord on the press.
   if (code == "Pause") {
     if (!down) return {};
-    const std::uint8_t lock = ctrlHeld ? ScrollLock : NumLock;
-    if (ctrlHeld) return {lock, static_cast<std::uint8_t>(lock | Break)};
-    return {Ctrl, lock, static_cast<std::uint8_t>(lock | Break), static_cast<std::uint8_t>(Ctrl | Break)};
+    if (ctrlHeld) return Chord({scan::ScrollLock});
+    return Chord({scan::Ctrl, scan::NumLock});
   }
   // Print Screen, and SysRq (Alt with it): the whole chord on the press.
   if (code == "PrintScreen") {
     if (!down) return {};
-    if (altHeld) return {SysReq, static_cast<std::uint8_t>(SysReq | Break)};
-    return {LeftShift, PrtSc, static_cast<std::uint8_t>(PrtSc | Break), static_cast<std::uint8_t>(LeftShift | Break)};
+    if (altHeld) return Chord({scan::SysReq});
+    return Chord({scan::LeftShift, scan::PrtSc});
   }
   for (const KeyRow& row : Keys)
-    if (row.code == code) return {static_cast<std::uint8_t>(down ? row.scan : row.scan | Break)};
+    if (row.code == code) return {down ? row.scan : scan::BreakOf(row.scan)};
   return {};
 }
 
