@@ -228,19 +228,27 @@
       noInitialRun: true,
       instantiateWasm: instantiateStation,
       print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      printErr: (text) => {
+        console.warn(text);
+        current.problem = text;
+      },
     });
     current.module = module;
     module.FS.mkdir(StorageRoot);
     module.FS.mount(module.FS.filesystems.IDBFS, {}, StorageRoot);
-    await store(module, true);
-    current.stored = snapshot(module);
     const name = program === 'cyrkbd' ? 'the cyrkbd key viewer' : 'vizora';
     say(`${name} on an ${machineNames[chosen('machine')]}.`);
+    try {
+      await store(module, true);
+    } catch (error) {
+      say(`The browser keeps no files for this page (${error}): the station directory lasts only while the tab is open.`);
+    }
+    current.stored = snapshot(module);
     current.ended.then((status) => {
       if (current.stopping) return;
       setState('ended');
-      say(`${name} has ended (status ${status}). Restart starts it again.`);
+      const problem = current.problem ? ` ${current.problem}.` : '';
+      say(`${name} has ended (status ${status}).${problem} Restart starts it again.`);
     });
     module.callMain(['--dir', StationDirectory, '--machine', chosen('machine'), '--lang', chosen('lang')]);
     screen.focus();
