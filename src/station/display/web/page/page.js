@@ -56,7 +56,12 @@
     return key;
   }
 
-  screen.addEventListener('keydown', (event) => {
+  // The PC has the keyboard, unless a control of the bar has the focus.
+  const bar = document.querySelector('.bar');
+  const forThePc = (event) => !bar.contains(event.target);
+
+  document.addEventListener('keydown', (event) => {
+    if (!forThePc(event)) return;
     event.preventDefault();
     startAudio();
     if (event.code === 'F11') {
@@ -70,15 +75,20 @@
     held.add(event.code);
     queueKey(event.code, true, event);  // a repeat sends the make code again, as typematic
   });
-  screen.addEventListener('keyup', (event) => {
+  document.addEventListener('keyup', (event) => {
+    if (!forThePc(event)) return;
     event.preventDefault();
     if (!held.delete(event.code) && event.code !== 'PrintScreen') return;
     queueKey(event.code, false, event);
   });
-  screen.addEventListener('blur', () => {
+
+  // Keys held when the keyboard goes elsewhere are released, as the window does.
+  function releaseHeldKeys() {
     for (const code of held) queueKey(code, false, { ctrlKey: false, altKey: false });
     held.clear();
-  });
+  }
+  window.addEventListener('blur', releaseHeldKeys);
+  bar.addEventListener('focusin', releaseHeldKeys);
   screen.addEventListener('pointerdown', () => screen.focus());
 
   // ---- Picture, cursor, lights and beep.
