@@ -260,7 +260,8 @@
       const problem = current.problem ? ` ${current.problem}.` : '';
       say(`${name} has ended (status ${status}).${problem} Restart starts it again.`);
     });
-    module.callMain(['--dir', StationDirectory, '--machine', chosen('machine'), '--lang', chosen('lang')]);
+    const options = ['--dir', StationDirectory, '--machine', chosen('machine'), '--lang', chosen('lang')];
+    module.callMain(['--display', 'window', ...options]);  // the page is the station's window
     screen.focus();
   }
 
