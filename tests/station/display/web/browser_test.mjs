@@ -133,6 +133,15 @@ const pageErrors = [];
 
 async function openBrowser() {
   const context = await chromium.launchPersistentContext(profile, launchOptions);
+  // Counts the beeps the page sounds, through the browser's own Web Audio.
+  await context.addInitScript(() => {
+    const tone = AudioContext.prototype.createOscillator;
+    window.beeps = 0;
+    AudioContext.prototype.createOscillator = function () {
+      window.beeps += 1;
+      return tone.call(this);
+    };
+  });
   context.on('request', (request) => {
     if (!request.url().startsWith(origin + '/')) foreign.push(request.url());
   });
@@ -301,6 +310,14 @@ try {
   await page.keyboard.press('CapsLock');
   await settled(page, runs + 1);
   check(await page.$eval('#light-caps', (light) => light.classList.contains('on')), 'Caps Lock lights its light');
+  // Keys typed faster than the viewer reads them overflow the keyboard buffer: the driver beeps.
+  const beepsBefore = await page.evaluate(() => window.beeps);
+  await page.evaluate(() => {
+    for (let i = 0; i < 20; i++)
+      for (const type of ['keydown', 'keyup']) document.dispatchEvent(new KeyboardEvent(type, { code: 'KeyA' }));
+  });
+  await settled(page, runs + 1);
+  check((await page.evaluate(() => window.beeps)) > beepsBefore, 'a full keyboard buffer beeps through Web Audio');
   runs = await runsOf(page);
   await page.selectOption('#program', 'vizora');
   await settled(page, runs + 1);

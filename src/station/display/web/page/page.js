@@ -7,7 +7,7 @@
   const StorageRoot = '/storage';
   const StationDirectory = StorageRoot + '/station';
   const LockName = 'vizora station';
-  const Width = 640, Height = 200, Columns = 80, Rows = 25;
+  const Width = 640, Height = 200, Columns = 80, CellHeight = 8;
   const BeepHertz = 900, BeepSeconds = 0.1;
 
   const element = (id) => document.getElementById(id);
@@ -34,6 +34,9 @@
     element('message').textContent = text;
   }
 
+  // The station's state on the page's body, with the keys it has yet to take and the
+  // runs started, for whoever watches the page (its test does): starting, running,
+  // waiting (for a key), ended, or elsewhere (open in another tab).
   function setState(state) {
     document.body.dataset.station = state;
   }
@@ -98,11 +101,12 @@
     picture.putImageData(frame, 0, 0);
   }
 
+  // The text cursor: two lines at the foot of its cell, in the cell's colour.
   function showCursor(column, row, red, green, blue) {
     cursor.hidden = column < 0;
     if (column < 0) return;
     cursor.style.left = (column / Columns) * 100 + '%';
-    cursor.style.top = ((row * 8 + 6) / Height) * 100 + '%';
+    cursor.style.top = (((row + 1) * CellHeight - 2) / Height) * 100 + '%';
     cursor.style.background = `rgb(${red}, ${green}, ${blue})`;
   }
 
