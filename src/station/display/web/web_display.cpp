@@ -7,6 +7,7 @@
 #include "pc/bios_data_area.h"
 #include "pc/cga.h"
 #include "pc/machine_events.h"
+#include "pc/video_service.h"
 #include "station/display/web/web_keys.h"
 
 namespace station {
@@ -67,7 +68,8 @@ void WebDisplay::Show(const pc::Machine& machine) {
   }
   ShowLights(machine);
   ShowCursor(machine);
-  machine.Video().RenderRgba(machine.AddressSpace(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(next_.data(), next_.size()));
+  machine.Video().RenderRgba(machine.AddressSpace(),
+                             std::span<std::uint8_t, pc::Cga::Pixels * 4>(next_.data(), next_.size()));
   if (next_ == frame_) return;
   frame_ = next_;
   PageShowFrame(frame_.data(), static_cast<int>(frame_.size()));
@@ -78,11 +80,11 @@ void WebDisplay::Show(const pc::Machine& machine) {
 void WebDisplay::ShowCursor(const pc::Machine& machine) {
   const std::uint16_t cursor = machine.AddressSpace().Word(pc::bda::At(pc::bda::CursorPositions));
   const int column = cursor & 0xFF, row = cursor >> 8U;
-  const bool shown = !machine.Video().ShowsGraphics() && column < 80 && row < 25;
+  const bool shown = !machine.Video().ShowsGraphics() && column < pc::TextColumns && row < pc::TextRows;
+  const int cell = row * pc::TextColumns + column;
   const std::uint8_t attribute =
-      shown ? machine.AddressSpace().Byte({pc::Cga::VideoSegment, static_cast<std::uint16_t>((row * 80 + column) * 2 + 1)})
-            : 0;
-  const int state = shown ? (row * 80 + column) * 16 + (attribute & 0x0F) : -1;
+      shown ? machine.AddressSpace().Byte({pc::Cga::VideoSegment, static_cast<std::uint16_t>(cell * 2 + 1)}) : 0;
+  const int state = shown ? cell * 16 + (attribute & 0x0F) : -1;
   if (state == cursor_) return;
   cursor_ = state;
   if (!shown) {

@@ -61,7 +61,8 @@ const viewer = [
 ];
 
 const nativeStation = path.join(work, 'native-station');
-const native = runHeadless(vizora, ['--dir', path.join(work, 'native-timed')], keyScript(testing.map(({ keys }) => ({ keys })), work));
+const unshot = testing.map(({ keys }) => ({ keys }));
+const native = runHeadless(vizora, ['--dir', path.join(work, 'native-timed')], keyScript(unshot, work));
 check(native.status === 0, `the headless station ends the testing with status 0 (${native.status})`);
 runHeadless(vizora, ['--dir', nativeStation], keyScript(testing, expected));
 runHeadless(vizora, ['--dir', nativeStation], keyScript(recall(1), expected));
@@ -215,7 +216,8 @@ async function typeSteps(page, steps, shots = {}) {
     }
     if (step.shot) {
       await compareScreen(page, step.shot);
-      if (options.shots && shots[step.shot]) await page.screenshot({ path: path.join(options.shots, shots[step.shot]) });
+      if (options.shots && shots[step.shot])
+        await page.screenshot({ path: path.join(options.shots, shots[step.shot]) });
     }
   }
 }
@@ -254,7 +256,8 @@ try {
   second.on('pageerror', (error) => pageErrors.push(error.message));
   await second.goto(origin + '/');
   await second.waitForFunction(() => document.body.dataset.station === 'elsewhere');
-  check((await second.textContent('#message')).includes('open in another tab'), 'a second tab says the station is open elsewhere');
+  const elsewhere = await second.textContent('#message');
+  check(elsewhere.includes('open in another tab'), 'a second tab says the station is open elsewhere');
   await page.close();
   page = second;
   await settled(page, 1);
@@ -265,7 +268,10 @@ try {
     return fs.readFileSync(await file.path());
   };
   const archive = await download('#download-archive');
-  check(archive.length === 48 && archive.equals(nativeArchive), `VIZORA.DAT: ${archive.length} bytes, the headless station's`);
+  check(
+    archive.length === 48 && archive.equals(nativeArchive),
+    `VIZORA.DAT: ${archive.length} bytes, the headless station's`,
+  );
   const csv = (await download('#download-csv')).toString('utf8');
   check(csv === nativeCsv, "the CSV export is the archive tool's");
   check((await download('#download-report')).equals(nativeReport), "VIZORA.TMP is the headless station's");

@@ -255,7 +255,8 @@
     try {
       await store(module, true);
     } catch (error) {
-      say(`The browser keeps no files for this page (${error}): the station directory lasts only while the tab is open.`);
+      say(`The browser keeps no files for this page (${error}): ` +
+        'the station directory lasts only while the tab is open.');
     }
     current.stored = snapshot(module);
     current.ended.then((status) => {
