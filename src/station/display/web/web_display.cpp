@@ -106,9 +106,13 @@ void WebDisplay::ShowLights(const pc::Machine& machine) {
                  toggles & pc::bda::shift::ScrollLock, fastClock ? 1 : 0);
 }
 
+void WebDisplay::KeepFiles() {
+  if (PageFilesChanged() != 0) PageKeepFiles();
+}
+
 bool WebDisplay::TypeWaitingKeys(pc::Machine& machine) {
   if (PageStopRequested() != 0) throw pc::PowerOff{};
-  if (PageFilesChanged() != 0) PageKeepFiles();
+  KeepFiles();
   bool typed = false;
   std::array<char, 32> code{};
   int ctrlHeld = 0, altHeld = 0;
@@ -120,8 +124,11 @@ bool WebDisplay::TypeWaitingKeys(pc::Machine& machine) {
   return typed;
 }
 
+// The page hears of the wait only once the files are stored: a tab closed at the
+// screen the program waits on loses nothing.
 void WebDisplay::WaitForInput(pc::Machine& machine) {
   Show(machine);
+  KeepFiles();
   PageWaiting(1);
   while (!TypeWaitingKeys(machine)) {
     PageWaitForKey(WaitSlice);

@@ -24,6 +24,8 @@ class WebDisplay final : public Display {
   void Show(const pc::Machine& machine);
   void ShowCursor(const pc::Machine& machine);
   void ShowLights(const pc::Machine& machine);
+  // Stores the station directory in the browser if anything in it changed.
+  void KeepFiles();
   // True when it typed something.
   bool TypeWaitingKeys(pc::Machine& machine);
 
