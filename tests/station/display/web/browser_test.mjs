@@ -1,8 +1,9 @@
 // The web station in Debian's chromium, headless: a whole testing typed as key
 // events, its screens pixel for pixel against the headless station's for the same
 // keys; the archive after a reload and a browser restart; the downloads; the
-// user's own portrait file; the key viewer; one station per browser; no request
-// to any other host.
+// user's own portrait and text files; the key viewer, its lights and beep; full
+// screen; a new station directory; one station per browser; the page offline, and
+// no request to any other host.
 //
 // usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
 
@@ -11,6 +12,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { keyScript, runHeadless } from './native_station.mjs';
@@ -101,6 +103,11 @@ const ownStation = path.join(work, 'native-own');
 runHeadless(vizora, ['--dir', ownStation], '');
 fs.copyFileSync(ownPic, path.join(ownStation, 'Vizora.PIC'));
 runHeadless(vizora, ['--dir', ownStation], keyScript([{ shot: 'own-title' }], expected));
+// The user's own texts: the Russian set's, in a station of the test's own portraits.
+const ownTexts = fileURLToPath(new URL('../../../../data/ru/Vizora.txt', import.meta.url));
+const ownPortrait = [{ keys: ['Enter'], shot: 'own-portrait' }];
+fs.copyFileSync(ownTexts, path.join(ownStation, 'Vizora.txt'));
+runHeadless(vizora, ['--dir', ownStation], keyScript(ownPortrait, expected));
 
 // ---- The page.
 
@@ -327,6 +334,17 @@ try {
   runs = await runsOf(page);
   await page.selectOption('#program', 'vizora');
   await settled(page, runs + 1);
+  runs = await runsOf(page);
+  await page.setInputFiles('#load-texts', ownTexts);
+  await settled(page, runs + 1);
+  await typeSteps(page, ownPortrait);
+
+  // Full screen on request, and back.
+  await page.click('#full-screen');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'monitor');
+  await page.click('#full-screen');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  check(true, 'the picture goes full screen and back');
 
   // A new station directory, only once the user agrees: the archive goes, the data set comes.
   page.once('dialog', (dialog) => dialog.dismiss());
