@@ -27,10 +27,9 @@ if (!options.site || !options.build) {
 }
 const site = path.resolve(options.site);
 const build = path.resolve(options.build);
-const vizora = path.join(build, 'src/station/vizora');
-const cyrkbd = path.join(build, 'src/station/cyrkbd');
-const archiveTool = path.join(build, 'src/tools/archive/vizora-archive');
-const picsTool = path.join(build, 'src/tools/pics/vizora-pics');
+const [vizora, cyrkbd, archiveTool, picsTool] = ['vizora', 'cyrkbd', 'vizora-archive', 'vizora-pics'].map((name) =>
+  path.join(build, 'bin', name),
+);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vizora-browser-'));
 const expected = path.join(work, 'expected');
@@ -72,9 +71,10 @@ runHeadless(cyrkbd, ['--dir', path.join(work, 'native-viewer')], keyScript(viewe
 runHeadless(vizora, ['--dir', path.join(work, 'native-ru'), '--lang', 'ru'], keyScript(russian, expected));
 const nativeArchive = fs.readFileSync(path.join(nativeStation, 'VIZORA.DAT'));
 const nativeReport = fs.readFileSync(path.join(nativeStation, 'VIZORA.TMP'));
-const nativeCsv = spawnSync(archiveTool, ['export', '--format', 'csv', path.join(nativeStation, 'VIZORA.DAT')], {
-  encoding: 'utf8',
-}).stdout;
+const archiveFile = path.join(nativeStation, 'VIZORA.DAT');
+const exported = spawnSync(archiveTool, ['export', '--format', 'csv', '--file', archiveFile], { encoding: 'utf8' });
+const nativeCsv = exported.stdout;
+check(nativeCsv.split('\n').length === 3, 'the archive tool exports the testing as a header and one row');
 runHeadless(vizora, ['--dir', nativeStation], keyScript(secondTesting, expected));
 runHeadless(vizora, ['--dir', nativeStation], keyScript(recall(2), expected));
 const nativeArchives = fs.readFileSync(path.join(nativeStation, 'VIZORA.DAT'));

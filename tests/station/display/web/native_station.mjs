@@ -41,7 +41,7 @@ export function keyScript(steps, folder) {
     .join('\n');
 }
 
-// Runs a station executable headless; gives its status and how long it took.
+// Runs a station executable headless; gives its status, its messages and how long it took.
 export function runHeadless(executable, args, script) {
   const started = process.hrtime.bigint();
   const run = spawnSync(executable, ['--display', 'none', '--keys', '-', ...args], {
@@ -50,6 +50,5 @@ export function runHeadless(executable, args, script) {
   });
   const milliseconds = Number(process.hrtime.bigint() - started) / 1e6;
   if (run.error) throw run.error;
-  if (run.stderr) process.stderr.write(run.stderr);
-  return { status: run.status, milliseconds };
+  return { status: run.status, milliseconds, messages: run.stderr };
 }
