@@ -244,6 +244,7 @@
       print: (text) => console.log(text),
       printErr: (text) => {
         console.warn(text);
+        say(text);
         current.problem = text;
       },
     });
@@ -262,7 +263,7 @@
     current.ended.then((status) => {
       if (current.stopping) return;
       setState('ended');
-      const problem = current.problem ? ` ${current.problem}.` : '';
+      const problem = status !== 0 && current.problem ? ` ${current.problem}.` : '';
       say(`${name} has ended (status ${status}).${problem} Restart starts it again.`);
     });
     const options = ['--dir', StationDirectory, '--machine', chosen('machine'), '--lang', chosen('lang')];
