@@ -40,6 +40,12 @@ bool IsReadOnly(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Positions never pass MaxPosition, so they fit DOS's 32 bits.
+std::uint32_t PositionOf(int fd) {
+  const off_t here = ::lseek(fd, 0, SEEK_CUR);
+  return here < 0 ? 0 : static_cast<std::uint32_t>(here);
+}
+
 }  // namespace
 
 std::optional<std::string> DosFiles::CanonicalName(std::string_view name) {
@@ -77,7 +83,7 @@ DosResult<std::uint16_t> DosFiles::Create(std::string_view name) {
   if (std::filesystem::is_directory(host)) return DosError::AccessDenied;
   const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return FromErrno(errno);
-  return Adopt(fd, OpenMode::ReadWrite);
+  return Adopt(fd, OpenMode::ReadWrite, *CanonicalName(name));
 }
 
 DosResult<std::uint16_t> DosFiles::Open(std::string_view name, std::uint8_t accessCode) {
@@ -92,18 +98,23 @@ DosResult<std::uint16_t> DosFiles::Open(std::string_view name, std::uint8_t acce
   const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return FromErrno(errno);
-  return Adopt(fd, mode);
+  return Adopt(fd, mode, *CanonicalName(name));
 }
 
-DosResult<std::uint16_t> DosFiles::Adopt(int fd, OpenMode mode) {
+DosResult<std::uint16_t> DosFiles::Adopt(int fd, OpenMode mode, std::string name) {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].fd < 0) {
-      files_[i] = OpenFile{fd, mode};
+      files_[i] = OpenFile{fd, mode, std::move(name)};
+      Report(FileEvent::Kind::Opened, files_[i], 0, 0);
       return static_cast<std::uint16_t>(FirstFileHandle + i);
     }
   }
   ::close(fd);
   return DosError::TooManyOpenFiles;
+}
+
+void DosFiles::Report(FileEvent::Kind kind, const OpenFile& file, std::uint32_t position, std::uint16_t count) const {
+  if (observer_ != nullptr) observer_->OnFileEvent({kind, file.name, position, count});
 }
 
 DosFiles::OpenFile* DosFiles::Find(std::uint16_t handle) {
@@ -124,8 +135,10 @@ DosResult<std::uint16_t> DosFiles::Read(std::uint16_t handle, std::span<std::uin
   OpenFile* file = Find(handle);
   if (file == nullptr) return DosError::InvalidHandle;
   if (file->mode == OpenMode::Write) return DosError::AccessDenied;
+  const std::uint32_t position = observer_ != nullptr ? PositionOf(file->fd) : 0;
   const ssize_t count = ::read(file->fd, into.data(), into.size());
   if (count < 0) return DosError::AccessDenied;
+  Report(FileEvent::Kind::Read, *file, position, static_cast<std::uint16_t>(count));
   return static_cast<std::uint16_t>(count);
 }
 
@@ -147,6 +160,7 @@ DosResult<std::uint16_t> DosFiles::Write(std::uint16_t handle, std::span<const s
   const ssize_t count = room == 0 ? 0 : ::write(file->fd, from.data(), static_cast<std::size_t>(room));
   if (count < 0) return DosError::AccessDenied;
   if (freeBytes_) *freeBytes_ -= static_cast<std::uint64_t>(count);
+  Report(FileEvent::Kind::Written, *file, static_cast<std::uint32_t>(position), static_cast<std::uint16_t>(count));
   return static_cast<std::uint16_t>(count);
 }
 

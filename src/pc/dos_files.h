@@ -28,6 +28,22 @@ enum class SeekOrigin : std::uint8_t { Start = 0, Current = 1, End = 2 };
 template <typename T>
 using DosResult = std::variant<T, DosError>;
 
+// What a program did with a file, for the host that watches the PC from outside.
+struct FileEvent {
+  enum class Kind : std::uint8_t { Opened, Read, Written };
+  Kind kind;
+  std::string_view name;       // the upper-case 8.3 DOS name
+  std::uint32_t position = 0;  // where the bytes read or written began
+  std::uint16_t count = 0;     // how many bytes were read or written
+};
+
+class FileObserver {
+ public:
+  virtual ~FileObserver() = default;
+  // Called after each open or create that gave a handle, and each read or write.
+  virtual void OnFileEvent(const FileEvent& event) = 0;
+};
+
 // The files of the PC's current directory, kept in one host folder. Names are
 // DOS 8.3 names, case-insensitive; anything else (a drive, a path, "..", a
 // character DOS does not allow, a name longer than 8.3) is refused as path not
@@ -61,6 +77,10 @@ class DosFiles {
   DosResult<std::uint32_t> Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset);
   void CloseAll();
 
+  void SetObserver(FileObserver* observer) { observer_ = observer; }
+  // The host file that a DOS name opens, or its error.
+  DosResult<std::filesystem::path> HostFile(std::string_view name) const { return Resolve(name, false); }
+
   // Limits what can still be written, as a disk with that much room left.
   void SetFreeDiskBytes(std::optional<std::uint64_t> bytes) { freeBytes_ = bytes; }
   const std::filesystem::path& Folder() const { return folder_; }
@@ -72,15 +92,18 @@ class DosFiles {
   struct OpenFile {
     int fd = -1;
     OpenMode mode = OpenMode::Read;
+    std::string name;  // upper case, for the observer
   };
 
   DosResult<std::filesystem::path> Resolve(std::string_view name, bool forCreate) const;
-  DosResult<std::uint16_t> Adopt(int fd, OpenMode mode);
+  DosResult<std::uint16_t> Adopt(int fd, OpenMode mode, std::string name);
+  void Report(FileEvent::Kind kind, const OpenFile& file, std::uint32_t position, std::uint16_t count) const;
   OpenFile* Find(std::uint16_t handle);
 
   std::filesystem::path folder_;
   std::array<OpenFile, MaxOpenFiles> files_{};
   std::optional<std::uint64_t> freeBytes_;
+  FileObserver* observer_ = nullptr;
 };
 
 }  // namespace pc

@@ -38,6 +38,16 @@ class InputFeed {
   virtual void OnKeyboardLook(Machine&) {}
 };
 
+// The host's view of what programs take from the keyboard through the BIOS.
+class KeyServiceObserver {
+ public:
+  virtual ~KeyServiceObserver() = default;
+  // INT 16h function 01h answered whether a key word waits.
+  virtual void OnKeyStatus(bool waiting) = 0;
+  // INT 16h function 00h gave a program this key word.
+  virtual void OnKeyWordRead(std::uint16_t word) = 0;
+};
+
 // The processor's interrupt logic with the devices behind the ports. Every CPU
 // access through this class (memory, port, Sti) first takes a pending hardware
 // interrupt when the interrupt flag is set, as a CPU does between instructions.
@@ -92,6 +102,8 @@ class Machine {
   bool IsBound(FarPtr at) const;
 
   void SetInputFeed(InputFeed* feed) { feed_ = feed; }
+  void SetKeyObserver(KeyServiceObserver* observer) { keyObserver_ = observer; }
+  KeyServiceObserver* KeyObserver() const { return keyObserver_; }
   // Called with every key word stored in the BIOS keyboard buffer, at the store
   // (the tail moved on by one word over it), however keyboard interrupts nest: for
   // observers such as the host's key trace.
@@ -141,6 +153,7 @@ class Machine {
   std::array<Binding, MaxBindings> bindings_;
   std::size_t bindingCount_ = 0;
   InputFeed* feed_ = nullptr;
+  KeyServiceObserver* keyObserver_ = nullptr;
   std::function<void(std::uint16_t)> keyWordStored_;
   std::function<void(std::uint8_t)> typed_;
   bool interruptFlag_ = true;

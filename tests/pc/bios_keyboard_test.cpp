@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "support/pc_fixture.h"
@@ -153,6 +154,29 @@ TEST(BiosKeyboardHandlerSystemKeys, ShiftPrtScPrintsTheTextScreen) {
   ASSERT_EQ(printed.size(), 2 + 25 * 82U);
   EXPECT_EQ(printed.substr(0, 6), "\r\nHi  ");
   EXPECT_EQ(printed.substr(82, 2), "\r\n");
+}
+
+
+class RecordedKeyService : public pc::KeyServiceObserver {
+ public:
+  void OnKeyStatus(bool waiting) override { seen.push_back(waiting ? "waiting" : "empty"); }
+  void OnKeyWordRead(std::uint16_t word) override { seen.push_back("read " + std::to_string(word)); }
+  std::vector<std::string> seen;
+};
+
+TEST(KeyboardService, TellsAnObserverTheStatusAnswersAndTheWordsRead) {
+  PcFixture pc;
+  RecordedKeyService observer;
+  pc.machine.SetKeyObserver(&observer);
+  Typed(pc, {0x1E, 0x9E});
+  pc::Registers status;
+  status.ax = 0x0100;
+  pc.machine.Interrupt(0x16, status);
+  pc.ReadKey();
+  status.ax = 0x0100;
+  pc.machine.Interrupt(0x16, status);
+  const std::vector<std::string> expected = {"waiting", "read " + std::to_string(0x1E61), "empty"};
+  EXPECT_EQ(observer.seen, expected);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "pc/dos_files.h"
 #include "support/temp_folder.h"
@@ -134,6 +136,42 @@ TEST(DosFiles, RunsOutOfHandles) {
   for (std::size_t i = 0; i < DosFiles::MaxOpenFiles; ++i)
     ASSERT_TRUE(std::holds_alternative<std::uint16_t>(files.Open("A.DAT", 0)));
   EXPECT_EQ(ErrorOf(files.Open("A.DAT", 0)), DosError::TooManyOpenFiles);
+}
+
+
+class RecordedEvents : public pc::FileObserver {
+ public:
+  struct Event {
+    pc::FileEvent::Kind kind;
+    std::string name;
+    std::uint32_t position;
+    std::uint16_t count;
+    bool operator==(const Event&) const = default;
+  };
+  void OnFileEvent(const pc::FileEvent& e) override { events.push_back({e.kind, std::string(e.name), e.position, e.count}); }
+  std::vector<Event> events;
+};
+
+TEST(DosFiles, TellsAnObserverEachOpenReadAndWriteByDosNameAndPosition) {
+  using Kind = pc::FileEvent::Kind;
+  testing_support::TempFolder folder;
+  folder.Write("vizora.pic", "0123456789");
+  DosFiles files(folder.Path());
+  RecordedEvents observer;
+  files.SetObserver(&observer);
+  const auto picture = std::get<std::uint16_t>(files.Open("Vizora.Pic", 2));
+  std::array<std::uint8_t, 4> buffer{};
+  files.Read(picture, buffer);
+  files.Seek(picture, 0, 8);
+  files.Read(picture, buffer);
+  const auto archive = std::get<std::uint16_t>(files.Create("vizora.dat"));
+  files.Write(archive, buffer);
+  EXPECT_EQ(ErrorOf(files.Open("MISSING.DAT", 2)), DosError::FileNotFound);
+  files.Close(picture);
+  const std::vector<RecordedEvents::Event> expected = {
+      {Kind::Opened, "VIZORA.PIC", 0, 0}, {Kind::Read, "VIZORA.PIC", 0, 4}, {Kind::Read, "VIZORA.PIC", 8, 2},
+      {Kind::Opened, "VIZORA.DAT", 0, 0}, {Kind::Written, "VIZORA.DAT", 0, 4}};
+  EXPECT_EQ(observer.events, expected);
 }
 
 }  // namespace
