@@ -6,12 +6,23 @@
 
 namespace pc {
 
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Model>, 4> Names = {{
+    {"pc", Model::Pc}, {"xt", Model::Xt}, {"pcjr", Model::PcJr}, {"at", Model::At}}};
+
+}  // namespace
+
 std::optional<Model> ModelFromName(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, Model>, 4> Names = {{
-      {"pc", Model::Pc}, {"xt", Model::Xt}, {"pcjr", Model::PcJr}, {"at", Model::At}}};
   for (const auto& [text, model] : Names)
     if (text == name) return model;
   return std::nullopt;
+}
+
+std::string_view ModelName(Model model) {
+  for (const auto& [text, named] : Names)
+    if (named == model) return text;
+  return {};
 }
 
 bool IsBiosDate(std::string_view text) {

@@ -11,6 +11,8 @@ namespace pc {
 enum class Model : std::uint8_t { Pc = 0xFF, Xt = 0xFE, PcJr = 0xFD, At = 0xFC };
 
 std::optional<Model> ModelFromName(std::string_view name);
+// "xt" for Model::Xt: the name --machine takes.
+std::string_view ModelName(Model model);
 
 struct MachineSettings {
   Model model = Model::Xt;

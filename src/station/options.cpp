@@ -11,16 +11,24 @@ namespace station {
 
 namespace {
 
-constexpr const char* Version = "0.1.0";
+// A code of printable characters, so that it cannot break a line of the log or a cell of a table.
+std::string CheckParticipant(const std::string& code) {
+  for (char c : code)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')
+      return "a participant code of printable characters is expected";
+  return "";
+}
 
 }  // namespace
+
+std::string_view StationVersion() { return VIZORA_VERSION; }
 
 std::filesystem::path StationDirectory(const Options& options) { return host::StationDirectory(options.dir); }
 
 ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::string>& args, std::ostream& out,
                            std::ostream& err) {
   CLI::App app{kind.description, kind.name};
-  app.set_version_flag("--version", kind.name + " " + Version);
+  app.set_version_flag("--version", kind.name + " " + std::string(StationVersion()));
   Options options;
   std::string dir, display, machine = "xt", biosDate = options.machine.biosDate, screenshot, printer, trace, record;
 
@@ -53,6 +61,10 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
                  "write what is typed (window or terminal) as a key script that --keys replays to the same screens "
                  "and files");
   app.add_flag("--hold", options.hold, "window only: keep the window with the last screen after a key script ends too");
+  if (kind.keepsResearchLog)
+    app.add_option("--participant", options.participant,
+                   "the participant code that the research log records with each testing (default: none)")
+        ->check(CheckParticipant);
   app.add_option("--trace-keys", trace, "write a line 'CC SS' for every key word stored in the keyboard buffer");
   app.footer(
       "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "

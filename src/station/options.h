@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/machine_model.h"
@@ -18,6 +19,7 @@ struct StationKind {
   std::string name;
   std::string description;
   bool driverOptional = false;
+  bool keepsResearchLog = false;  // takes --participant and logs its testings
 };
 
 inline constexpr const char* DefaultLanguage = "en";
@@ -34,6 +36,7 @@ struct Options {
   std::optional<std::filesystem::path> traceKeys;
   std::optional<std::filesystem::path> record;
   bool hold = false;
+  std::string participant;  // for the research log; empty when not given
 };
 
 struct ParsedOptions {
@@ -43,6 +46,9 @@ struct ParsedOptions {
 
 ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::string>& args, std::ostream& out,
                            std::ostream& err);
+
+// The station's version, as the build names it.
+std::string_view StationVersion();
 
 // The station directory: --dir, else $VIZORA_HOME, else $XDG_DATA_HOME/vizora,
 // else ~/.local/share/vizora.

@@ -8,7 +8,7 @@
 
 namespace station {
 
-const StationKind VizoraKind{"vizora", "The portrait test on a simulated IBM PC.", true};
+const StationKind VizoraKind{"vizora", "The portrait test on a simulated IBM PC.", true, true};
 const StationKind CyrkbdKind{"cyrkbd", "The Cyrillic keyboard driver on a simulated IBM PC, with a key viewer.", false};
 
 std::uint8_t StartVizora(pc::Computer& computer, const Options& options) {

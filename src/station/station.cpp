@@ -10,11 +10,15 @@
 #include "pc/machine_events.h"
 #include "station/display/headless_display.h"
 #include "station/display/screenshot.h"
+#include "station/log/research_log_file.h"
+#include "station/log/testing_observer.h"
+#include "station/log/watched_display.h"
 #include "station/script/key_script.h"
 #include "station/script/key_record.h"
 #include "station/script/key_trace.h"
 #include "station/station_directory.h"
 #include "station/script/script_feed.h"
+#include "tools/log/sha256.h"
 
 namespace station {
 
@@ -96,6 +100,21 @@ int Run(pc::Computer& computer, const ProgramStarter& start, const Options& opti
   }
 }
 
+// The observer of the run's testings, writing to the research log in the station
+// directory. Only a user, not a key script, gives response times.
+TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles& files, ResearchLogFile& log) {
+  TestingFacts facts{options.participant, std::string(pc::ModelName(options.machine.model)),
+                     std::string(StationVersion())};
+  ObserverClock clock{[] { return std::chrono::steady_clock::now(); }, LocalTimeNow};
+  auto digest = [&files](std::string_view dosName) {
+    const auto host = files.HostFile(dosName);
+    const auto* path = std::get_if<std::filesystem::path>(&host);
+    return path != nullptr ? tools::FileSha256(*path).value_or("") : "";
+  };
+  return TestingObserver(std::move(facts), timed, std::move(clock), std::move(digest),
+                         [&log](const tools::LogLine& line) { log.Append(line); });
+}
+
 }  // namespace
 
 int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
@@ -121,9 +140,19 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   const auto screenshot = [&machine, &err](const std::string& file) {
     if (const std::string problem = SaveScreenshot(machine, file); !problem.empty()) err << problem << "\n";
   };
+  std::optional<ResearchLogFile> logFile;
+  std::optional<TestingObserver> observer;
+  if (kind.keepsResearchLog) {
+    logFile.emplace(directory / tools::ResearchLogName, kind.name, err);
+    observer.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *logFile));
+    computer.Dos().Files().SetObserver(&*observer);
+    machine.SetKeyObserver(&*observer);
+  }
+  std::optional<WatchedDisplay> watched;
+  if (observer) watched.emplace(*display, [&observer] { observer->OnFramePresented(); });
   std::optional<ScriptFeed> scriptFeed;
   if (options.keys) scriptFeed.emplace(std::move(*script), screenshot);
-  DisplayFeed feed(*display, std::move(scriptFeed));
+  DisplayFeed feed(watched ? static_cast<Display&>(*watched) : *display, std::move(scriptFeed));
   machine.SetInputFeed(&feed);
   computer.Dos().EchoOutput([&display](std::string_view text) { display->ShowDosOutput(text); });
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include "tools/log/research_log.h"
+
+namespace station {
+
+// Appends lines to the research log, each written whole and on the disk before
+// the program goes on. A log that cannot be written is reported once; the
+// archive, which the program has already written, is what counts.
+class ResearchLogFile {
+ public:
+  ResearchLogFile(std::filesystem::path file, std::string programName, std::ostream& err)
+      : file_(std::move(file)), programName_(std::move(programName)), err_(err) {}
+
+  void Append(const tools::LogLine& line);
+
+ private:
+  // The reason when the line could not be written; the log is left as it was.
+  std::string Write(const std::string& text) const;
+
+  std::filesystem::path file_;
+  std::string programName_;
+  std::ostream& err_;
+  bool warned_ = false;
+};
+
+// The time of day now, as ISO 8601 local time with its offset: 2026-12-22T18:40:01+01:00.
+std::string LocalTimeNow();
+
+}  // namespace station

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/dos_files.h"
+#include "pc/machine.h"
+#include "tools/log/research_log.h"
+
+namespace station {
+
+// What the station knows of every testing of a run.
+struct TestingFacts {
+  std::string participant;
+  std::string machine;
+  std::string station;  // the version
+};
+
+// The clocks a testing is measured by: the host's monotonic clock for response
+// times, and the local time of day with its offset for the log.
+struct ObserverClock {
+  std::function<std::chrono::steady_clock::time_point()> monotonic;
+  std::function<std::string()> localTime;
+};
+
+// Follows the test program from outside the PC, by what it does with its files
+// and keys: the portrait record it reads from Vizora.PIC, the first frame shown
+// after that (the whole portrait), the key words the rating panel takes (moves
+// counted, Space or Enter accepting), and the 48-byte record it appends to
+// VIZORA.DAT, whose position gives the testing number. A read of a record from
+// VIZORA.DAT is a review. Each stored testing and each review goes to the sink.
+class TestingObserver : public pc::FileObserver, public pc::KeyServiceObserver {
+ public:
+  using Sink = std::function<void(const tools::LogLine&)>;
+  // The SHA-256 of a file of the PC's directory by its DOS name, "" when it cannot be read.
+  using FileDigest = std::function<std::string(std::string_view dosName)>;
+
+  // Untimed (a key script has no subject), the response times stay null.
+  TestingObserver(TestingFacts facts, bool timed, ObserverClock clock, FileDigest digest, Sink sink);
+
+  void OnFileEvent(const pc::FileEvent& event) override;
+  void OnKeyStatus(bool waiting) override;
+  void OnKeyWordRead(std::uint16_t word) override;
+  // A display has just shown the PC's picture.
+  void OnFramePresented();
+
+ private:
+  enum class Stage { Idle, Drawing, Rating };
+
+  void PortraitRead(int portrait);
+  void Stored(std::int64_t testing);
+
+  TestingFacts facts_;
+  bool timed_;
+  ObserverClock clock_;
+  FileDigest digest_;
+  Sink sink_;
+
+  int pictureReads_ = 0;  // since Vizora.PIC was last opened
+  Stage stage_ = Stage::Idle;
+  int portrait_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> shownAt_;
+  tools::LoggedTesting testing_;
+};
+
+}  // namespace station
