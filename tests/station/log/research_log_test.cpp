@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "station/vizora_station.h"
+#include "support/temp_folder.h"
+#include "support/vizora_files.h"
+#include "tools/log/research_log.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+// A station directory with the small data files and, when given, an archive.
+void Prepare(const TempFolder& folder, const std::string& archive = "") {
+  folder.Write("Vizora.PIC", testing_support::PictureFileOf());
+  folder.Write("Vizora.txt", testing_support::TextFile());
+  if (!archive.empty()) folder.Write("VIZORA.DAT", archive);
+}
+
+// A new testing whose portrait n is rated after n mod 3 moves to the right.
+std::string TestingWithMoves() {
+  std::string script = "Enter ";
+  for (int n = 1; n <= 48; ++n) script += testing_support::Repeat("Right", n % 3) + "Enter ";
+  return script + "Space ";  // the report's pause
+}
+
+std::string ArchiveTool(const TempFolder& folder, const std::string& arguments) {
+  const std::string command = "cd '" + folder.Path().string() + "' && '" VIZORA_ARCHIVE "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buffer{};
+  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << out;
+  return out;
+}
+
+TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExportJoinsIt) {
+  TempFolder folder;
+  Prepare(folder, std::string(96, '\3'));
+  const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "n", {"--participant", "S-12"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
+  ASSERT_EQ(log.testings.size(), 1U);
+  const auto& t = log.testings.at(3);
+  EXPECT_EQ(t.participant, "S-12");
+  EXPECT_EQ(t.machine, "xt");
+  EXPECT_EQ(t.portraitsSha256.size(), 64U);
+  EXPECT_NE(t.portraitsSha256, t.textsSha256);
+  for (int n = 1; n <= 48; ++n)
+    EXPECT_EQ(t.portraits[static_cast<std::size_t>(n - 1)], (tools::PortraitTiming{std::nullopt, n % 3})) << n;
+
+  const std::string csv = ArchiveTool(folder, "export --format csv --log VIZORA.DAT");
+  const std::string header = csv.substr(0, csv.find('\n'));
+  EXPECT_NE(header.find(",participant,start,end,rt_1,rt_2,"), std::string::npos);
+  EXPECT_EQ(header.substr(header.size() - 19), ",moves_47,moves_48");
+  const std::string third = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
+  EXPECT_EQ(third.rfind("3,", 0), 0U);
+  EXPECT_NE(third.find(",S-12," + t.start + "," + t.end + std::string(48, ',') + ",1,2,0,1,"), std::string::npos);
+  const std::string first = csv.substr(header.size() + 1, csv.find('\n', header.size() + 1) - header.size() - 1);
+  EXPECT_EQ(first.substr(first.size() - 99), std::string(99, ','));  // no log line: empty cells
+}
+
+TEST(ResearchLog, ReviewsAreLoggedAsLinesOfTheirOwn) {
+  TempFolder folder;
+  Prepare(folder, std::string(96, '\3'));
+  const auto run = testing_support::RunVizora(folder, "l \"2\" Enter Enter Space y l \"1\" Enter Enter Space n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
+  EXPECT_TRUE(log.testings.empty());
+  EXPECT_EQ(log.reviews.at(2).size(), 1U);
+  EXPECT_EQ(log.reviews.at(1).size(), 1U);
+}
+
+TEST(ResearchLog, ALogThatCannotBeWrittenIsReportedOnceAndTheTestingsAreStored) {
+  TempFolder folder;
+  Prepare(folder);
+  std::filesystem::create_directory(folder.Path() / "vizora-log.jsonl");
+  const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "y " + TestingWithMoves() + "n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "VIZORA.DAT"), 96U);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("cannot write the research log"), std::string::npos) << run.err;
+}
+
+TEST(ResearchLog, AParticipantCodeIsPrintable) {
+  TempFolder folder;
+  Prepare(folder);
+  EXPECT_EQ(testing_support::RunVizora(folder, "n", {"--participant", "A\nB"}).status, 125);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "vizora-log.jsonl"));
+}
+
+}  // namespace
