@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/archive/exact_decimal.h"
+#include "tools/archive/log_columns.h"
 #include "tools/archive/output_buffer.h"
 #include "tools/archive/real_text_memo.h"
 #include "vizora/scoring/profile.h"
@@ -87,9 +88,15 @@ std::vector<Column> Columns() {
   return columns;
 }
 
+// The log's line of a testing, if any.
+const LoggedTesting* LoggedAs(const ResearchLog& log, std::uint64_t testing) {
+  const auto found = log.testings.find(static_cast<std::int64_t>(testing));
+  return found == log.testings.end() ? nullptr : &found->second;
+}
+
 }  // namespace
 
-void ExportCsv(ArchiveReader& archive, std::ostream& out) {
+void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log) {
   const std::vector<Column> columns = Columns();
   OutputBuffer buffer(out);
   buffer.Put("testing,ratings,damaged");
@@ -101,7 +108,19 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out) {
     buffer.Put(",level_F");
     buffer.PutNumber(v);
   }
+  if (log != nullptr)
+    for (const std::string& name : LogColumnNames()) {
+      buffer.Put(',');
+      buffer.Put(name);
+    }
   buffer.Put('\n');
+  std::string logCells;
+  const auto putLogCells = [&](std::uint64_t testing) {
+    if (log == nullptr) return;
+    logCells.clear();
+    AppendLogCells(logCells, LoggedAs(*log, testing));
+    buffer.Put(logCells);
+  };
   RealTextMemo<SixByteReal::Text, TwoDecimals> text;
   Profile profile{};
   vizora::AnswerRecord record;
@@ -110,7 +129,10 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out) {
     buffer.Put(',');
     buffer.Put(RatingsText(record).View());
     if (!IsWellFormed(record)) {
-      buffer.Put(",yes\n");
+      buffer.Put(",yes");
+      if (log != nullptr) buffer.Put(std::string(columns.size() + ScaleCount, ','));  // the log's cells under their names
+      putLogCells(testing);
+      buffer.Put('\n');
       continue;
     }
     vizora::ComputeProfile(record, profile);
@@ -123,12 +145,13 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out) {
       buffer.Put(',');
       buffer.PutNumber(profile.Levels[v]);
     }
+    putLogCells(testing);
     buffer.Put('\n');
   }
   buffer.Flush();
 }
 
-void ExportJson(ArchiveReader& archive, std::ostream& out) {
+void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* log) {
   const std::vector<Column> columns = Columns();
   OutputBuffer buffer(out);
   buffer.Put('[');
@@ -136,6 +159,13 @@ void ExportJson(ArchiveReader& archive, std::ostream& out) {
   RealTextMemo<ExactDecimal, Exact> exact;
   Profile profile{};
   vizora::AnswerRecord record;
+  std::string logMembers;
+  const auto putLogMembers = [&](std::uint64_t testing) {
+    if (log == nullptr) return;
+    logMembers.clear();
+    AppendLogMembers(logMembers, LoggedAs(*log, testing));
+    buffer.Put(logMembers);
+  };
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
     buffer.Put(testing == 1 ? "\n" : ",\n");
     buffer.Put("{\"testing\":");
@@ -144,7 +174,9 @@ void ExportJson(ArchiveReader& archive, std::ostream& out) {
     buffer.Put(RatingsText(record).View());
     buffer.Put('"');
     if (!IsWellFormed(record)) {
-      buffer.Put(",\"damaged\":true}");
+      buffer.Put(",\"damaged\":true");
+      putLogMembers(testing);
+      buffer.Put('}');
       continue;
     }
     vizora::ComputeProfile(record, profile);
@@ -164,7 +196,9 @@ void ExportJson(ArchiveReader& archive, std::ostream& out) {
       if (v > 1) buffer.Put(',');
       buffer.PutNumber(profile.Levels[v]);
     }
-    buffer.Put("]}");
+    buffer.Put(']');
+    putLogMembers(testing);
+    buffer.Put('}');
   }
   buffer.Put("\n]\n");
   buffer.Flush();

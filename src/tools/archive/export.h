@@ -3,14 +3,16 @@
 #include <ostream>
 
 #include "tools/archive/archive_file.h"
+#include "tools/log/research_log.h"
 
 namespace tools {
 
 // One row per testing: its number, ratings, ratios, deviations, components,
 // sides, balances and levels; reals as their two-decimal text (and, in JSON, also
 // their exact decimal value). A damaged record gives its number and ratings only.
-// The archive is read from its first testing, freshly opened, to its end.
-void ExportCsv(ArchiveReader& archive, std::ostream& out);
-void ExportJson(ArchiveReader& archive, std::ostream& out);
+// The archive is read from its first testing, freshly opened, to its end. With a
+// research log, each row ends in the log's columns of its testing.
+void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log = nullptr);
+void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* log = nullptr);
 
 }  // namespace tools

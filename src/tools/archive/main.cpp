@@ -14,7 +14,9 @@
 #include "tools/archive/archive_file.h"
 #include "tools/archive/chart_file.h"
 #include "tools/archive/export.h"
+#include "tools/archive/log_columns.h"
 #include "tools/archive/profile_chart.h"
+#include "tools/log/research_log.h"
 #include "vizora/scoring/profile.h"
 #include "vizora/scoring/score_table.h"
 
@@ -47,6 +49,13 @@ int WriteProfileChart(const vizora::AnswerRecord& record, const std::string& tit
   }
   std::cout << "wrote " << file.string() << ": " << title << "\n";
   return 0;
+}
+
+// The research log kept beside the archive, its skipped lines reported.
+tools::ResearchLog LoadLog(const ArchivePlace& place) {
+  auto log = tools::ReadResearchLog(place.Path().parent_path() / tools::ResearchLogName);
+  for (const std::string& warning : log.warnings) std::cerr << "vizora-archive: " << warning << "\n";
+  return log;
 }
 
 std::optional<tools::ArchiveReader> Open(const ArchivePlace& place) {
@@ -101,6 +110,13 @@ int Show(const ArchivePlace& place, long long testing) {
   const auto record = Testing(place, testing);
   if (!record) return DataError;
   PrintTable(*record);
+  const tools::ResearchLog log = LoadLog(place);
+  const auto testingLine = log.testings.find(testing);
+  const auto reviews = log.reviews.find(testing);
+  const auto facts = tools::LogFactLines(testingLine == log.testings.end() ? nullptr : &testingLine->second,
+                                         reviews == log.reviews.end() ? nullptr : &reviews->second);
+  if (!facts.empty()) std::cout << "\n";
+  for (const std::string& line : facts) std::cout << line << "\n";
   return 0;
 }
 
@@ -122,11 +138,14 @@ int Score(const std::vector<std::string>& parts, const std::optional<std::filesy
   return chart ? WriteProfileChart(*record, "Profile of the record given", *chart) : 0;
 }
 
-int Export(const ArchivePlace& place, const std::string& format) {
+int Export(const ArchivePlace& place, const std::string& format, bool withLog) {
   auto archive = Open(place);
   if (!archive) return DataError;
-  if (format == "json") tools::ExportJson(*archive, std::cout);
-  else tools::ExportCsv(*archive, std::cout);
+  std::optional<tools::ResearchLog> log;
+  if (withLog) log = LoadLog(place);
+  const tools::ResearchLog* joined = log ? &*log : nullptr;
+  if (format == "json") tools::ExportJson(*archive, std::cout, joined);
+  else tools::ExportCsv(*archive, std::cout, joined);
   return 0;
 }
 
@@ -151,6 +170,7 @@ int main(int argc, char** argv) {
   ArchivePlace place;
   std::string format = "csv";
   long long testing = 0;
+  bool withLog = false;
   std::vector<std::string> digits;
   std::filesystem::path chartFile;
   std::optional<std::filesystem::path> scoreChart;
@@ -174,6 +194,9 @@ int main(int argc, char** argv) {
   chart->add_option("-o", chartFile, "the chart file: .svg or .png")->type_name("FILE")->required()->check(isChart);
   auto* exporting = app.add_subcommand("export", "one row per testing with every score");
   exporting->add_option("--format", format, "csv or json (default: csv)")->check(CLI::IsMember({"csv", "json"}));
+  exporting->add_flag("--log", withLog,
+                      "join the research log beside the archive: participant, start, end, rt_1..rt_48, "
+                      "moves_1..moves_48");
 
   try {
     app.parse(argc, argv);
@@ -188,7 +211,7 @@ int main(int argc, char** argv) {
     if (show->parsed()) return Show(place, testing);
     if (score->parsed()) return Score(digits, scoreChart);
     if (chart->parsed()) return Chart(place, testing, chartFile);
-    return Export(place, format);
+    return Export(place, format, withLog);
   } catch (const std::exception& e) {
     std::cerr << "vizora-archive: " << place.Path().string() << ": " << e.what() << "\n";
     return DataError;

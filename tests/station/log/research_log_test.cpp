@@ -57,10 +57,10 @@ TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExpor
   for (int n = 1; n <= 48; ++n)
     EXPECT_EQ(t.portraits[static_cast<std::size_t>(n - 1)], (tools::PortraitTiming{std::nullopt, n % 3})) << n;
 
-  const std::string csv = ArchiveTool(folder, "export --format csv --log VIZORA.DAT");
+  const std::string csv = ArchiveTool(folder, "export --format csv --log --file VIZORA.DAT");
   const std::string header = csv.substr(0, csv.find('\n'));
   EXPECT_NE(header.find(",participant,start,end,rt_1,rt_2,"), std::string::npos);
-  EXPECT_EQ(header.substr(header.size() - 19), ",moves_47,moves_48");
+  EXPECT_EQ(header.substr(header.size() - 18), ",moves_47,moves_48");
   const std::string third = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
   EXPECT_EQ(third.rfind("3,", 0), 0U);
   EXPECT_NE(third.find(",S-12," + t.start + "," + t.end + std::string(48, ',') + ",1,2,0,1,"), std::string::npos);

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include "support/temp_folder.h"
 #include "tools/archive/exact_decimal.h"
+#include "tools/log/research_log.h"
 #include "vizora/scoring/test_key.h"
 
 namespace {
@@ -169,6 +171,60 @@ TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
   EXPECT_EQ(Sha256(folder, csv.out), "1e26ff78646e7992c30d32a470696e66c4b18cf19b20786e94a3f7722f0e939f");
   EXPECT_EQ(json.out.size(), 4164669U);
   EXPECT_EQ(Sha256(folder, json.out), "96accc9dca294d808afcb9b71a834a91544f78dc46679bf71cb7430947c9958f");
+}
+
+// A log line of testing 2: participant "P,1" (a comma, so quoted in CSV),
+// times 1000 + n and moves n mod 4.
+std::string LogLineOfTestingTwo() {
+  tools::LoggedTesting t;
+  t.testing = 2;
+  t.participant = "P,1";
+  t.start = "2026-12-22T10:00:00+01:00";
+  t.end = "2026-12-22T10:05:00+01:00";
+  t.machine = "at";
+  t.station = "0.1.0";
+  for (std::size_t n = 0; n < t.portraits.size(); ++n)
+    t.portraits[n] = {static_cast<std::int64_t>(1001 + n), static_cast<std::int64_t>((n + 1) % 4)};
+  return tools::FormatLogLine(t);
+}
+
+TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
+  TempFolder folder;
+  std::string damaged = AllThrees;
+  damaged[0] = '\7';
+  folder.Write("VIZORA.DAT", AllThrees + AllThrees + damaged);
+  folder.Write("vizora-log.jsonl", "{\"kind\":\"testing\",\"testing\":1,\"participant\n" + LogLineOfTestingTwo() +
+                                       "\n" + tools::FormatLogLine(tools::LoggedReview{2, "T"}) + "\n");
+  const auto csv = RunTool(folder, "export --format csv --log --dir .");
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_NE(csv.err.find("vizora-log.jsonl:1: not a line of the research log; skipped"), std::string::npos) << csv.err;
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < csv.out.size();) {
+    const std::size_t end = csv.out.find('\n', at);
+    rows.push_back(csv.out.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(rows.size(), 4U);
+  for (std::size_t r = 0; r < rows.size(); ++r)  // the participant's own comma in row 2 is quoted
+    EXPECT_EQ(std::count(rows[r].begin(), rows[r].end(), ','), 3 + 54 + 4 - 1 + 99 + (r == 2 ? 1 : 0)) << rows[r];
+  EXPECT_EQ(rows[1].substr(rows[1].size() - 99), std::string(99, ','));
+  EXPECT_NE(rows[2].find(",\"P,1\",2026-12-22T10:00:00+01:00,2026-12-22T10:05:00+01:00,1001,1002,"), std::string::npos);
+  EXPECT_EQ(rows[2].substr(rows[2].size() - 6), ",2,3,0");
+  EXPECT_EQ(rows[3].substr(rows[3].size() - 99), std::string(99, ','));  // damaged, and no log line
+
+  const auto json = RunTool(folder, "export --format json --log --file VIZORA.DAT");
+  EXPECT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find(R"("levels":[-2,-2,0,-2],"participant":null,"start":null,)"), std::string::npos);
+  EXPECT_NE(json.out.find(R"("participant":"P,1","start":"2026-12-22T10:00:00+01:00",)"), std::string::npos);
+  EXPECT_NE(json.out.find(R"("rt_48":1048,"moves_1":1,)"), std::string::npos);
+  EXPECT_NE(json.out.find(R"("damaged":true,"participant":null,)"), std::string::npos);
+
+  const auto show = RunTool(folder, "show 2 --dir .");
+  EXPECT_EQ(show.status, 0);
+  EXPECT_NE(show.out.find("\nparticipant  P,1\n"), std::string::npos);
+  EXPECT_NE(show.out.find("\n   1001   1002"), std::string::npos);
+  EXPECT_NE(show.out.find("\nreviewed     T\n"), std::string::npos);
+  EXPECT_EQ(RunTool(folder, "show 1 --dir .").out.find("participant"), std::string::npos);
 }
 
 TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
