@@ -26,7 +26,10 @@ void Prepare(const TempFolder& folder, const std::string& archive = "") {
 // A new testing whose portrait n is rated after n mod 3 moves to the right.
 std::string TestingWithMoves() {
   std::string script = "Enter ";
-  for (int n = 1; n <= 48; ++n) script += testing_support::Repeat("Right", n % 3) + "Enter ";
+  for (int n = 1; n <= 48; ++n) {
+    for (int move = 0; move < n % 3; ++move) script += "Right ";
+    script += "Enter ";
+  }
   return script + "Space ";  // the report's pause
 }
 
