@@ -58,13 +58,14 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-void Export(benchmark::State& state, void (*exporting)(tools::ArchiveReader&, std::ostream&)) {
+void Export(benchmark::State& state,
+            void (*exporting)(tools::ArchiveReader&, std::ostream&, const tools::ResearchLog*)) {
   const auto& file = MillionArchive();
   NullBuffer buffer;
   std::ostream out(&buffer);
   for (auto _ : state) {
     auto archive = tools::ArchiveReader::Open(file);
-    exporting(*archive, out);
+    exporting(*archive, out, nullptr);
   }
   state.SetItemsProcessed(state.iterations() * MillionTestings);
 }
