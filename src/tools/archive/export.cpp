@@ -88,10 +88,14 @@ std::vector<Column> Columns() {
   return columns;
 }
 
-// The log's line of a testing, if any.
-const LoggedTesting* LoggedAs(const ResearchLog& log, std::uint64_t testing) {
-  const auto found = log.testings.find(static_cast<std::int64_t>(testing));
-  return found == log.testings.end() ? nullptr : &found->second;
+// The log's part of a testing's row (its cells or its members), when the export joins a log.
+void PutLogPart(OutputBuffer& buffer, const ResearchLog* log, std::uint64_t testing,
+                void (*append)(std::string&, const LoggedTesting*)) {
+  if (log == nullptr) return;
+  const auto found = log->testings.find(static_cast<std::int64_t>(testing));
+  std::string part;
+  append(part, found == log->testings.end() ? nullptr : &found->second);
+  buffer.Put(part);
 }
 
 }  // namespace
@@ -114,13 +118,6 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
       buffer.Put(name);
     }
   buffer.Put('\n');
-  std::string logCells;
-  const auto putLogCells = [&](std::uint64_t testing) {
-    if (log == nullptr) return;
-    logCells.clear();
-    AppendLogCells(logCells, LoggedAs(*log, testing));
-    buffer.Put(logCells);
-  };
   RealTextMemo<SixByteReal::Text, TwoDecimals> text;
   Profile profile{};
   vizora::AnswerRecord record;
@@ -130,8 +127,9 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
     buffer.Put(RatingsText(record).View());
     if (!IsWellFormed(record)) {
       buffer.Put(",yes");
-      if (log != nullptr) buffer.Put(std::string(columns.size() + ScaleCount, ','));  // the log's cells under their names
-      putLogCells(testing);
+      // Empty score cells keep the log's cells under their names.
+      if (log != nullptr) buffer.Put(std::string(columns.size() + ScaleCount, ','));
+      PutLogPart(buffer, log, testing, AppendLogCells);
       buffer.Put('\n');
       continue;
     }
@@ -145,7 +143,7 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
       buffer.Put(',');
       buffer.PutNumber(profile.Levels[v]);
     }
-    putLogCells(testing);
+    PutLogPart(buffer, log, testing, AppendLogCells);
     buffer.Put('\n');
   }
   buffer.Flush();
@@ -159,13 +157,6 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
   RealTextMemo<ExactDecimal, Exact> exact;
   Profile profile{};
   vizora::AnswerRecord record;
-  std::string logMembers;
-  const auto putLogMembers = [&](std::uint64_t testing) {
-    if (log == nullptr) return;
-    logMembers.clear();
-    AppendLogMembers(logMembers, LoggedAs(*log, testing));
-    buffer.Put(logMembers);
-  };
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
     buffer.Put(testing == 1 ? "\n" : ",\n");
     buffer.Put("{\"testing\":");
@@ -175,7 +166,7 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
     buffer.Put('"');
     if (!IsWellFormed(record)) {
       buffer.Put(",\"damaged\":true");
-      putLogMembers(testing);
+      PutLogPart(buffer, log, testing, AppendLogMembers);
       buffer.Put('}');
       continue;
     }
@@ -197,7 +188,7 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
       buffer.PutNumber(profile.Levels[v]);
     }
     buffer.Put(']');
-    putLogMembers(testing);
+    PutLogPart(buffer, log, testing, AppendLogMembers);
     buffer.Put('}');
   }
   buffer.Put("\n]\n");
