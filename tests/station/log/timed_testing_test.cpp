@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -51,15 +52,29 @@ class TerminalUser {
     seen_ = output_.find(text, seen_) + text.size();
     return true;
   }
-  // New output, then output until the terminal has been quiet for a while: the
-  // station has shown what the last keys led to and waits. (In the graphics
-  // mode the terminal is quiet while the picture stays.)
+  // New output, then until the station waits for keys: the picture the last
+  // keys led to has been shown. The station waits for keys asleep in poll();
+  // where the kernel does not tell where a process sleeps, a quiet terminal
+  // has to do.
   bool WaitForScreen() {
     if (!Read(10s)) return false;
-    while (Read(Quiet)) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (Read(0ms)) {
+      }
+      const std::string sleep = SleepsIn();
+      if (sleep == "0" || sleep.empty()) {  // no word from the kernel
+        if (!Read(100ms)) break;
+        continue;
+      }
+      if (sleep.find("poll") != std::string::npos) {
+        std::this_thread::sleep_for(10ms);
+        if (SleepsIn().find("poll") != std::string::npos && !Read(0ms)) break;
+      }
+      Read(5ms);
     }
     seen_ = output_.size();
-    return true;
+    return std::chrono::steady_clock::now() < deadline;
   }
   void Type(const std::string& keys) {
     EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -75,8 +90,6 @@ class TerminalUser {
   }
 
  private:
-  static constexpr auto Quiet = 50ms;
-
   bool Read(std::chrono::milliseconds timeout) {
     pollfd input{master_, POLLIN, 0};
     if (poll(&input, 1, static_cast<int>(timeout.count())) <= 0) return false;
@@ -85,6 +98,18 @@ class TerminalUser {
     if (n <= 0) return false;
     output_.append(buffer, static_cast<std::size_t>(n));
     return true;
+  }
+
+  // Where the station sleeps ("0" when it runs), as the kernel names it.
+  std::string SleepsIn() const {
+    std::ifstream stat("/proc/" + std::to_string(child_) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    if (state != "S") return "0";
+    std::ifstream wchan("/proc/" + std::to_string(child_) + "/wchan");
+    std::string where;
+    wchan >> where;
+    return where;
   }
 
   int master_ = -1;
