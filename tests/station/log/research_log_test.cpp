@@ -4,9 +4,13 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <regex>
 #include <string>
 
+#include "station/log/research_log_file.h"
 #include "station/vizora_station.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
@@ -91,6 +95,18 @@ TEST(ResearchLog, ALogThatCannotBeWrittenIsReportedOnceAndTheTestingsAreStored) 
   EXPECT_EQ(std::filesystem::file_size(folder.Path() / "VIZORA.DAT"), 96U);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("cannot write the research log"), std::string::npos) << run.err;
+}
+
+TEST(ResearchLog, TimesAreLocalWithTheirOffset) {
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved != nullptr ? saved : "";
+  setenv("TZ", "IST-05:30", 1);
+  tzset();
+  const std::string time = station::LocalTimeNow();
+  if (saved != nullptr) setenv("TZ", before.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\+05:30)"))) << time;
 }
 
 TEST(ResearchLog, AParticipantCodeIsPrintable) {
