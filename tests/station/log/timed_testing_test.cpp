@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -59,23 +60,26 @@ class TerminalUser {
   bool WaitForScreen() {
     if (!Read(10s)) return false;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
       while (Read(0ms)) {
       }
-      const std::string sleep = SleepsIn();
-      if (sleep == "0" || sleep.empty()) {  // no word from the kernel
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      const auto sleep = SleepsIn();
+      if (sleep == "0") {  // no word from the kernel
         if (!Read(100ms)) break;
-        continue;
-      }
-      if (sleep.find("poll") != std::string::npos) {
+      } else if (sleep && sleep->find("poll") != std::string::npos) {
         std::this_thread::sleep_for(10ms);
-        if (SleepsIn().find("poll") != std::string::npos && !Read(0ms)) break;
+        const auto still = SleepsIn();
+        if (still && still->find("poll") != std::string::npos && !Read(0ms)) break;
+      } else {
+        Read(5ms);
       }
-      Read(5ms);
     }
     seen_ = output_.size();
-    return std::chrono::steady_clock::now() < deadline;
+    return true;
   }
+  // The end of what the station has written, for a failure's message.
+  std::string Tail() const { return output_.substr(output_.size() > 400 ? output_.size() - 400 : 0); }
   void Type(const std::string& keys) {
     EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
@@ -100,12 +104,13 @@ class TerminalUser {
     return true;
   }
 
-  // Where the station sleeps ("0" when it runs), as the kernel names it.
-  std::string SleepsIn() const {
+  // Where the station sleeps as the kernel names it ("0" where it does not say);
+  // nothing while it runs.
+  std::optional<std::string> SleepsIn() const {
     std::ifstream stat("/proc/" + std::to_string(child_) + "/stat");
     std::string pid, name, state;
     stat >> pid >> name >> state;
-    if (state != "S") return "0";
+    if (state != "S") return std::nullopt;
     std::ifstream wchan("/proc/" + std::to_string(child_) + "/wchan");
     std::string where;
     wchan >> where;
@@ -136,7 +141,7 @@ TEST(ResearchLog, ATestingAtTheTerminalLogsTheResponseTimesTheMovesAndThePartici
     for (int move = 0; move < n % 4; ++move) keys += move % 2 == 0 ? Right : Left;
     user.Type(keys + Enter);
   }
-  ASSERT_TRUE(user.WaitFor("Press a key to go on"));  // the report's pause
+  ASSERT_TRUE(user.WaitFor("Press a key to go on")) << user.Tail();  // the report's pause
   user.Type(" ");
   ASSERT_TRUE(user.WaitFor("Once more?"));
   user.Type("n");
