@@ -5,7 +5,7 @@
 # the host's files (NODERAWFS), so the same generated sources come out.
 set(VIZORA_HOST_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${VIZORA_HOST_HEADERS}")
-foreach(folder CLI stb)
+foreach(folder CLI nlohmann stb)
   if(NOT EXISTS "/usr/include/${folder}")
     message(FATAL_ERROR "/usr/include/${folder} is missing: run scripts/install-deps")
   endif()
@@ -14,6 +14,8 @@ endforeach()
 
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${VIZORA_HOST_HEADERS}")
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${VIZORA_HOST_HEADERS}")
 
 add_library(stb STATIC "${CMAKE_CURRENT_LIST_DIR}/emscripten/stb.cpp")
 target_include_directories(stb SYSTEM PUBLIC "${VIZORA_HOST_HEADERS}")

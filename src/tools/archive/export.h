@@ -12,7 +12,7 @@ namespace tools {
 // their exact decimal value). A damaged record gives its number and ratings only.
 // The archive is read from its first testing, freshly opened, to its end. With a
 // research log, each row ends in the log's columns of its testing.
-void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log);
-void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* log);
+void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log = nullptr);
+void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* log = nullptr);
 
 }  // namespace tools
