@@ -1,5 +1,6 @@
 #include "runtime/console.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -14,9 +15,10 @@ namespace {
 
 constexpr std::uint8_t Cr = 13, Lf = 10, Bs = 8, Bel = 7;
 
-pc::FarPtr Cell(int column, int row) {
-  return {pc::Cga::VideoSegment, static_cast<std::uint16_t>((row * pc::TextColumns + column) * 2)};
-}
+constexpr int RowBytes = pc::TextColumns * 2;
+constexpr std::uint16_t ScreenBytes = pc::TextRows * RowBytes;
+
+std::size_t Cell(int column, int row) { return static_cast<std::size_t>(row * RowBytes + column * 2); }
 
 }  // namespace
 
@@ -128,11 +130,13 @@ void Console::Write(std::string_view text) {
     return;
   }
   Cursor cursor = GetCursor();
-  for (char c : text) PutDirect(c, cursor);
+  // The text screen as one run, as the run time's string moves reached it.
+  const std::span<std::uint8_t> screen = machine_.Block({pc::Cga::VideoSegment, 0}, ScreenBytes);
+  for (char c : text) PutDirect(c, cursor, screen);
   SetCursor(cursor);
 }
 
-void Console::PutDirect(char c, Cursor& cursor) {
+void Console::PutDirect(char c, Cursor& cursor, std::span<std::uint8_t> screen) {
   switch (static_cast<std::uint8_t>(c)) {
     case Cr: cursor.column = 0; break;
     case Lf: ++cursor.row; break;
@@ -146,9 +150,9 @@ void Console::PutDirect(char c, Cursor& cursor) {
       break;
     }
     default: {
-      const pc::FarPtr cell = Cell(cursor.column, cursor.row);
-      machine_.WriteByte(cell, static_cast<std::uint8_t>(c));
-      machine_.WriteByte(cell + 1, attribute_);
+      const std::size_t cell = Cell(cursor.column, cursor.row);
+      screen[cell] = static_cast<std::uint8_t>(c);
+      screen[cell + 1] = attribute_;
       if (++cursor.column == pc::TextColumns) {
         cursor.column = 0;
         ++cursor.row;
@@ -157,20 +161,16 @@ void Console::PutDirect(char c, Cursor& cursor) {
     }
   }
   if (cursor.row == pc::TextRows) {
-    ScrollDirect();
+    ScrollDirect(screen);
     cursor.row = pc::TextRows - 1;
   }
 }
 
-void Console::ScrollDirect() {
-  constexpr int RowBytes = pc::TextColumns * 2;
-  for (int offset = 0; offset < (pc::TextRows - 1) * RowBytes; ++offset) {
-    const pc::FarPtr to{pc::Cga::VideoSegment, static_cast<std::uint16_t>(offset)};
-    machine_.WriteByte(to, machine_.ReadByte(to + static_cast<std::uint16_t>(RowBytes)));
-  }
-  for (int column = 0; column < pc::TextColumns; ++column) {
-    machine_.WriteByte(Cell(column, pc::TextRows - 1), ' ');
-    machine_.WriteByte(Cell(column, pc::TextRows - 1) + 1, attribute_);
+void Console::ScrollDirect(std::span<std::uint8_t> screen) {
+  std::copy(screen.begin() + RowBytes, screen.end(), screen.begin());
+  for (std::size_t cell = Cell(0, pc::TextRows - 1); cell < screen.size(); cell += 2) {
+    screen[cell] = ' ';
+    screen[cell + 1] = attribute_;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "pc/machine.h"
@@ -49,8 +50,8 @@ class Console {
   };
   Cursor GetCursor();
   void SetCursor(Cursor cursor);
-  void PutDirect(char c, Cursor& cursor);
-  void ScrollDirect();
+  void PutDirect(char c, Cursor& cursor, std::span<std::uint8_t> screen);
+  void ScrollDirect(std::span<std::uint8_t> screen);
   pc::Registers Video(pc::Registers r);
 
   pc::Machine& machine_;

@@ -32,26 +32,50 @@ void WritePictureHeader(const PictureHeader& header, std::span<std::uint8_t, Pic
   PutWord(bytes, LengthField, header.recordLength);
 }
 
+void RunDecoder::StartRun() {
+  if (!literal_) ++index_;  // past the byte of the finished repeat run
+  const std::uint8_t control = ByteAt(index_++);
+  literal_ = (control & RunLiteralBit) != 0;
+  const std::size_t count = control & RunCountBits;
+  left_ = count == 0 ? LongestRun : count;
+}
+
 std::uint8_t RunDecoder::NextPictureByte() {
-  if (count_ == 0) {
-    if (!literal_) ++index_;  // past the byte of the finished repeat run
-    const std::uint8_t control = ByteAt(index_++);
-    literal_ = (control & RunLiteralBit) != 0;
-    count_ = control & RunCountBits;
-  }
+  if (left_ == 0) StartRun();
   const std::uint8_t b = ByteAt(index_);
   if (literal_) ++index_;
-  --count_;  // 0 - 1 wraps to 255: a count of 0 gives 256 bytes
+  --left_;
   return b;
 }
 
 void RunDecoder::Decode(std::span<std::uint8_t> bytes) {
-  for (std::uint8_t& b : bytes) b = NextPictureByte();
+  // A run at a time: a repeat run is one fill, a literal run one copy of the
+  // record's bytes, dark where it runs past the record's end.
+  while (!bytes.empty()) {
+    if (left_ == 0) StartRun();
+    const std::size_t n = std::min(left_, bytes.size());
+    if (literal_) {
+      const std::size_t inRecord = index_ < record_.size() ? std::min(n, record_.size() - index_) : 0;
+      if (inRecord > 0) std::copy_n(record_.subspan(index_).begin(), inRecord, bytes.begin());
+      std::fill_n(bytes.subspan(inRecord).begin(), n - inRecord, std::uint8_t{0});
+      index_ += n;
+    } else {
+      std::fill_n(bytes.begin(), n, ByteAt(index_));
+    }
+    left_ -= n;
+    bytes = bytes.subspan(n);
+  }
 }
 
 void RunDecoder::Skip(std::size_t n) {
   // Once the decoder has run past the record every byte is 0: nothing left to drop.
-  for (std::size_t i = 0; i < n && index_ <= record_.size(); ++i) NextPictureByte();
+  while (n > 0 && index_ <= record_.size()) {
+    if (left_ == 0) StartRun();
+    const std::size_t step = std::min(left_, n);
+    if (literal_) index_ += step;
+    left_ -= step;
+    n -= step;
+  }
 }
 
 }  // namespace vizora

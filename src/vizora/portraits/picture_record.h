@@ -59,11 +59,15 @@ class RunDecoder {
   void Skip(std::size_t n);
 
  private:
+  static constexpr std::size_t LongestRun = 256;
+
   std::uint8_t ByteAt(std::size_t offset) const { return offset < record_.size() ? record_[offset] : std::uint8_t{0}; }
+  // Takes the control byte of the next run.
+  void StartRun();
 
   std::span<const std::uint8_t> record_;
   std::size_t index_ = PictureHeaderSize;  // the next byte to take
-  std::uint8_t count_ = 0;                 // bytes left in the run
+  std::size_t left_ = 0;                   // bytes left in the run
   bool literal_ = true;
 };
 

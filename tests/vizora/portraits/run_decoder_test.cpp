@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -70,6 +71,29 @@ TEST(RunDecoder, SkippedBytesKeepTheRowsInLine) {
   EXPECT_EQ(decoder.NextPictureByte(), 5);
   decoder.Skip(60000);  // far past the record: what follows is dark
   EXPECT_EQ(decoder.NextPictureByte(), 0);
+}
+
+TEST(RunDecoder, RowsInPiecesDecodeAsOneByteAtATime) {
+  // Random runs of every kind, cut off at random places, read in pieces of
+  // random sizes with skips between them against the same runs a byte at a time.
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 200; ++trial) {
+    Bytes runs(random() % 600);
+    for (std::uint8_t& b : runs) b = static_cast<std::uint8_t>(random());
+    const Bytes record = Runs(runs);
+    vizora::RunDecoder inPieces(record);
+    vizora::RunDecoder byteAtATime(record);
+    for (int piece = 0; piece < 40; ++piece) {
+      Bytes shown(random() % 300);
+      inPieces.Decode(shown);
+      Bytes expected(shown.size());
+      for (std::uint8_t& b : expected) b = byteAtATime.NextPictureByte();
+      ASSERT_EQ(shown, expected) << "trial " << trial << ", piece " << piece;
+      const std::size_t skip = random() % 50;
+      inPieces.Skip(skip);
+      for (std::size_t i = 0; i < skip; ++i) byteAtATime.NextPictureByte();
+    }
+  }
 }
 
 TEST(PictureHeader, ItsWordsStandLowByteFirst) {
