@@ -1,6 +1,7 @@
 #include "vizora/scoring/six_byte_real.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace vizora {
@@ -41,7 +42,35 @@ std::int32_t SixByteReal::Trunc() const {
   return static_cast<std::int32_t>(IsNegative() ? -magnitude : magnitude);
 }
 
+std::optional<std::uint64_t> SixByteReal::ExactThousandths() const {
+  // From 2^-20 up to 2^26 the general printing keeps every digit down to the
+  // thousandths, and its chopped scaling lowers the value by less than 2^-37 of
+  // it; so its thousandths, cut, are the exact ones unless the exact value lies
+  // at or just above a whole thousandth.
+  constexpr int Lowest = Bias - 20;
+  constexpr int Highest = Bias + 26;
+  if (IsZero() || Exponent() < Lowest || Exponent() > Highest) return std::nullopt;
+  const auto shift = static_cast<unsigned>(Bias + SignificandBits - 1 - Exponent());
+  const std::uint64_t scaled = Significand() * 1000;  // under 2^50: thousandths with shift binary places
+  const std::uint64_t below = scaled & ((std::uint64_t{1} << shift) - 1);
+  if (below <= (scaled >> 37U) + 1) return std::nullopt;
+  return scaled >> shift;
+}
+
 SixByteReal::Text SixByteReal::Fixed2(int width) const {
+  if (const std::optional<std::uint64_t> thousandths = ExactThousandths()) {
+    // Rounded at the second decimal as the general printing rounds: up from a 5
+    // in the third.
+    const std::uint64_t hundredths = (*thousandths + 5) / 10;
+    std::array<char, Text::capacity()> chars{};
+    char* end = chars.data();
+    if (IsNegative()) *end++ = '-';
+    end = std::to_chars(end, chars.data() + chars.size(), hundredths / 100).ptr;
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + hundredths / 10 % 10);
+    *end++ = static_cast<char>('0' + hundredths % 10);
+    return Aligned(Text(std::string_view(chars.data(), static_cast<std::size_t>(end - chars.data()))), width);
+  }
   constexpr int DigitCount = 12;
   std::array<char, DigitCount> digits{};
   int kept = 0;  // digits kept after rounding
@@ -99,6 +128,10 @@ SixByteReal::Text SixByteReal::Fixed2(int width) const {
   text.Append('.');
   text.Append(digitAt(-1));
   text.Append(digitAt(-2));
+  return Aligned(text, width);
+}
+
+SixByteReal::Text SixByteReal::Aligned(const Text& text, int width) {
   if (width <= static_cast<int>(text.size())) return text;
   Text aligned;
   for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) aligned.Append(' ');

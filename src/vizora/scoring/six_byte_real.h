@@ -4,6 +4,7 @@
 #include <bit>
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "runtime/run_errors.h"
@@ -91,6 +92,11 @@ class SixByteReal {
   Text Fixed2(int width) const;
 
  private:
+  // The value's magnitude in whole thousandths, cut, where that is plainly what
+  // the printing's own scaling gives.
+  std::optional<std::uint64_t> ExactThousandths() const;
+  // Right-aligned in the width, cut at the text's capacity.
+  static Text Aligned(const Text& text, int width);
   static constexpr std::uint64_t SignificandMask = (std::uint64_t{1} << SignificandBits) - 1;
 
   constexpr SixByteReal(bool negative, int exponent, std::uint64_t significand) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "vizora/scoring/six_byte_real.h"
 #include "vizora/scoring/test_key.h"
@@ -64,6 +66,54 @@ TEST(SixByteReal, PrintsTwoDecimalsAsThePcDid) {
   EXPECT_EQ(Text(R(1) / R(300)), "0.00");
   EXPECT_EQ(Text(R(12345) / R(100), 3), "123.45");
   EXPECT_EQ(Text(R(0), 7), "   0.00");
+}
+
+// Reals of every exponent the printing meets: random significands, significands
+// with only a few leading bits (exact binary fractions such as 8.125, which the
+// chopped scaling can push below a half), and neighbours of whole thousandths.
+std::vector<SixByteReal> PrintingCases() {
+  std::mt19937_64 random(11);
+  std::vector<SixByteReal> reals;
+  const auto add = [&](int exponent, std::uint64_t significand, bool negative) {
+    SixByteReal::Bytes bytes{static_cast<std::uint8_t>(exponent)};
+    for (std::size_t i = 1; i <= 5; ++i) bytes[i] = static_cast<std::uint8_t>(significand >> (8U * (i - 1)));
+    bytes[5] = static_cast<std::uint8_t>((bytes[5] & 0x7FU) | (negative ? 0x80U : 0U));
+    reals.push_back(SixByteReal::FromBytes(bytes));
+  };
+  for (int exponent = 1; exponent <= 200; ++exponent) {
+    for (int i = 0; i < 400; ++i) {
+      const std::uint64_t r = random();
+      const unsigned keptBits = 1 + static_cast<unsigned>(r % 40);
+      const std::uint64_t fewBits = (r >> 8U) & ~((std::uint64_t{1} << (40 - keptBits)) - 1);
+      add(exponent, r >> 24U, (r & 1U) != 0);
+      add(exponent, fewBits >> 24U, (r & 2U) != 0);
+    }
+  }
+  for (int thousandths = -200000; thousandths <= 200000; thousandths += 7) {
+    const SixByteReal near = SixByteReal::FromInteger(static_cast<std::int16_t>(thousandths / 1000)) +
+                             SixByteReal::FromInteger(static_cast<std::int16_t>(thousandths % 1000)) / R(1000);
+    const auto bytes = near.ToBytes();
+    if (near.IsZero()) continue;
+    for (int step = -3; step <= 3; ++step)
+      add(bytes[0], (near.Significand() + static_cast<std::uint64_t>(step)) & ((std::uint64_t{1} << 40) - 1),
+          near.IsNegative());
+  }
+  return reals;
+}
+
+TEST(SixByteReal, PrintsEveryKindOfValueAsBefore) {
+  // FNV-1a of every text, in widths 0 and 7, taken from the digit-by-digit printing
+  // of the scaled value before the printing had its shortcut.
+  std::uint64_t digest = 14695981039346656037ULL;
+  const auto hash = [&](std::string_view text) {
+    for (char c : text) digest = (digest ^ static_cast<std::uint8_t>(c)) * 1099511628211ULL;
+    digest = (digest ^ 0xFFU) * 1099511628211ULL;
+  };
+  for (SixByteReal r : PrintingCases()) {
+    hash(r.Fixed2(0).View());
+    hash(r.Fixed2(7).View());
+  }
+  EXPECT_EQ(digest, 16468331024192013817ULL);
 }
 
 TEST(SixByteReal, TruncatesTowardZeroAndCompares) {
