@@ -18,14 +18,46 @@ void Cga::Render(const Memory& memory, std::span<std::uint8_t, Pixels> frame) co
   else RenderText(video, frame);
 }
 
+namespace {
+
+using Rgba = std::array<std::uint8_t, 4>;
+
+Rgba RgbaOf(std::uint8_t colour) {
+  const auto& rgb = Cga::Palette[colour];
+  return {rgb[0], rgb[1], rgb[2], 0xFF};
+}
+
+}  // namespace
+
 void Cga::RenderRgba(const Memory& memory, std::span<std::uint8_t, Pixels * 4> frame) const {
+  if ((mode_ & VideoEnable) != 0 && ShowsGraphics()) {
+    RenderGraphicsRgba(memory.Bytes(VideoBase, VideoBytes), frame);
+    return;
+  }
   std::array<std::uint8_t, Pixels> colours;
   Render(memory, colours);
+  std::array<Rgba, Palette.size()> palette;
+  for (std::size_t colour = 0; colour < palette.size(); ++colour) palette[colour] = RgbaOf(static_cast<std::uint8_t>(colour));
   auto out = frame.begin();
-  for (std::uint8_t colour : colours) {
-    const auto& rgb = Palette[colour];
-    out = std::copy(rgb.begin(), rgb.end(), out);
-    *out++ = 0xFF;
+  for (std::uint8_t colour : colours) out = std::copy(palette[colour].begin(), palette[colour].end(), out);
+}
+
+void Cga::RenderGraphicsRgba(std::span<const std::uint8_t> video, std::span<std::uint8_t, Pixels * 4> frame) const {
+  // Each video byte's eight pixels looked up whole, from a table of all 256
+  // bytes in this frame's two colours.
+  using EightPixels = std::array<std::uint8_t, 8 * sizeof(Rgba)>;
+  const Rgba lit = RgbaOf(color_ & 0x0FU);
+  const Rgba dark = RgbaOf(0);
+  std::array<EightPixels, 256> pixelsOf;
+  for (std::size_t bits = 0; bits < pixelsOf.size(); ++bits)
+    for (std::size_t x = 0; x < 8; ++x) {
+      const Rgba& pixel = (bits & (0x80U >> x)) != 0 ? lit : dark;
+      std::copy(pixel.begin(), pixel.end(), pixelsOf[bits].begin() + static_cast<std::ptrdiff_t>(x * sizeof(Rgba)));
+    }
+  auto out = frame.begin();
+  for (int y = 0; y < Height; ++y) {
+    const auto row = video.subspan(GraphicsRowOffset(y), Width / 8);
+    for (std::uint8_t bits : row) out = std::copy(pixelsOf[bits].begin(), pixelsOf[bits].end(), out);
   }
 }
 

@@ -49,6 +49,7 @@ class Cga {
  private:
   void RenderText(std::span<const std::uint8_t> video, std::span<std::uint8_t, Pixels> frame) const;
   void RenderGraphics(std::span<const std::uint8_t> video, std::span<std::uint8_t, Pixels> frame) const;
+  void RenderGraphicsRgba(std::span<const std::uint8_t> video, std::span<std::uint8_t, Pixels * 4> frame) const;
 
   std::uint8_t mode_ = 0;
   std::uint8_t color_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "pc/cga.h"
@@ -50,6 +51,32 @@ TEST(Cga, ShowsNothingWithTheVideoSignalOff) {
   memory.SetByte({0xB800, 0}, 0xFF);
   const auto frame = Render(cga, memory);
   EXPECT_EQ(std::count(frame.begin(), frame.end(), 0), static_cast<long>(frame.size()));
+}
+
+TEST(Cga, RgbaFramesShowTheColourNumbersInThePalette) {
+  // Random video memory in each mode the screen has, with the foreground and
+  // border colours a program may choose.
+  const struct {
+    std::uint8_t mode, colour;
+  } cases[] = {{0x1E, 0x3F}, {0x1E, 0x07}, {0x1A, 0x0C}, {0x1E, 0x00}, {0x29, 0x00}, {0x09, 0x00}, {0x16, 0x0F}};
+  std::mt19937 random(5);
+  for (const auto& c : cases) {
+    pc::Memory memory;
+    for (std::uint16_t offset = 0; offset < pc::Cga::VideoBytes; ++offset)
+      memory.SetByte({pc::Cga::VideoSegment, offset}, static_cast<std::uint8_t>(random()));
+    pc::Cga cga;
+    cga.Out(pc::Cga::ModePort, c.mode);
+    cga.Out(pc::Cga::ColorPort, c.colour);
+    const auto colours = Render(cga, memory);
+    std::vector<std::uint8_t> expected;
+    for (std::uint8_t colour : colours) {
+      expected.insert(expected.end(), pc::Cga::Palette[colour].begin(), pc::Cga::Palette[colour].end());
+      expected.push_back(0xFF);
+    }
+    std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
+    cga.RenderRgba(memory, std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
+    EXPECT_EQ(rgba, expected) << "mode " << int{c.mode} << ", colour " << int{c.colour};
+  }
 }
 
 }  // namespace

@@ -57,20 +57,26 @@ std::optional<std::uint64_t> SixByteReal::ExactThousandths() const {
   return scaled >> shift;
 }
 
+SixByteReal::Text SixByteReal::FromThousandths(std::uint64_t thousandths, int width) const {
+  const bool negative = IsNegative();
+  // Rounded at the second decimal as the general printing rounds: up from a 5
+  // in the third.
+  const std::uint64_t hundredths = (thousandths + 5) / 10;
+  std::array<char, 20> whole{};
+  const char* wholeEnd = std::to_chars(whole.data(), whole.data() + whole.size(), hundredths / 100).ptr;
+  const auto length = static_cast<int>(negative) + static_cast<int>(wholeEnd - whole.data()) + 3;
+  Text text;
+  for (int pad = width - length; pad > 0; --pad) text.Append(' ');
+  if (negative) text.Append('-');
+  for (const char* c = whole.data(); c != wholeEnd; ++c) text.Append(*c);
+  text.Append('.');
+  text.Append(static_cast<char>('0' + hundredths / 10 % 10));
+  text.Append(static_cast<char>('0' + hundredths % 10));
+  return text;
+}
+
 SixByteReal::Text SixByteReal::Fixed2(int width) const {
-  if (const std::optional<std::uint64_t> thousandths = ExactThousandths()) {
-    // Rounded at the second decimal as the general printing rounds: up from a 5
-    // in the third.
-    const std::uint64_t hundredths = (*thousandths + 5) / 10;
-    std::array<char, Text::capacity()> chars{};
-    char* end = chars.data();
-    if (IsNegative()) *end++ = '-';
-    end = std::to_chars(end, chars.data() + chars.size(), hundredths / 100).ptr;
-    *end++ = '.';
-    *end++ = static_cast<char>('0' + hundredths / 10 % 10);
-    *end++ = static_cast<char>('0' + hundredths % 10);
-    return Aligned(Text(std::string_view(chars.data(), static_cast<std::size_t>(end - chars.data()))), width);
-  }
+  if (const std::optional<std::uint64_t> thousandths = ExactThousandths()) return FromThousandths(*thousandths, width);
   constexpr int DigitCount = 12;
   std::array<char, DigitCount> digits{};
   int kept = 0;  // digits kept after rounding
@@ -128,10 +134,6 @@ SixByteReal::Text SixByteReal::Fixed2(int width) const {
   text.Append('.');
   text.Append(digitAt(-1));
   text.Append(digitAt(-2));
-  return Aligned(text, width);
-}
-
-SixByteReal::Text SixByteReal::Aligned(const Text& text, int width) {
   if (width <= static_cast<int>(text.size())) return text;
   Text aligned;
   for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) aligned.Append(' ');

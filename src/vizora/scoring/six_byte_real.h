@@ -95,8 +95,8 @@ class SixByteReal {
   // The value's magnitude in whole thousandths, cut, where that is plainly what
   // the printing's own scaling gives.
   std::optional<std::uint64_t> ExactThousandths() const;
-  // Right-aligned in the width, cut at the text's capacity.
-  static Text Aligned(const Text& text, int width);
+  // The printing of this value from its thousandths: rounded, signed, aligned.
+  Text FromThousandths(std::uint64_t thousandths, int width) const;
   static constexpr std::uint64_t SignificandMask = (std::uint64_t{1} << SignificandBits) - 1;
 
   constexpr SixByteReal(bool negative, int exponent, std::uint64_t significand) {
