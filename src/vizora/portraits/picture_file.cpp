@@ -49,15 +49,13 @@ void PictureFile::DrawPicture(std::int16_t leftColumn) {
   const int lastRow = std::min<int>(LastScreenRow, static_cast<std::uint16_t>(header.rows - 1U));
   const int firstColumn = std::max(static_cast<int>(leftColumn), ScreenWidthBytes - width);
   RunDecoder decoder(pictureBuffer_);
-  // Each row's shown bytes are decoded whole before they go to video memory.
-  std::array<std::uint8_t, ScreenWidthBytes> rowBuffer{};
-  const auto shown = std::span(rowBuffer).subspan(static_cast<std::size_t>(firstColumn));
-  // Video memory as one run, as the program's string moves reached it.
+  // Video memory as one run, as the program's string moves reached it; each
+  // row's shown bytes are decoded straight into it.
   const std::span<std::uint8_t> video =
       runtime_.Machine().Block({pc::Cga::VideoSegment, 0}, static_cast<std::uint16_t>(pc::Cga::VideoBytes));
+  const auto shownBytes = static_cast<std::size_t>(ScreenWidthBytes - firstColumn);
   for (int row = 0; row <= lastRow; ++row) {
-    decoder.Decode(shown);
-    std::copy(shown.begin(), shown.end(), video.begin() + pc::GraphicsRowOffset(row) + firstColumn);
+    decoder.Decode(video.subspan(static_cast<std::size_t>(pc::GraphicsRowOffset(row) + firstColumn), shownBytes));
     if (skip > 0) decoder.Skip(static_cast<std::size_t>(skip));
   }
 

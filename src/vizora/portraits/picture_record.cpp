@@ -1,6 +1,7 @@
 #include "vizora/portraits/picture_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vizora {
 
@@ -50,15 +51,25 @@ std::uint8_t RunDecoder::NextPictureByte() {
 
 void RunDecoder::Decode(std::span<std::uint8_t> bytes) {
   // A run at a time: a repeat run is one fill, a literal run one copy of the
-  // record's bytes, dark where it runs past the record's end.
+  // record's bytes, dark where it runs past the record's end. Most runs are
+  // short: while the row and the record have room for it, a short run moves a
+  // whole chunk, and the bytes beyond the run are written over by the runs after it.
+  constexpr std::size_t Chunk = 16;
   while (!bytes.empty()) {
     if (left_ == 0) StartRun();
     const std::size_t n = std::min(left_, bytes.size());
+    const bool chunked = n <= Chunk && bytes.size() >= Chunk;
     if (literal_) {
-      const std::size_t inRecord = index_ < record_.size() ? std::min(n, record_.size() - index_) : 0;
-      if (inRecord > 0) std::copy_n(record_.subspan(index_).begin(), inRecord, bytes.begin());
-      std::fill_n(bytes.subspan(inRecord).begin(), n - inRecord, std::uint8_t{0});
+      if (chunked && record_.size() >= Chunk && index_ <= record_.size() - Chunk) {
+        std::memcpy(bytes.data(), record_.data() + index_, Chunk);
+      } else {
+        const std::size_t inRecord = index_ < record_.size() ? std::min(n, record_.size() - index_) : 0;
+        if (inRecord > 0) std::copy_n(record_.subspan(index_).begin(), inRecord, bytes.begin());
+        std::fill_n(bytes.subspan(inRecord).begin(), n - inRecord, std::uint8_t{0});
+      }
       index_ += n;
+    } else if (chunked) {
+      std::memset(bytes.data(), ByteAt(index_), Chunk);
     } else {
       std::fill_n(bytes.begin(), n, ByteAt(index_));
     }
