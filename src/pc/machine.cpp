@@ -28,31 +28,9 @@ void Machine::PowerOn() {
   board_.Reset();
   cga_.Reset();
   keyboard_->Reset();
-  for (std::size_t i = 0; i < bindingCount_; ++i) bindings_[i] = Binding{};
+  for (std::size_t i = 0; i < bindingCount_; ++i) handlers_[i] = nullptr;
   bindingCount_ = 0;
   interruptFlag_ = true;
-}
-
-std::uint8_t Machine::ReadByte(FarPtr at) {
-  Poll();
-  return memory_.Byte(at);
-}
-
-void Machine::WriteByte(FarPtr at, std::uint8_t value) {
-  Poll();
-  memory_.SetByte(at, value);
-}
-
-std::uint16_t Machine::ReadWord(FarPtr at) {
-  Poll();
-  return memory_.Word(at);
-}
-
-void Machine::WriteWord(FarPtr at, std::uint16_t value) {
-  Poll();
-  const std::uint16_t old = memory_.Word(at);
-  memory_.SetWord(at, value);
-  if (keyWordStored_) WatchBufferTail(at, old);
 }
 
 // A store puts the word at the tail and then moves the tail on by one word, never
@@ -165,7 +143,7 @@ void Machine::Unreachable(FarPtr target, const char* how) {
 
 const Handler* Machine::Find(std::uint32_t linear) const {
   for (std::size_t i = 0; i < bindingCount_; ++i)
-    if (bindings_[i].linear == linear) return &bindings_[i].handler;
+    if (boundAt_[i] == linear) return &handlers_[i];
   return nullptr;
 }
 
@@ -182,23 +160,27 @@ void Machine::SetVector(std::uint8_t vector, FarPtr target) {
 
 void Machine::Bind(FarPtr at, Handler handler) {
   for (std::size_t i = 0; i < bindingCount_; ++i) {
-    if (bindings_[i].linear == at.Linear()) {
-      bindings_[i].handler = std::move(handler);
+    if (boundAt_[i] == at.Linear()) {
+      handlers_[i] = std::move(handler);
       return;
     }
   }
   if (bindingCount_ == MaxBindings) throw MachineFault("no room for code at " + ToString(at));
-  bindings_[bindingCount_++] = Binding{at.Linear(), std::move(handler)};
+  boundAt_[bindingCount_] = at.Linear();
+  handlers_[bindingCount_++] = std::move(handler);
 }
 
 void Machine::UnbindRange(std::uint32_t begin, std::uint32_t end) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < bindingCount_; ++i) {
-    if (bindings_[i].linear >= begin && bindings_[i].linear < end) continue;
-    if (kept != i) bindings_[kept] = std::move(bindings_[i]);
+    if (boundAt_[i] >= begin && boundAt_[i] < end) continue;
+    if (kept != i) {
+      boundAt_[kept] = boundAt_[i];
+      handlers_[kept] = std::move(handlers_[i]);
+    }
     ++kept;
   }
-  for (std::size_t i = kept; i < bindingCount_; ++i) bindings_[i] = Binding{};
+  for (std::size_t i = kept; i < bindingCount_; ++i) handlers_[i] = nullptr;
   bindingCount_ = kept;
 }
 

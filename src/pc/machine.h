@@ -67,10 +67,24 @@ class Machine {
   Cga& Video() { return cga_; }
   const Cga& Video() const { return cga_; }
 
-  std::uint8_t ReadByte(FarPtr at);
-  void WriteByte(FarPtr at, std::uint8_t value);
-  std::uint16_t ReadWord(FarPtr at);
-  void WriteWord(FarPtr at, std::uint16_t value);
+  std::uint8_t ReadByte(FarPtr at) {
+    Poll();
+    return memory_.Byte(at);
+  }
+  void WriteByte(FarPtr at, std::uint8_t value) {
+    Poll();
+    memory_.SetByte(at, value);
+  }
+  std::uint16_t ReadWord(FarPtr at) {
+    Poll();
+    return memory_.Word(at);
+  }
+  void WriteWord(FarPtr at, std::uint16_t value) {
+    Poll();
+    const std::uint16_t old = memory_.Word(at);
+    memory_.SetWord(at, value);
+    if (keyWordStored_) WatchBufferTail(at, old);
+  }
   // A run of bytes inside one segment, reached as one string instruction (REP
   // MOVSB, REP STOSB) reaches it: a pending hardware interrupt is taken once,
   // before the run. A run past the end of its segment is a fault.
@@ -127,10 +141,6 @@ class Machine {
   void PowerOn();
 
  private:
-  struct Binding {
-    std::uint32_t linear = 0;
-    Handler handler;
-  };
   static constexpr std::size_t MaxBindings = 64;
 
   void Poll() {
@@ -150,7 +160,10 @@ class Machine {
   std::unique_ptr<Keyboard> keyboard_;
   XtKeyboard* xtKeyboard_ = nullptr;
   AtKeyboard* atKeyboard_ = nullptr;
-  std::array<Binding, MaxBindings> bindings_;
+  // The bound code: linear addresses apart from their handlers, so that finding
+  // one scans a few cache lines.
+  std::array<std::uint32_t, MaxBindings> boundAt_{};
+  std::array<Handler, MaxBindings> handlers_;
   std::size_t bindingCount_ = 0;
   InputFeed* feed_ = nullptr;
   KeyServiceObserver* keyObserver_ = nullptr;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "pc/bios_data_area.h"
 #include "pc/scan_codes.h"
@@ -34,10 +33,11 @@ inline constexpr std::array<ShiftKey, 8> ShiftKeys = {{
     {scan::RightShift, bda::shift::RightShift, 0},
 }};
 
-constexpr std::optional<ShiftKey> ShiftKeyOf(std::uint8_t make) {
+// The shift or toggle key of a make code, or null.
+constexpr const ShiftKey* ShiftKeyOf(std::uint8_t make) {
   for (const ShiftKey& key : ShiftKeys)
-    if (key.scan == make) return key;
-  return std::nullopt;
+    if (key.scan == make) return &key;
+  return nullptr;
 }
 
 }  // namespace pc
