@@ -46,10 +46,12 @@ std::optional<std::uint64_t> SixByteReal::ExactThousandths() const {
   // From 2^-20 up to 2^26 the general printing keeps every digit down to the
   // thousandths, and its chopped scaling lowers the value by less than 2^-37 of
   // it; so its thousandths, cut, are the exact ones unless the exact value lies
-  // at or just above a whole thousandth.
+  // at or just above a whole thousandth. Below 2^-20 there are none, even where
+  // the scaling could not reach the value's first digit.
   constexpr int Lowest = Bias - 20;
   constexpr int Highest = Bias + 26;
-  if (IsZero() || Exponent() < Lowest || Exponent() > Highest) return std::nullopt;
+  if (IsZero() || Exponent() > Highest) return std::nullopt;
+  if (Exponent() < Lowest) return 0;
   const auto shift = static_cast<unsigned>(Bias + SignificandBits - 1 - Exponent());
   const std::uint64_t scaled = Significand() * 1000;  // under 2^50: thousandths with shift binary places
   const std::uint64_t below = scaled & ((std::uint64_t{1} << shift) - 1);
