@@ -65,10 +65,18 @@ ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
                                                                 : significand >> static_cast<unsigned>(-power);
   char digits[39];
   std::size_t count = 0;
-  do {
+  // Digits from the low end: in 128 bits while the number is beyond 64 bits,
+  // then in 64 bits, which divide far faster.
+  constexpr std::uint64_t SmallAbove = 10'000'000'000'000'000'000ULL;
+  while (whole >= SmallAbove) {
     digits[count++] = static_cast<char>('0' + static_cast<int>(whole % 10));
     whole /= 10;
-  } while (whole != 0);
+  }
+  auto small = static_cast<std::uint64_t>(whole);
+  do {
+    digits[count++] = static_cast<char>('0' + small % 10);
+    small /= 10;
+  } while (small != 0);
   while (count != 0) Put(digits[--count]);
   if (power >= 0) return;
   // The fraction f / 2^places, m digits at a time: they are 10^m f / 2^places =
