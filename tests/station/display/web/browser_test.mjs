@@ -399,6 +399,8 @@ try {
   await typeSteps(page, russian);
   await page.click('#download-archive');
   check((await page.textContent('#message')).includes('no VIZORA.DAT'), 'a new station has no archive');
+  await page.click('#download-log');
+  check((await page.textContent('#message')).includes('no research log'), 'a new station has no research log');
 
   // A participant code that would break a line of the log: the station refuses it, and the page says why.
   await page.goto(origin + '/?participant=P%0A42');
