@@ -44,11 +44,14 @@ function check(ok, what) {
 
 // ---- What the headless station shows for the same keys.
 
+const LastPortraitPause = 150;  // milliseconds
 const repeat = (count, keys) => Array.from({ length: count }, () => keys).flat();
 const testing = [
   { shot: 'title' },
   { keys: ['Enter', 'ArrowRight'], shot: 'portrait' },
-  { keys: ['Enter', ...repeat(47, ['ArrowRight', 'Enter'])], shot: 'report' },
+  { keys: ['Enter', ...repeat(46, ['ArrowRight', 'Enter']), 'ArrowRight'] },
+  // The person at the page thinks a while over the last portrait (the key script does not).
+  { pause: LastPortraitPause, keys: ['Enter'], shot: 'report' },
   { keys: ['Space'], shot: 'report-end' },
   { keys: ['KeyN'] },
 ];
@@ -218,6 +221,7 @@ async function compareScreen(page, name) {
 
 async function typeSteps(page, steps, shots = {}) {
   for (const step of steps) {
+    if (step.pause) await page.waitForTimeout(step.pause);
     for (const chord of step.keys ?? []) {
       await page.keyboard.press(chord);
       await settledOrEnded(page);
@@ -297,6 +301,10 @@ try {
   check(
     logged.rt_ms.length === 48 && logged.rt_ms.every((ms) => Number.isInteger(ms) && ms >= 0),
     `the log has 48 response times in milliseconds (${logged.rt_ms.slice(0, 4).join(', ')}, …)`,
+  );
+  check(
+    logged.rt_ms[47] >= LastPortraitPause,
+    `the last portrait's time holds the pause before its answer (${logged.rt_ms[47]} ms)`,
   );
   check(
     logged.moves.length === 48 && logged.moves.every((moves) => moves === 1),
