@@ -2,8 +2,9 @@
 // events, its screens pixel for pixel against the headless station's for the same
 // keys; the archive after a reload and a browser restart; the downloads; the
 // user's own portrait and text files; the key viewer, its lights and beep; full
-// screen; a new station directory; one station per browser; the page offline, and
-// no request to any other host.
+// screen; a new station directory; one station per browser; the research log with
+// the participant code of the page's address; the page offline, and no request to
+// any other host.
 //
 // usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
 
@@ -43,11 +44,14 @@ function check(ok, what) {
 
 // ---- What the headless station shows for the same keys.
 
+const LastPortraitPause = 150;  // milliseconds
 const repeat = (count, keys) => Array.from({ length: count }, () => keys).flat();
 const testing = [
   { shot: 'title' },
   { keys: ['Enter', 'ArrowRight'], shot: 'portrait' },
-  { keys: ['Enter', ...repeat(47, ['ArrowRight', 'Enter'])], shot: 'report' },
+  { keys: ['Enter', ...repeat(46, ['ArrowRight', 'Enter']), 'ArrowRight'] },
+  // The person at the page thinks a while over the last portrait (the key script does not).
+  { pause: LastPortraitPause, keys: ['Enter'], shot: 'report' },
   { keys: ['Space'], shot: 'report-end' },
   { keys: ['KeyN'] },
 ];
@@ -217,6 +221,7 @@ async function compareScreen(page, name) {
 
 async function typeSteps(page, steps, shots = {}) {
   for (const step of steps) {
+    if (step.pause) await page.waitForTimeout(step.pause);
     for (const chord of step.keys ?? []) {
       await page.keyboard.press(chord);
       await settledOrEnded(page);
@@ -245,10 +250,15 @@ try {
   let { context, page } = await openBrowser();
 
   const loading = Date.now();
-  await page.goto(origin + '/');
+  await page.goto(origin + '/?participant=P42');
   await settled(page, 1);
   const toTitle = Date.now() - loading;
   check((await differingBytes(page, 'portrait')) > 0, 'the comparison tells the title from a portrait');
+  await page.click('#download-log');
+  check(
+    (await page.textContent('#message')).includes('no research log vizora-log.jsonl'),
+    'before a testing there is no research log to download',
+  );
 
   const busy = await busyTime(page);
   const typing = Date.now();
@@ -279,8 +289,46 @@ try {
     archive.length === 48 && archive.equals(nativeArchive),
     `VIZORA.DAT: ${archive.length} bytes, the headless station's`,
   );
+  // The research log: the testing typed in the page, by the participant of its address,
+  // timed, since a person at the page is no key script.
+  const logText = (await download('#download-log')).toString('utf8');
+  const logLines = logText.split('\n').filter((line) => line !== '');
+  const logged = JSON.parse(logLines[0]);
+  check(
+    logLines.length === 1 && logged.kind === 'testing' && logged.testing === 1 && logged.participant === 'P42',
+    `the research log has one line, testing 1 of participant P42 (${logLines.length} lines)`,
+  );
+  check(
+    logged.rt_ms.length === 48 && logged.rt_ms.every((ms) => Number.isInteger(ms) && ms >= 0),
+    `the log has 48 response times in milliseconds (${logged.rt_ms.slice(0, 4).join(', ')}, …)`,
+  );
+  check(
+    logged.rt_ms[47] >= LastPortraitPause,
+    `the last portrait's time holds the pause before its answer (${logged.rt_ms[47]} ms)`,
+  );
+  check(
+    logged.moves.length === 48 && logged.moves.every((moves) => moves === 1),
+    'the log counts the one move typed on each portrait',
+  );
+  // The CSV: the archive tool's export, with the log's columns joined as `export --log` joins them.
   const csv = (await download('#download-csv')).toString('utf8');
-  check(csv === nativeCsv, "the CSV export is the archive tool's");
+  const downloaded = path.join(work, 'downloaded');
+  fs.mkdirSync(downloaded);
+  fs.writeFileSync(path.join(downloaded, 'VIZORA.DAT'), archive);
+  fs.writeFileSync(path.join(downloaded, 'vizora-log.jsonl'), logText);
+  const joined = spawnSync(
+    archiveTool,
+    ['export', '--format', 'csv', '--log', '--file', path.join(downloaded, 'VIZORA.DAT')],
+    { encoding: 'utf8' },
+  );
+  check(csv === joined.stdout, "the CSV export is the archive tool's with the research log joined");
+  const [csvHeader, csvRow] = csv.split('\n');
+  const [nativeHeader, nativeRow] = nativeCsv.split('\n');
+  check(
+    csvHeader.startsWith(nativeHeader + ',participant,start,end,rt_1,') && csvHeader.endsWith(',moves_48') &&
+      csvRow.startsWith(nativeRow + ',P42,'),
+    "the CSV's rows are the archive's, then the log's columns",
+  );
   check((await download('#download-report')).equals(nativeReport), "VIZORA.TMP is the headless station's");
 
   await page.reload();
@@ -359,6 +407,17 @@ try {
   await typeSteps(page, russian);
   await page.click('#download-archive');
   check((await page.textContent('#message')).includes('no VIZORA.DAT'), 'a new station has no archive');
+  await page.click('#download-log');
+  check((await page.textContent('#message')).includes('no research log'), 'a new station has no research log');
+
+  // A participant code that would break a line of the log: the station refuses it, and the page says why.
+  await page.goto(origin + '/?participant=P%0A42');
+  await page.waitForFunction(() => document.body.dataset.station === 'ended');
+  const refusal = await page.textContent('#message');
+  check(
+    refusal.includes('status 125') && refusal.includes('a participant code of printable characters is expected'),
+    `the page shows the station's refusal of the participant code: ${refusal}`,
+  );
   await context.close();
 
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);

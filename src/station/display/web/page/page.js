@@ -7,6 +7,7 @@
   const StorageRoot = '/storage';
   const StationDirectory = StorageRoot + '/station';
   const LockName = 'vizora station';
+  const ResearchLogName = 'vizora-log.jsonl';
   const Width = 640, Height = 200, Columns = 80, CellHeight = 8;
   const BeepHertz = 900, BeepSeconds = 0.1;
 
@@ -28,6 +29,10 @@
     if (choice.element.value === '') choice.element.value = choice.fallback;
   }
   const chosen = (name) => choices[name].element.value;
+
+  // The participant code of the research log, from the page's address (?participant=CODE);
+  // none when the address names none.
+  const participant = new URLSearchParams(location.search).get('participant') ?? '';
   const keepChoice = (name) => localStorage.setItem('vizora.' + name, chosen(name));
 
   function say(text) {
@@ -244,6 +249,7 @@
       print: (text) => console.log(text),
       printErr: (text) => {
         console.warn(text);
+        if (text.startsWith('Run with --help')) return;  // the page has no command line to run it on
         say(text);
         current.problem = text;
       },
@@ -252,7 +258,9 @@
     module.FS.mkdir(StorageRoot);
     module.FS.mount(module.FS.filesystems.IDBFS, {}, StorageRoot);
     const name = program === 'cyrkbd' ? 'the cyrkbd key viewer' : 'vizora';
-    say(`${name} on an ${machineNames[chosen('machine')]}.`);
+    const logged = program === 'vizora' && participant !== '';
+    say(`${name} on an ${machineNames[chosen('machine')]}.` +
+      (logged ? ` The research log records participant “${participant}”.` : ''));
     try {
       await store(module, true);
     } catch (error) {
@@ -267,6 +275,7 @@
       say(`${name} has ended (status ${status}).${problem} Restart starts it again.`);
     });
     const options = ['--dir', StationDirectory, '--machine', chosen('machine'), '--lang', chosen('lang')];
+    if (logged) options.push('--participant', participant);
     module.callMain(['--display', 'window', ...options]);  // the page is the station's window
     screen.focus();
   }
@@ -296,10 +305,10 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
-  function downloadFile(name) {
+  function downloadFile(name, absent = `There is no ${name} in the station directory yet.`) {
     const file = run && run.module && findFile(run.module, name);
     if (!file) {
-      say(`There is no ${name} in the station directory yet.`);
+      say(absent);
       return;
     }
     download(name, run.module.FS.readFile(file), 'application/octet-stream');
@@ -352,8 +361,8 @@
     const lang = chosen('lang');
     const sure = confirm(
       `Start a new station directory with the data set “${lang}”?\n\n` +
-        'This deletes the archive of testings (VIZORA.DAT), the last report and your own ' +
-        'portraits and texts kept in this browser.',
+        'This deletes the archive of testings (VIZORA.DAT), the research log (vizora-log.jsonl), ' +
+        'the last report and your own portraits and texts kept in this browser.',
     );
     if (!sure || !run || !run.module) return;
     keepChoice('lang');
@@ -393,6 +402,9 @@
   act('restart', 'click', restart);
   act('download-archive', 'click', () => downloadFile('VIZORA.DAT'));
   act('download-report', 'click', () => downloadFile('VIZORA.TMP'));
+  act('download-log', 'click', () =>
+    downloadFile(ResearchLogName, `There is no research log ${ResearchLogName} yet: it gets a line with each testing stored.`),
+  );
   act('download-csv', 'click', downloadCsv);
   act('load-pictures', 'change', (e) => loadFile(e.target, 'Vizora.PIC'));
   act('load-texts', 'change', (e) => loadFile(e.target, 'Vizora.txt'));
