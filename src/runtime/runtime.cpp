@@ -51,7 +51,7 @@ void Runtime::Halt(std::uint8_t code) {
   throw pc::MachineFault("program end returned");
 }
 
-void Runtime::RunError(std::uint8_t code, std::string_view what, std::string_view file) {
+void Runtime::RunError(std::uint8_t code, std::string_view what, std::string_view file, std::string_view hint) {
   if (console_.WhereX() != 1) console_.WriteLine();
   console_.Write("Run-time error ");
   console_.WriteNumber(code);
@@ -60,6 +60,10 @@ void Runtime::RunError(std::uint8_t code, std::string_view what, std::string_vie
   if (!file.empty()) {
     console_.Write(" ");
     console_.Write(file);
+  }
+  if (!hint.empty()) {
+    console_.Write(": ");
+    console_.Write(hint);
   }
   console_.WriteLine();
   Halt(code);

@@ -1,0 +1,63 @@
+// vizora-pics on inputs whose headers ask for more than the format can show: each
+// is refused from its header, before anything of that size is taken, with status 1.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+// The tool's status, or 124 when it has not ended after a time far beyond what a
+// refusal from a header takes (that it is quick shows in the run, not as a timing).
+int Tool(const TempFolder& folder, const std::string& arguments, std::string& out) {
+  const std::string command = "cd '" + folder.Path().string() + "' && timeout 60 '" VIZORA_PICS "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  return WEXITSTATUS(pclose(pipe));
+}
+
+// A record header, low byte first: Rows, WidthBytes, the unused word, RecordLength.
+std::string Header(unsigned rows, unsigned widthBytes, unsigned length) {
+  std::string bytes;
+  for (const unsigned word : {rows, widthBytes, 0U, length}) {
+    bytes += static_cast<char>(word & 0xFF);
+    bytes += static_cast<char>(word >> 8);
+  }
+  return bytes;
+}
+
+TEST(PicsToolBounds, RefusesRecordsBeyondTheScreenFromTheirHeaders) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"header-only 65535 x 65535", Header(65535, 65535, 18) + std::string(10, '\x7F'),
+       "65535 rows of 65535 bytes; the screen shows at most 200 rows of 80 bytes"},
+      {"201 rows", Header(201, 10, 10) + std::string(2, '\x01'), "201 rows of 10 bytes"},
+      {"81 bytes wide", Header(2, 81, 10) + std::string(2, '\x01'), "2 rows of 81 bytes"},
+      {"a huge portrait after a fine title", Header(1, 1, 10) + std::string("\x01\x00", 2) + Header(1, 1, 10) + std::string("\x01\x00", 2) +
+                                                 Header(40000, 39, 8),
+       "record 2 (portrait 1): 8 bytes: 40000 rows of 39 bytes"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"check"}) {
+      TempFolder folder;
+      folder.Write("Vizora.PIC", c.file);
+      std::string out;
+      EXPECT_EQ(Tool(folder, std::string(command) + " Vizora.PIC", out), 1) << c.name << ", " << command << ": " << out;
+      if (std::string(command) == "check") {
+        EXPECT_NE(out.find(c.problem), std::string::npos) << c.name << ": " << out;
+      }
+    }
+  }
+}
+
+}  // namespace
