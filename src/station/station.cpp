@@ -8,6 +8,7 @@
 
 #include "host/whole_file.h"
 #include "pc/machine_events.h"
+#include "station/directory_lock.h"
 #include "station/display/headless_display.h"
 #include "station/display/screenshot.h"
 #include "station/log/research_log_file.h"
@@ -134,6 +135,12 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
 
   const std::filesystem::path directory = StationDirectory(options);
   if (!PrepareStationDirectory(directory, options.lang, kind.name, err)) return StatusUsageError;
+  std::string lockProblem;
+  const auto lock = DirectoryLock::Take(directory, lockProblem);
+  if (!lock) {
+    err << kind.name << ": " << directory.string() << ": " << lockProblem << "\n";
+    return StatusUsageError;
+  }
 
   pc::Computer computer(options.machine, directory);
   pc::Machine& machine = computer.Machine();

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "station/directory_lock.h"
+#include "station/programs.h"
+#include "station/station.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+TEST(DirectoryLock, OneHolderAtATimeAndFreeWhenItGoes) {
+  TempFolder folder;
+  std::string problem;
+  {
+    const auto first = station::DirectoryLock::Take(folder.Path(), problem);
+    ASSERT_TRUE(first) << problem;
+    EXPECT_FALSE(station::DirectoryLock::Take(folder.Path(), problem));
+    EXPECT_EQ(problem, "in use by another station");
+  }
+  EXPECT_TRUE(station::DirectoryLock::Take(folder.Path(), problem)) << problem;
+  EXPECT_FALSE(station::DirectoryLock::Take(folder.Path() / "missing", problem));
+  EXPECT_EQ(problem, "No such file or directory");
+}
+
+TEST(DirectoryLock, AKilledHolderLeavesTheDirectoryFree) {
+  TempFolder folder;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string problem;
+    const auto lock = station::DirectoryLock::Take(folder.Path(), problem);
+    const char held = lock ? 'y' : 'n';
+    if (write(ready[1], &held, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(held, 'y');
+  std::string problem;
+  EXPECT_FALSE(station::DirectoryLock::Take(folder.Path(), problem));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(station::DirectoryLock::Take(folder.Path(), problem)) << problem;
+}
+
+// A station whose program waits, inside its run, until the test lets it end.
+class HeldStation {
+ public:
+  explicit HeldStation(const TempFolder& folder)
+      : thread_([this, &folder] {
+          std::istringstream in;
+          std::ostringstream out, err;
+          status_ = station::RunStation(
+              station::VizoraKind, {"--display", "none", "--dir", folder.Path().string()},
+              [this](pc::Computer&, const station::Options&) {
+                std::unique_lock lock(mutex_);
+                running_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+                return std::uint8_t{0};
+              },
+              {}, in, out, err);
+        }) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return running_; });
+  }
+  HeldStation(const HeldStation&) = delete;
+  HeldStation& operator=(const HeldStation&) = delete;
+
+  int Release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    return status_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool running_ = false, released_ = false;
+  int status_ = -1;
+  std::thread thread_;
+};
+
+TEST(DirectoryLock, ASecondStationOnTheDirectoryEndsAtOnceWith125) {
+  TempFolder folder;
+  HeldStation first(folder);
+  std::istringstream in("Enter");
+  std::ostringstream out, err;
+  EXPECT_EQ(station::RunStation(station::VizoraKind, {"--display", "none", "--dir", folder.Path().string(), "--keys", "-"},
+                                station::StartVizora, {}, in, out, err),
+            125);
+  EXPECT_EQ(err.str(), "vizora: " + folder.Path().string() + ": in use by another station\n");
+  EXPECT_EQ(first.Release(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "VIZORA.DAT"));
+}
+
+}  // namespace
