@@ -81,7 +81,7 @@ std::unique_ptr<Display> OpenDisplay(const StationKind& kind, const Options& opt
     if (!terminal) err << kind.name << ": cannot use the terminal: " << problem << "\n";
     return terminal;
   }
-  return std::make_unique<HeadlessDisplay>(out);
+  return std::make_unique<HeadlessDisplay>(out, err);
 }
 
 int Run(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
@@ -182,6 +182,7 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   }
 
   const int status = Run(computer, start, options, err);
+  if (const std::string report = machine.TakeDebugOutput(); !report.empty()) display->ShowDebugOutput(report);
 
   if (options.record && !host::WriteWholeFile(*options.record, KeyScriptText(recorder.Items())))
     err << options.record->string() << ": cannot write the key script\n";
