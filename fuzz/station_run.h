@@ -4,6 +4,7 @@
 // spent on the fuzzed file, not on drawing), the fuzzed file written before each
 // run, the program's report removed after it.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,6 +60,8 @@ class StationRun {
     std::ostringstream out, err;
     const std::vector<std::string> args = {"--display", "none", "--dir", folder_.string(), "--keys", "-"};
     const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, {}, in, out, err);
+    // What only the station's last resort caught is a finding.
+    if (err.str().find(station::UnexpectedFailure) != std::string::npos) std::abort();
     Remove("VIZORA.TMP");
     return status;
   }

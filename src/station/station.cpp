@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -116,9 +118,7 @@ TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles
                          [&log](const tools::LogLine& line) { log.Append(line); });
 }
 
-}  // namespace
-
-int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
+int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
   const ParsedOptions parsed = ParseOptions(kind, args, out, err);
   if (!parsed.options) return parsed.exitStatus;
@@ -171,6 +171,17 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
     machine.SetInputFeed(&*recording);
   }
 
+  // Opened before the run, so that a file that cannot take the output is said at
+  // once, not after the testing.
+  std::ofstream printer;
+  if (options.printer) {
+    printer.open(*options.printer, std::ios::binary | std::ios::app);
+    if (!printer) {
+      err << options.printer->string() << ": cannot write the printer's output: " << std::strerror(errno) << "\n";
+      return StatusUsageError;
+    }
+  }
+
   std::optional<KeyTrace> trace;
   if (options.traceKeys) {
     trace.emplace(*options.traceKeys);
@@ -188,10 +199,31 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
     err << options.record->string() << ": cannot write the key script\n";
 
   if (options.screenshot) screenshot(options.screenshot->string());
-  if (options.printer) std::ofstream(*options.printer, std::ios::binary | std::ios::app) << machine.TakePrinterOutput();
+  bool printed = true;
+  if (options.printer && !(printer << machine.TakePrinterOutput() << std::flush)) {
+    err << options.printer->string() << ": cannot write the printer's output\n";
+    printed = false;
+  }
   if ((!options.keys || options.hold) && status != StatusClosed) display->HoldLastScreen(machine, status);
   display->ShowEnd(machine, status, "The archive and the last report are kept in " + directory.string());
+  if (!printed && status == 0) return StatusUsageError;
   return status;
+}
+
+}  // namespace
+
+// The last resort: whatever the host throws ends the run with a message, never
+// past main.
+int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
+               const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
+  try {
+    return RunGuarded(kind, args, start, displays, in, out, err);
+  } catch (const std::exception& e) {
+    err << kind.name << ": " << UnexpectedFailure << ": " << e.what() << "\n";
+  } catch (...) {
+    err << kind.name << ": " << UnexpectedFailure << "\n";
+  }
+  return StatusMachineFault;
 }
 
 }  // namespace station

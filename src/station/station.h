@@ -28,6 +28,8 @@ inline constexpr int StatusClosed = 130;  // the user closed the window
 inline constexpr int StatusInputExhausted = 124;
 inline constexpr int StatusUsageError = 125;
 inline constexpr int StatusMachineFault = 126;
+// How the station's last resort names a failure that nothing else caught.
+inline constexpr const char* UnexpectedFailure = "unexpected failure";
 
 // One run of the station: the options, the key script, the PC booted on the
 // station directory, the programs (started anew after a machine reset) on the

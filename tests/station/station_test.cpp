@@ -186,4 +186,12 @@ TEST(Station, AppendsThePrintersOutputToItsFile) {
   EXPECT_EQ(printed.size(), 7 + 2 + 25 * 82U);
 }
 
+TEST(Station, APrinterFileThatCannotBeWrittenIsAnErrorBeforeTheRun) {
+  TempFolder folder;
+  const auto run = RunProbe(folder, "kk", "a LShift+PrtSc", {"--printer", folder.Path().string()});
+  EXPECT_EQ(run.status, 125);
+  EXPECT_EQ(run.err, folder.Path().string() + ": cannot write the printer's output: Is a directory\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "VIZORA.DAT"));
+}
+
 }  // namespace
