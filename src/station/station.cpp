@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "host/read_file.h"
 #include "host/whole_file.h"
 #include "pc/machine_events.h"
 #include "station/directory_lock.h"
@@ -33,12 +34,13 @@ std::optional<std::vector<ScriptItem>> LoadScript(const Options& options, std::i
   if (*options.keys == "-") {
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } else {
-    std::ifstream file(*options.keys, std::ios::binary);
+    std::string problem;
+    auto file = host::ReadWholeFile(*options.keys, problem);
     if (!file) {
-      err << *options.keys << ": cannot read the key script\n";
+      err << *options.keys << ": cannot read the key script: " << problem << "\n";
       return std::nullopt;
     }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    text = std::move(*file);
   }
   try {
     return ParseKeyScript(text);
