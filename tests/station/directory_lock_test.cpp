@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <sys/wait.h>
@@ -12,6 +16,8 @@
 #include "station/programs.h"
 #include "station/station.h"
 #include "support/temp_folder.h"
+#include "support/vizora_files.h"
+#include "support/vizora_pc.h"
 
 namespace {
 
@@ -109,6 +115,46 @@ TEST(DirectoryLock, ASecondStationOnTheDirectoryEndsAtOnceWith125) {
   EXPECT_EQ(err.str(), "vizora: " + folder.Path().string() + ": in use by another station\n");
   EXPECT_EQ(first.Release(), 0);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "VIZORA.DAT"));
+}
+
+// The archive tool reads without the lock while a station appends: it sees only
+// whole records, never more than were written, and never fewer than before.
+TEST(DirectoryLock, TheArchiveToolReadsWholeRecordsWhileAStationAppends) {
+  TempFolder folder;
+  folder.Write("Vizora.PIC", testing_support::PictureFileOf());
+  folder.Write("Vizora.txt", testing_support::TextFile());
+  constexpr int Testings = 150;
+  std::string script;
+  for (int i = 1; i <= Testings; ++i) script += testing_support::NewTesting(i < Testings ? "y" : "n") + "\n";
+  folder.Write("keys.txt", script);
+  const std::string dir = folder.Path().string(), keys = (folder.Path() / "keys.txt").string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(VIZORA_STATION, "vizora", "--display", "none", "--dir", dir.c_str(), "--keys", keys.c_str(), nullptr);
+    _exit(127);
+  }
+  const std::string list = "'" VIZORA_ARCHIVE "' list '" + (folder.Path() / "VIZORA.DAT").string() + "' 2>&1";
+  std::size_t seen = 0;
+  int reads = 0, status = 0;
+  for (;;) {
+    const bool ended = waitpid(child, &status, WNOHANG) == child;
+    FILE* pipe = popen(list.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+    pclose(pipe);
+    ++reads;
+    EXPECT_EQ(out.find("incomplete"), std::string::npos) << out;
+    const auto lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+    if (std::filesystem::exists(folder.Path() / "VIZORA.DAT")) {
+      EXPECT_GE(lines, seen);
+      seen = lines;
+    }
+    if (ended) break;
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(seen, static_cast<std::size_t>(Testings)) << reads << " reads";
 }
 
 }  // namespace
