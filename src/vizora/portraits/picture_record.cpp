@@ -49,9 +49,21 @@ void RunDecoder::Decode(std::span<std::uint8_t> bytes) {
   for (std::uint8_t& b : bytes) b = NextPictureByte();
 }
 
+// A run is passed over at once rather than byte by byte, so that a row end of
+// long runs costs as little as the runs' control bytes.
 void RunDecoder::Skip(std::size_t n) {
   // Once the decoder has run past the record every byte is 0: nothing left to drop.
-  for (std::size_t i = 0; i < n && index_ <= record_.size(); ++i) NextPictureByte();
+  while (n > 0 && index_ <= record_.size()) {
+    if (count_ == 0) {
+      NextPictureByte();  // the first byte of the next run
+      --n;
+      continue;
+    }
+    const std::size_t step = std::min<std::size_t>(n, count_);
+    if (literal_) index_ += step;
+    count_ = static_cast<std::uint8_t>(count_ - step);
+    n -= step;
+  }
 }
 
 }  // namespace vizora
