@@ -134,7 +134,7 @@ TEST(DirectoryLock, TheArchiveToolReadsWholeRecordsWhileAStationAppends) {
     execl(VIZORA_STATION, "vizora", "--display", "none", "--dir", dir.c_str(), "--keys", keys.c_str(), nullptr);
     _exit(127);
   }
-  const std::string list = "'" VIZORA_ARCHIVE "' list '" + (folder.Path() / "VIZORA.DAT").string() + "' 2>&1";
+  const std::string list = "'" VIZORA_ARCHIVE "' --dir '" + folder.Path().string() + "' list 2>&1";
   std::size_t seen = 0;
   int reads = 0, status = 0;
   for (;;) {
