@@ -2,7 +2,9 @@
 // is refused from its header, before anything of that size is taken, with status 1.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -48,7 +50,7 @@ TEST(PicsToolBounds, RefusesRecordsBeyondTheScreenFromTheirHeaders) {
        "record 2 (portrait 1): 8 bytes: 40000 rows of 39 bytes"},
   };
   for (const Case& c : cases) {
-    for (const char* command : {"check"}) {
+    for (const char* command : {"check", "show -o sheet.png"}) {
       TempFolder folder;
       folder.Write("Vizora.PIC", c.file);
       std::string out;
@@ -57,6 +59,52 @@ TEST(PicsToolBounds, RefusesRecordsBeyondTheScreenFromTheirHeaders) {
         EXPECT_NE(out.find(c.problem), std::string::npos) << c.name << ": " << out;
       }
     }
+  }
+}
+
+// The start of a PNG: its signature and the header chunk, which states the size;
+// no pixel data follows.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = "\x89PNG\r\n\x1A\n";
+  const auto word = [&bytes](std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+  };
+  word(13);
+  bytes += "IHDR";
+  word(width);
+  word(height);
+  bytes += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
+  word(0);  // the check sum, which the reader does not need for the size
+  return bytes;
+}
+
+std::string Pgm(int width, int height) {
+  return "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
+         std::string(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), '\x80');
+}
+
+TEST(PicsToolBounds, RefusesPicturesTooLargeOrOfNoPixelsFromTheirHeaders) {
+  struct Case {
+    const char* name;
+    std::string title;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a PNG of 20000 x 20000", PngHeader(20000, 20000), "20000 x 20000 pixels; at most 8192 x 8192 are taken"},
+      {"a PNG of 8193 x 1", PngHeader(8193, 1), "8193 x 1 pixels; at most 8192 x 8192"},
+      {"a PGM of 20000 x 20000, header only", "P5\n20000 20000\n255\n", "20000 x 20000 pixels; at most"},
+      {"a PGM of 0 x 0", "P5\n0 0\n255\n", "0 x 0 pixels: no picture"},
+      {"a PGM of 5 x 0", "P5\n5 0\n255\n", "5 x 0 pixels: no picture"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "faces");
+    for (int n = 10; n < 58; ++n) folder.Write("faces/face" + std::to_string(n) + ".pgm", Pgm(13, 20));
+    folder.Write("title.img", c.title);
+    std::string out;
+    EXPECT_EQ(Tool(folder, "build --title title.img --portraits faces -o Vizora.PIC", out), 1) << c.name << ": " << out;
+    EXPECT_NE(out.find(c.problem), std::string::npos) << c.name << ": " << out;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Vizora.PIC")) << c.name;
   }
 }
 
