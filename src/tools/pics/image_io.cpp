@@ -10,6 +10,7 @@
 #include "host/read_file.h"
 #include "host/whole_file.h"
 #include "tools/pics/face_generator.h"
+#include "tools/pics/jpeg_tables.h"
 #include "tools/pics/netpbm.h"
 
 namespace tools {
@@ -45,6 +46,10 @@ std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file, std::stri
 
 std::optional<GreyPicture> DecodeGrey(std::span<const std::uint8_t> bytes, std::string& problem) {
   if (IsBinaryNetpbm(bytes)) return ReadNetpbm(bytes, problem);
+  if (!JpegHuffmanTablesFit(bytes)) {
+    problem = "a JPEG Huffman table of more codes than a table holds: a damaged file";
+    return std::nullopt;
+  }
   int width = 0, height = 0, channels = 0;
   if (stbi_info_from_memory(bytes.data(), Size(bytes), &width, &height, &channels) != 0) {
     problem = PictureSizeProblem(width, height);

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "support/temp_folder.h"
+#include "tools/pics/image_io.h"
+#include "tools/pics/jpeg_tables.h"
 
 namespace {
 
@@ -106,6 +109,22 @@ TEST(PicsToolBounds, RefusesPicturesTooLargeOrOfNoPixelsFromTheirHeaders) {
     EXPECT_NE(out.find(c.problem), std::string::npos) << c.name << ": " << out;
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Vizora.PIC")) << c.name;
   }
+}
+
+// A JPEG's Huffman table of more codes than a table holds is refused before the
+// system's decoder, which would write past its table, sees it.
+TEST(PicsToolBounds, RefusesAJpegHuffmanTableOfMoreThan256Codes) {
+  const auto jpeg = [](int codes) {
+    std::vector<std::uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xC4, 0x01, 0x13, 0x00};  // SOI, DHT of 275 bytes, table 0
+    for (int length = 1; length <= 16; ++length) bytes.push_back(length == 16 ? static_cast<std::uint8_t>(codes - 255) : 17);
+    bytes.resize(bytes.size() + static_cast<std::size_t>(codes), 0x01);
+    return bytes;
+  };
+  EXPECT_TRUE(tools::JpegHuffmanTablesFit(jpeg(256)));
+  EXPECT_FALSE(tools::JpegHuffmanTablesFit(jpeg(257)));
+  std::string problem;
+  EXPECT_FALSE(tools::DecodeGrey(jpeg(257), problem));
+  EXPECT_EQ(problem, "a JPEG Huffman table of more codes than a table holds: a damaged file");
 }
 
 }  // namespace
