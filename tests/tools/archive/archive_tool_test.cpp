@@ -112,6 +112,28 @@ TEST(ArchiveTool, ListsAndShowsTestingsAndNamesWhatIsWrong) {
   const auto missing = RunTool(folder, "list --file NOPE.DAT");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("NOPE.DAT"), std::string::npos);
+
+  // A number beyond every archive, and one that is no testing number at all.
+  const auto huge = RunTool(folder, "show 99999999999999999999 --dir .");
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_NE(huge.err.find("holds testings 1 to 2; there is no testing 99999999999999999999"), std::string::npos);
+  for (const char* number : {"0", "x", "2.5", "-1"}) {
+    const auto wrong = RunTool(folder, std::string("--dir . show -- ") + number);
+    EXPECT_EQ(wrong.status, 2) << number;
+    EXPECT_NE(wrong.err.find("a testing number is a whole number from 1"), std::string::npos) << number << wrong.err;
+  }
+}
+
+TEST(ArchiveTool, AnEmptyArchiveHoldsNoTesting) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", "");
+  const auto list = RunTool(folder, "list --dir .");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "");
+  EXPECT_NE(list.err.find("VIZORA.DAT holds no testing\n"), std::string::npos) << list.err;
+  const auto show = RunTool(folder, "show 1 --dir .");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find("VIZORA.DAT holds no testing; there is no testing 1\n"), std::string::npos) << show.err;
 }
 
 TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
