@@ -10,6 +10,7 @@
 
 #include "host/read_file.h"
 #include "host/whole_file.h"
+#include "pc/dos_files.h"
 #include "pc/machine_events.h"
 #include "station/directory_lock.h"
 #include "station/display/headless_display.h"
@@ -142,6 +143,11 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   if (!lock) {
     err << kind.name << ": " << directory.string() << ": " << lockProblem << "\n";
     return StatusUsageError;
+  }
+  for (const auto& clash : pc::DosFiles::NameClashes(directory)) {
+    err << kind.name << ": " << directory.string() << ":";
+    for (std::size_t i = 0; i < clash.size(); ++i) err << (i == 0 ? " " : i + 1 == clash.size() ? " and " : ", ") << clash[i];
+    err << " are one name to the PC, which refuses to open it\n";
   }
 
   pc::Computer computer(options.machine, directory);

@@ -20,8 +20,6 @@ TEST(Station, RunsTheTestHeadlessWithItsExitStatus) {
   EXPECT_EQ(testing_support::RunVizora(folder, "Enter Enter").status, 124);
 }
 
-}  // namespace
-
 // The run time's report reaches standard error whether the screen shows text (the
 // texts are read at start-up) or the graphics mode (the portraits are opened after it).
 TEST(Station, HeadlessRunTimeErrorsReachStandardError) {
@@ -48,3 +46,20 @@ TEST(Station, HeadlessRunTimeErrorsReachStandardError) {
     EXPECT_EQ(run.out.find("Run-time error"), std::string::npos) << c.name;
   }
 }
+
+TEST(Station, WarnsOfHostFilesThatAreOneNameToThePc) {
+  testing_support::TempFolder folder;
+  folder.Write("Vizora.PIC", testing_support::PictureFileOf());
+  folder.Write("Vizora.txt", testing_support::TextFile());
+  folder.Write("VIZORA.DAT", testing_support::AllThrees);
+  folder.Write("vizora.dat", testing_support::AllThrees);
+  const auto run = testing_support::RunVizora(folder, testing_support::NewTesting());
+  EXPECT_NE(run.err.find("vizora: " + folder.Path().string() + ": VIZORA.DAT and vizora.dat are one name to the PC, "
+                         "which refuses to open it\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(folder.Read("VIZORA.DAT"), testing_support::AllThrees);  // neither is written
+  EXPECT_EQ(folder.Read("vizora.dat"), testing_support::AllThrees);
+}
+
+}  // namespace
