@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "host/last_resort.h"
 #include "station/programs.h"
 #include "station/station.h"
 #include "support/vizora_files.h"
@@ -61,7 +62,7 @@ class StationRun {
     const std::vector<std::string> args = {"--display", "none", "--dir", folder_.string(), "--keys", "-"};
     const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, {}, in, out, err);
     // What only the station's last resort caught is a finding.
-    if (err.str().find(station::UnexpectedFailure) != std::string::npos) std::abort();
+    if (err.str().find(host::UnexpectedFailure) != std::string::npos) std::abort();
     Remove("VIZORA.TMP");
     return status;
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "host/last_resort.h"
 #include "host/read_file.h"
 #include "host/whole_file.h"
 #include "pc/dos_files.h"
@@ -220,18 +221,10 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
 
 }  // namespace
 
-// The last resort: whatever the host throws ends the run with a message, never
-// past main.
 int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
-  try {
-    return RunGuarded(kind, args, start, displays, in, out, err);
-  } catch (const std::exception& e) {
-    err << kind.name << ": " << UnexpectedFailure << ": " << e.what() << "\n";
-  } catch (...) {
-    err << kind.name << ": " << UnexpectedFailure << "\n";
-  }
-  return StatusMachineFault;
+  return host::WithLastResort(kind.name, StatusMachineFault, err,
+                              [&] { return RunGuarded(kind, args, start, displays, in, out, err); });
 }
 
 }  // namespace station

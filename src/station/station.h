@@ -28,13 +28,12 @@ inline constexpr int StatusClosed = 130;  // the user closed the window
 inline constexpr int StatusInputExhausted = 124;
 inline constexpr int StatusUsageError = 125;
 inline constexpr int StatusMachineFault = 126;
-// How the station's last resort names a failure that nothing else caught.
-inline constexpr const char* UnexpectedFailure = "unexpected failure";
 
 // One run of the station: the options, the key script, the PC booted on the
 // station directory, the programs (started anew after a machine reset) on the
 // display chosen among the host's, the screenshot and the printer's output at the
-// end. Gives the exit status.
+// end. Gives the exit status; whatever nothing else caught ends the run with a
+// message and 126.
 int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/last_resort.h"
 #include "host/station_directory.h"
 #include "tools/archive/archive_file.h"
 #include "tools/archive/chart_file.h"
@@ -239,14 +240,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-// The last resort: whatever nothing else caught ends the tool with a message.
 int main(int argc, char** argv) {
-  try {
-    return Main(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "vizora-archive: " << e.what() << "\n";
-  } catch (...) {
-    std::cerr << "vizora-archive: an unexpected failure\n";
-  }
-  return DataError;
+  return host::WithLastResort("vizora-archive", DataError, std::cerr, [&] { return Main(argc, argv); });
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "host/last_resort.h"
 #include "host/read_file.h"
 #include "host/whole_file.h"
 #include "tools/pics/contact_sheet.h"
@@ -197,14 +198,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-// The last resort: whatever nothing else caught ends the tool with a message.
 int main(int argc, char** argv) {
-  try {
-    return Main(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "vizora-pics: " << e.what() << "\n";
-  } catch (...) {
-    std::cerr << "vizora-pics: an unexpected failure\n";
-  }
-  return DataError;
+  return host::WithLastResort("vizora-pics", DataError, std::cerr, [&] { return Main(argc, argv); });
 }
