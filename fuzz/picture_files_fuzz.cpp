@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!tools::PictureSizeProblem(grey->width, grey->height).empty() ||
       grey->values.size() != static_cast<std::size_t>(grey->width) * static_cast<std::size_t>(grey->height))
     __builtin_trap();
-  tools::Dither(tools::FitToScreen(*grey, tools::PortraitWidthPixels, tools::PortraitRows), tools::Dithering::ErrorDiffusion);
+  const auto fitted = tools::FitToScreen(*grey, tools::PortraitWidthPixels, tools::PortraitRows);
+  tools::Dither(fitted, tools::Dithering::ErrorDiffusion);
   return 0;
 }

@@ -147,7 +147,8 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   }
   for (const auto& clash : pc::DosFiles::NameClashes(directory)) {
     err << kind.name << ": " << directory.string() << ":";
-    for (std::size_t i = 0; i < clash.size(); ++i) err << (i == 0 ? " " : i + 1 == clash.size() ? " and " : ", ") << clash[i];
+    for (std::size_t i = 0; i < clash.size(); ++i)
+      err << (i == 0 ? " " : i + 1 == clash.size() ? " and " : ", ") << clash[i];
     err << " are one name to the PC, which refuses to open it\n";
   }
 

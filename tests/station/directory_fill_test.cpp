@@ -44,7 +44,8 @@ int FirstUse(const TempFolder& folder, std::optional<rlim_t> fileSizeLimit) {
 
 std::vector<std::string> Entries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -56,7 +57,8 @@ TEST(StationDirectoryFill, AFillThatFailsLeavesNothingAndTheNextRunFillsTheDirec
   const std::string err = folder.Read("err.txt");
   EXPECT_NE(err.find("Vizora.PIC"), std::string::npos) << err;
   EXPECT_NE(err.find("File too large"), std::string::npos) << err;
-  EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"err.txt", "keys.txt"}));  // no station directory, no partial file
+  // No station directory, no partial file.
+  EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"err.txt", "keys.txt"}));
 
   EXPECT_EQ(FirstUse(folder, std::nullopt), 124);
   for (const station::ShippedFile& file : station::ShippedFiles()) {

@@ -109,9 +109,8 @@ TEST(DirectoryLock, ASecondStationOnTheDirectoryEndsAtOnceWith125) {
   HeldStation first(folder);
   std::istringstream in("Enter");
   std::ostringstream out, err;
-  EXPECT_EQ(station::RunStation(station::VizoraKind, {"--display", "none", "--dir", folder.Path().string(), "--keys", "-"},
-                                station::StartVizora, {}, in, out, err),
-            125);
+  const std::vector<std::string> args = {"--display", "none", "--dir", folder.Path().string(), "--keys", "-"};
+  EXPECT_EQ(station::RunStation(station::VizoraKind, args, station::StartVizora, {}, in, out, err), 125);
   EXPECT_EQ(err.str(), "vizora: " + folder.Path().string() + ": in use by another station\n");
   EXPECT_EQ(first.Release(), 0);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "VIZORA.DAT"));

@@ -20,7 +20,8 @@ using testing_support::TempFolder;
 // The tool's status, or 124 when it has not ended after a time far beyond what a
 // refusal from a header takes (that it is quick shows in the run, not as a timing).
 int Tool(const TempFolder& folder, const std::string& arguments, std::string& out) {
-  const std::string command = "cd '" + folder.Path().string() + "' && timeout 60 '" VIZORA_PICS "' " + arguments + " 2>&1";
+  const std::string command =
+      "cd '" + folder.Path().string() + "' && timeout 60 '" VIZORA_PICS "' " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   char buffer[4096];
   while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
@@ -48,8 +49,9 @@ TEST(PicsToolBounds, RefusesRecordsBeyondTheScreenFromTheirHeaders) {
        "65535 rows of 65535 bytes; the screen shows at most 200 rows of 80 bytes"},
       {"201 rows", Header(201, 10, 10) + std::string(2, '\x01'), "201 rows of 10 bytes"},
       {"81 bytes wide", Header(2, 81, 10) + std::string(2, '\x01'), "2 rows of 81 bytes"},
-      {"a huge portrait after a fine title", Header(1, 1, 10) + std::string("\x01\x00", 2) + Header(1, 1, 10) + std::string("\x01\x00", 2) +
-                                                 Header(40000, 39, 8),
+      {"a huge portrait after a fine title",
+       Header(1, 1, 10) + std::string("\x01\x00", 2) + Header(1, 1, 10) + std::string("\x01\x00", 2) +
+           Header(40000, 39, 8),
        "record 2 (portrait 1): 8 bytes: 40000 rows of 39 bytes"},
   };
   for (const Case& c : cases) {
@@ -116,7 +118,8 @@ TEST(PicsToolBounds, RefusesPicturesTooLargeOrOfNoPixelsFromTheirHeaders) {
 TEST(PicsToolBounds, RefusesAJpegHuffmanTableOfMoreThan256Codes) {
   const auto jpeg = [](int codes) {
     std::vector<std::uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xC4, 0x01, 0x13, 0x00};  // SOI, DHT of 275 bytes, table 0
-    for (int length = 1; length <= 16; ++length) bytes.push_back(length == 16 ? static_cast<std::uint8_t>(codes - 255) : 17);
+    for (int length = 1; length <= 16; ++length)
+      bytes.push_back(length == 16 ? static_cast<std::uint8_t>(codes - 255) : 17);
     bytes.resize(bytes.size() + static_cast<std::size_t>(codes), 0x01);
     return bytes;
   };

@@ -81,7 +81,8 @@ TEST(RunDecoder, SkippingAnyCountLeavesTheStreamWhereDecodingWould) {
     vizora::RunDecoder skipping(record), reading(record);
     skipping.Skip(skip);
     for (std::size_t i = 0; i < skip; ++i) reading.NextPictureByte();
-    for (int i = 0; i < 300; ++i) ASSERT_EQ(skipping.NextPictureByte(), reading.NextPictureByte()) << skip << " then " << i;
+    for (int i = 0; i < 300; ++i)
+      ASSERT_EQ(skipping.NextPictureByte(), reading.NextPictureByte()) << skip << " then " << i;
   }
 }
 
