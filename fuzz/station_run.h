@@ -2,7 +2,7 @@
 // A headless station run in a folder of its own, reused by every input of one
 // fuzzing process: a data set of tiny portraits laid out once (so that a run is
 // spent on the fuzzed file, not on drawing), the fuzzed file written before each
-// run, the program's report removed after it.
+// run, the program's report and the station's research log removed after it.
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "station/programs.h"
 #include "station/station.h"
 #include "support/vizora_files.h"
+#include "tools/log/research_log.h"
 
 namespace fuzz {
 
@@ -64,6 +65,7 @@ class StationRun {
     // What only the station's last resort caught is a finding.
     if (err.str().find(host::UnexpectedFailure) != std::string::npos) std::abort();
     Remove("VIZORA.TMP");
+    Remove(std::string(tools::ResearchLogName));  // else it grows by a line an input
     return status;
   }
 
