@@ -2,8 +2,9 @@
 // A headless station run in a folder of its own, reused by every input of one
 // fuzzing process: a data set of tiny portraits laid out once (so that a run is
 // spent on the fuzzed file, not on drawing), the fuzzed file written before each
-// run, the program's report removed after it.
+// run, the program's report and the station's research log removed after it.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,9 +12,11 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "host/last_resort.h"
 #include "station/programs.h"
 #include "station/station.h"
 #include "support/vizora_files.h"
+#include "tools/log/research_log.h"
 
 namespace fuzz {
 
@@ -59,7 +62,10 @@ class StationRun {
     std::ostringstream out, err;
     const std::vector<std::string> args = {"--display", "none", "--dir", folder_.string(), "--keys", "-"};
     const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, {}, in, out, err);
+    // What only the station's last resort caught is a finding.
+    if (err.str().find(host::UnexpectedFailure) != std::string::npos) std::abort();
     Remove("VIZORA.TMP");
+    Remove(std::string(tools::ResearchLogName));  // else it grows by a line an input
     return status;
   }
 

@@ -73,6 +73,7 @@ void Machine::Out(std::uint16_t port, std::uint8_t value) {
     case SystemBoard::Port: board_.Write(value); break;
     case Cga::ModePort:
     case Cga::ColorPort: cga_.Out(port, value); break;
+    case DebugConsolePort: debugOutput_.push_back(static_cast<char>(value)); break;
     default: break;
   }
 }

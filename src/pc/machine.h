@@ -132,6 +132,12 @@ class Machine {
   // Called with every byte the host types, for observers such as a recording of the session.
   void OnTyped(std::function<void(std::uint8_t code)> observer) { typed_ = std::move(observer); }
 
+  // The debug console port of PC emulators: what a program writes there reaches
+  // the host, and a real PC, with nothing at that port, lets it go.
+  static constexpr std::uint16_t DebugConsolePort = 0xE9;
+  // What programs wrote to the debug console port since the last take.
+  std::string TakeDebugOutput() { return std::exchange(debugOutput_, {}); }
+
   // What the printer has received since the last take.
   void PrintByte(std::uint8_t byte) { printer_.push_back(static_cast<char>(byte)); }
   const std::string& PrinterOutput() const { return printer_; }
@@ -171,6 +177,7 @@ class Machine {
   std::function<void(std::uint8_t)> typed_;
   bool interruptFlag_ = true;
   std::string printer_;
+  std::string debugOutput_;
 };
 
 // "F000:FFF0", for messages.

@@ -1,5 +1,8 @@
 #include "runtime/runtime.h"
 
+#include <array>
+#include <charconv>
+
 #include "pc/dos_functions.h"
 #include "pc/machine_events.h"
 #include "pc/vectors.h"
@@ -51,17 +54,30 @@ void Runtime::Halt(std::uint8_t code) {
   throw pc::MachineFault("program end returned");
 }
 
-void Runtime::RunError(std::uint8_t code, std::string_view what, std::string_view file) {
+// The report goes on the screen, and to the debug console port as well, where a
+// station without a screen of the host picks it up; a real PC ignores the port.
+void Runtime::RunError(std::uint8_t code, std::string_view what, std::string_view file, std::string_view hint) {
   if (console_.WhereX() != 1) console_.WriteLine();
-  console_.Write("Run-time error ");
-  console_.WriteNumber(code);
-  console_.Write(": ");
-  console_.Write(what);
+  const auto report = [this](std::string_view text) {
+    console_.Write(text);
+    for (const char c : text) machine_.Out(pc::Machine::DebugConsolePort, static_cast<std::uint8_t>(c));
+  };
+  std::array<char, 3> digits{};
+  const char* const number = std::to_chars(digits.data(), digits.data() + digits.size(), code).ptr;
+  report("Run-time error ");
+  report(std::string_view(digits.data(), static_cast<std::size_t>(number - digits.data())));
+  report(": ");
+  report(what);
   if (!file.empty()) {
-    console_.Write(" ");
-    console_.Write(file);
+    report(" ");
+    report(file);
+  }
+  if (!hint.empty()) {
+    report(": ");
+    report(hint);
   }
   console_.WriteLine();
+  machine_.Out(pc::Machine::DebugConsolePort, '\n');
   Halt(code);
 }
 

@@ -47,9 +47,11 @@ class Runtime {
   void AddExitHandler(std::function<void()> handler);
   // Ends the program with the code, through the exit handlers.
   [[noreturn]] void Halt(std::uint8_t code);
-  // The run-time error report, one line naming the error, what failed and the
-  // file; then the end with the error number as exit code.
-  [[noreturn]] void RunError(std::uint8_t code, std::string_view what, std::string_view file = {});
+  // The run-time error report, one line naming the error, what failed, the file
+  // and what the user can do about it; then the end with the error number as exit
+  // code.
+  [[noreturn]] void RunError(std::uint8_t code, std::string_view what, std::string_view file = {},
+                             std::string_view hint = {});
 
   // INT 21h.
   pc::Registers Dos(pc::Registers r);

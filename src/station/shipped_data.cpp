@@ -1,10 +1,13 @@
 #include "station/shipped_data.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "host/write_file.h"
 #include "pc/dos_files.h"
 
 namespace station {
@@ -47,6 +50,34 @@ std::optional<std::string_view> LanguageOfTexts(const std::filesystem::path& dir
       return file.set;
   }
   return std::nullopt;
+}
+
+std::string MakeStationDirectory(const std::filesystem::path& directory, std::string_view language) {
+  std::filesystem::path target = directory.lexically_normal();
+  if (!target.has_filename()) target = target.parent_path();
+  std::error_code error;
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".filling-";
+  hidden += std::to_string(::getpid());
+  const std::filesystem::path filling = target.parent_path() / hidden;
+  std::filesystem::remove_all(filling, error);
+  if (!std::filesystem::create_directory(filling, error)) return filling.string() + ": " + error.message();
+  const auto giveUp = [&](const std::string& problem) {
+    std::filesystem::remove_all(filling, error);
+    return problem;
+  };
+  for (const ShippedFile& file : ShippedFiles()) {
+    if (file.set != "all" && file.set != language) continue;
+    const std::string problem = host::WriteNewFile(filling / std::string(file.name), file.bytes);
+    if (!problem.empty()) return giveUp(std::string(file.name) + ": " + problem);
+  }
+  std::filesystem::rename(filling, target, error);
+  // Another station that made the directory meanwhile has filled it whole too.
+  if (error && std::filesystem::is_directory(target)) return giveUp("");
+  if (error) return giveUp(target.string() + ": " + error.message());
+  return "";
 }
 
 }  // namespace station

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace station {
@@ -23,5 +24,11 @@ void FillStationDirectory(const std::filesystem::path& directory, std::string_vi
 // The language whose shipped texts the directory holds as they were shipped;
 // nothing when its texts are missing or were changed.
 std::optional<std::string_view> LanguageOfTexts(const std::filesystem::path& directory);
+
+// Makes a new station directory with the language's data set, whole or not at
+// all: the files go into a folder beside it, which takes the directory's name only
+// once every file is complete. An empty string, or what failed with the host's
+// reason, and then nothing is left behind, so that a later run makes it anew.
+std::string MakeStationDirectory(const std::filesystem::path& directory, std::string_view language);
 
 }  // namespace station

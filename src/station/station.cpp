@@ -2,12 +2,18 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
+#include "host/last_resort.h"
+#include "host/read_file.h"
 #include "host/whole_file.h"
+#include "pc/dos_files.h"
 #include "pc/machine_events.h"
+#include "station/directory_lock.h"
 #include "station/display/headless_display.h"
 #include "station/display/screenshot.h"
 #include "station/log/research_log_file.h"
@@ -30,12 +36,13 @@ std::optional<std::vector<ScriptItem>> LoadScript(const Options& options, std::i
   if (*options.keys == "-") {
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } else {
-    std::ifstream file(*options.keys, std::ios::binary);
+    std::string problem;
+    auto file = host::ReadWholeFile(*options.keys, problem);
     if (!file) {
-      err << *options.keys << ": cannot read the key script\n";
+      err << *options.keys << ": cannot read the key script: " << problem << "\n";
       return std::nullopt;
     }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    text = std::move(*file);
   }
   try {
     return ParseKeyScript(text);
@@ -80,7 +87,7 @@ std::unique_ptr<Display> OpenDisplay(const StationKind& kind, const Options& opt
     if (!terminal) err << kind.name << ": cannot use the terminal: " << problem << "\n";
     return terminal;
   }
-  return std::make_unique<HeadlessDisplay>(out);
+  return std::make_unique<HeadlessDisplay>(out, err);
 }
 
 int Run(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
@@ -115,9 +122,7 @@ TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles
                          [&log](const tools::LogLine& line) { log.Append(line); });
 }
 
-}  // namespace
-
-int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
+int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
   const ParsedOptions parsed = ParseOptions(kind, args, out, err);
   if (!parsed.options) return parsed.exitStatus;
@@ -134,6 +139,18 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
 
   const std::filesystem::path directory = StationDirectory(options);
   if (!PrepareStationDirectory(directory, options.lang, kind.name, err)) return StatusUsageError;
+  std::string lockProblem;
+  const auto lock = DirectoryLock::Take(directory, lockProblem);
+  if (!lock) {
+    err << kind.name << ": " << directory.string() << ": " << lockProblem << "\n";
+    return StatusUsageError;
+  }
+  for (const auto& clash : pc::DosFiles::NameClashes(directory)) {
+    err << kind.name << ": " << directory.string() << ":";
+    for (std::size_t i = 0; i < clash.size(); ++i)
+      err << (i == 0 ? " " : i + 1 == clash.size() ? " and " : ", ") << clash[i];
+    err << " are one name to the PC, which refuses to open it\n";
+  }
 
   pc::Computer computer(options.machine, directory);
   pc::Machine& machine = computer.Machine();
@@ -164,6 +181,17 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
     machine.SetInputFeed(&*recording);
   }
 
+  // Opened before the run, so that a file that cannot take the output is said at
+  // once, not after the testing.
+  std::ofstream printer;
+  if (options.printer) {
+    printer.open(*options.printer, std::ios::binary | std::ios::app);
+    if (!printer) {
+      err << options.printer->string() << ": cannot write the printer's output: " << std::strerror(errno) << "\n";
+      return StatusUsageError;
+    }
+  }
+
   std::optional<KeyTrace> trace;
   if (options.traceKeys) {
     trace.emplace(*options.traceKeys);
@@ -175,15 +203,29 @@ int RunStation(const StationKind& kind, const std::vector<std::string>& args, co
   }
 
   const int status = Run(computer, start, options, err);
+  if (const std::string report = machine.TakeDebugOutput(); !report.empty()) display->ShowDebugOutput(report);
 
   if (options.record && !host::WriteWholeFile(*options.record, KeyScriptText(recorder.Items())))
     err << options.record->string() << ": cannot write the key script\n";
 
   if (options.screenshot) screenshot(options.screenshot->string());
-  if (options.printer) std::ofstream(*options.printer, std::ios::binary | std::ios::app) << machine.TakePrinterOutput();
+  bool printed = true;
+  if (options.printer && !(printer << machine.TakePrinterOutput() << std::flush)) {
+    err << options.printer->string() << ": cannot write the printer's output\n";
+    printed = false;
+  }
   if ((!options.keys || options.hold) && status != StatusClosed) display->HoldLastScreen(machine, status);
   display->ShowEnd(machine, status, "The archive and the last report are kept in " + directory.string());
+  if (!printed && status == 0) return StatusUsageError;
   return status;
+}
+
+}  // namespace
+
+int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
+               const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
+  return host::WithLastResort(kind.name, StatusMachineFault, err,
+                              [&] { return RunGuarded(kind, args, start, displays, in, out, err); });
 }
 
 }  // namespace station

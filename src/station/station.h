@@ -32,7 +32,8 @@ inline constexpr int StatusMachineFault = 126;
 // One run of the station: the options, the key script, the PC booted on the
 // station directory, the programs (started anew after a machine reset) on the
 // display chosen among the host's, the screenshot and the printer's output at the
-// end. Gives the exit status.
+// end. Gives the exit status; whatever nothing else caught ends the run with a
+// message and 126.
 int RunStation(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err);
 

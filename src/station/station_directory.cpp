@@ -22,12 +22,10 @@ bool PrepareStationDirectory(const std::filesystem::path& directory, const std::
     return true;
   }
   const std::string set = language.value_or(DefaultLanguage);
-  std::filesystem::create_directories(directory, error);
-  if (!std::filesystem::is_directory(directory, error)) {
-    err << stationName << ": " << directory.string() << ": cannot make the station directory\n";
+  if (const std::string problem = MakeStationDirectory(directory, set); !problem.empty()) {
+    err << stationName << ": cannot make the station directory " << directory.string() << ": " << problem << "\n";
     return false;
   }
-  FillStationDirectory(directory, set);
   err << stationName << ": made the station directory " << directory.string() << " with the " << set
       << " data set\n";
   return true;

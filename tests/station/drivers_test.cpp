@@ -140,7 +140,7 @@ TEST(VizoraStation, AnExistingFolderIsUsedAsItIs) {
   folder.Write("mine/notes.txt", "my notes");
   const auto run = RunStation(station::VizoraKind, station::StartVizora, folder, "Enter", {}, "mine");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "Run-time error 2: cannot open Vizora.txt\n");  // no line of the station's own
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "mine"), {}), 1);
 
   folder.Write("file", "");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,27 @@ TEST(Station, AppendsThePrintersOutputToItsFile) {
   const std::string printed = folder.Read("printed.txt");
   EXPECT_EQ(printed.substr(0, 10), "before\n\r\na");
   EXPECT_EQ(printed.size(), 7 + 2 + 25 * 82U);
+}
+
+TEST(Station, WhatNothingElseCaughtEndsTheRunWith126AndAMessage) {
+  TempFolder folder;
+  std::istringstream in;
+  std::ostringstream out, err;
+  const station::StationKind kind{"probe", "a station for tests", false};
+  const int status = station::RunStation(
+      kind, {"--display", "none", "--dir", folder.Path().string()},
+      [](pc::Computer&, const station::Options&) -> std::uint8_t { throw std::runtime_error("the host ran dry"); }, {},
+      in, out, err);
+  EXPECT_EQ(status, 126);
+  EXPECT_EQ(err.str(), "probe: unexpected failure: the host ran dry\n");
+}
+
+TEST(Station, APrinterFileThatCannotBeWrittenIsAnErrorBeforeTheRun) {
+  TempFolder folder;
+  const auto run = RunProbe(folder, "kk", "a LShift+PrtSc", {"--printer", folder.Path().string()});
+  EXPECT_EQ(run.status, 125);
+  EXPECT_EQ(run.err, folder.Path().string() + ": cannot write the printer's output: Is a directory\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "VIZORA.DAT"));
 }
 
 }  // namespace

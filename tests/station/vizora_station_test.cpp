@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "station/vizora_station.h"
@@ -16,6 +18,48 @@ TEST(Station, RunsTheTestHeadlessWithItsExitStatus) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.screen.find("Testing No. 1"), std::string::npos);
   EXPECT_EQ(testing_support::RunVizora(folder, "Enter Enter").status, 124);
+}
+
+// The run time's report reaches standard error whether the screen shows text (the
+// texts are read at start-up) or the graphics mode (the portraits are opened after it).
+TEST(Station, HeadlessRunTimeErrorsReachStandardError) {
+  struct Case {
+    const char* name;
+    std::function<void(const testing_support::TempFolder&)> damage;
+    int status;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"texts with LF line ends", [](const auto& folder) { folder.Write("Vizora.txt", "x\n=====\nprompt\n"); }, 100,
+       "Run-time error 100: no separator line \"=====\" in Vizora.txt: its lines end in LF where CR LF is expected\n"},
+      {"portraits that are a folder",
+       [](const auto& folder) { std::filesystem::create_directory(folder.Path() / "Vizora.PIC"); }, 5,
+       "Run-time error 5: cannot open Vizora.PIC\n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempFolder folder;
+    folder.Write("Vizora.txt", testing_support::TextFile());
+    c.damage(folder);
+    const auto run = testing_support::RunVizora(folder, testing_support::NewTesting());
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_NE(run.err.find(c.report), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out.find("Run-time error"), std::string::npos) << c.name;
+  }
+}
+
+TEST(Station, WarnsOfHostFilesThatAreOneNameToThePc) {
+  testing_support::TempFolder folder;
+  folder.Write("Vizora.PIC", testing_support::PictureFileOf());
+  folder.Write("Vizora.txt", testing_support::TextFile());
+  folder.Write("VIZORA.DAT", testing_support::AllThrees);
+  folder.Write("vizora.dat", testing_support::AllThrees);
+  const auto run = testing_support::RunVizora(folder, testing_support::NewTesting());
+  EXPECT_NE(run.err.find("vizora: " + folder.Path().string() + ": VIZORA.DAT and vizora.dat are one name to the PC, "
+                         "which refuses to open it\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(folder.Read("VIZORA.DAT"), testing_support::AllThrees);  // neither is written
+  EXPECT_EQ(folder.Read("vizora.dat"), testing_support::AllThrees);
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ class Display {
   // The run has ended with that status: what stays for the user to see, with a
   // note of where the station directory is.
   virtual void ShowEnd(const pc::Machine&, int /*status*/, std::string_view /*directoryNote*/) {}
+  // What programs wrote to the debug console port, such as the run time's error
+  // report, for a display that does not show the PC's screen.
+  virtual void ShowDebugOutput(std::string_view) {}
 };
 
 // The machine's input through a display: the key script where there is one, else

@@ -11,14 +11,22 @@ namespace station {
 
 void HeadlessDisplay::WaitForInput(pc::Machine&) { throw pc::InputExhausted{}; }
 
+namespace {
+
 // Code page 866 as UTF-8, line ends as the host's.
-void HeadlessDisplay::ShowDosOutput(std::string_view text) {
+std::string HostText(std::string_view text) {
   std::string shown;
   for (char c : text) {
     if (c == '\n' || c == '\t') shown += c;
     else if (c != '\r') AppendUtf8(shown, pc::CodePage866[static_cast<std::uint8_t>(c)]);
   }
-  out_ << shown << std::flush;
+  return shown;
 }
+
+}  // namespace
+
+void HeadlessDisplay::ShowDosOutput(std::string_view text) { out_ << HostText(text) << std::flush; }
+
+void HeadlessDisplay::ShowDebugOutput(std::string_view text) { err_ << HostText(text) << std::flush; }
 
 }  // namespace station

@@ -127,8 +127,7 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
     buffer.Put(RatingsText(record).View());
     if (!IsWellFormed(record)) {
       buffer.Put(",yes");
-      // Empty score cells keep the log's cells under their names.
-      if (log != nullptr) buffer.Put(std::string(columns.size() + ScaleCount, ','));
+      buffer.Put(std::string(columns.size() + ScaleCount, ','));  // every column kept, empty: no score
       PutLogPart(buffer, log, testing, AppendLogCells);
       buffer.Put('\n');
       continue;

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/last_resort.h"
 #include "host/station_directory.h"
 #include "tools/archive/archive_file.h"
 #include "tools/archive/chart_file.h"
@@ -73,9 +75,15 @@ std::optional<tools::ArchiveReader> Open(const ArchivePlace& place) {
   return archive;
 }
 
+// "holds testings 1 to N", or "holds no testing" for an empty archive.
+std::string Holding(std::uint64_t testings) {
+  return testings == 0 ? "holds no testing" : "holds testings 1 to " + std::to_string(testings);
+}
+
 int List(const ArchivePlace& place) {
   auto archive = Open(place);
   if (!archive) return DataError;
+  if (archive->Testings() == 0) std::cerr << "vizora-archive: " << place.Path().string() << " holds no testing\n";
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive->Next(record); ++testing) {
     std::cout << testing << "\t" << tools::RatingsText(record).View();
@@ -85,34 +93,48 @@ int List(const ArchivePlace& place) {
   return 0;
 }
 
-// The well-formed record of testing N, or nothing after saying why not.
-std::optional<vizora::AnswerRecord> Testing(const ArchivePlace& place, long long testing) {
+// A testing number as typed: digits only, from 1 (the value is looked up later,
+// so that one beyond any archive is "no such testing", not a usage error).
+std::string IsTestingNumber(const std::string& text) {
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  return digits && text.find_first_not_of('0') != std::string::npos ? "" : "a testing number is a whole number from 1";
+}
+
+struct FoundTesting {
+  std::uint64_t number;
+  vizora::AnswerRecord record;
+};
+
+// Testing N, well-formed, or nothing after saying why not.
+std::optional<FoundTesting> Testing(const ArchivePlace& place, const std::string& number) {
   auto archive = Open(place);
   if (!archive) return std::nullopt;
   const std::string file = place.Path().string();
-  const auto count = static_cast<long long>(archive->Testings());
-  if (testing < 1 || testing > count) {
-    std::cerr << "vizora-archive: " << file << " holds testings 1 to " << count << "; there is no testing "
-              << testing << "\n";
+  std::uint64_t testing = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), testing);
+  if (error != std::errc{} || end != number.data() + number.size() || testing < 1 || testing > archive->Testings()) {
+    std::cerr << "vizora-archive: " << file << " " << Holding(archive->Testings()) << "; there is no testing "
+              << number << "\n";
     return std::nullopt;
   }
   vizora::AnswerRecord record;
-  archive->Seek(static_cast<std::uint64_t>(testing), record);
+  archive->Seek(testing, record);
   if (!tools::IsWellFormed(record)) {
     std::cerr << "vizora-archive: " << file << ": testing " << testing
               << " is damaged (a rating outside 1..5) and is not scored: " << tools::RatingsText(record).View() << "\n";
     return std::nullopt;
   }
-  return record;
+  return FoundTesting{testing, record};
 }
 
-int Show(const ArchivePlace& place, long long testing) {
-  const auto record = Testing(place, testing);
-  if (!record) return DataError;
-  PrintTable(*record);
+int Show(const ArchivePlace& place, const std::string& testing) {
+  const auto found = Testing(place, testing);
+  if (!found) return DataError;
+  PrintTable(found->record);
   const tools::ResearchLog log = LoadLog(place);
-  const auto testingLine = log.testings.find(testing);
-  const auto reviews = log.reviews.find(testing);
+  const auto key = static_cast<std::int64_t>(found->number);
+  const auto testingLine = log.testings.find(key);
+  const auto reviews = log.reviews.find(key);
   const auto facts = tools::LogFactLines(testingLine == log.testings.end() ? nullptr : &testingLine->second,
                                          reviews == log.reviews.end() ? nullptr : &reviews->second);
   if (!facts.empty()) std::cout << "\n";
@@ -120,10 +142,10 @@ int Show(const ArchivePlace& place, long long testing) {
   return 0;
 }
 
-int Chart(const ArchivePlace& place, long long testing, const std::filesystem::path& output) {
-  const auto record = Testing(place, testing);
-  if (!record) return DataError;
-  return WriteProfileChart(*record, "Profile of testing " + std::to_string(testing), output);
+int Chart(const ArchivePlace& place, const std::string& testing, const std::filesystem::path& output) {
+  const auto found = Testing(place, testing);
+  if (!found) return DataError;
+  return WriteProfileChart(found->record, "Profile of testing " + std::to_string(found->number), output);
 }
 
 int Score(const std::vector<std::string>& parts, const std::optional<std::filesystem::path>& chart) {
@@ -158,9 +180,7 @@ int NoSubcommand(const CLI::App& app, const CLI::ParseError& error) {
   return UsageError;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app{"The result archive of the portrait test: list, show, score, chart and export testings.",
                "vizora-archive"};
   app.require_subcommand(1);
@@ -169,7 +189,7 @@ int main(int argc, char** argv) {
              "$XDG_DATA_HOME/vizora, else ~/.local/share/vizora; --file names any other archive.");
   ArchivePlace place;
   std::string format = "csv";
-  long long testing = 0;
+  std::string testing;
   bool withLog = false;
   std::vector<std::string> digits;
   std::filesystem::path chartFile;
@@ -183,14 +203,14 @@ int main(int argc, char** argv) {
 
   auto* list = app.add_subcommand("list", "every testing's number and its 48 ratings");
   auto* show = app.add_subcommand("show", "the score table of testing N, as the program shows it");
-  show->add_option("N", testing, "the testing number")->required();
+  show->add_option("N", testing, "the testing number")->required()->check(IsTestingNumber);
   auto* score = app.add_subcommand("score", "the score table of a record given as 48 digits");
   score->add_option("DIGITS", digits, "the ratings of portraits 1 to 48, blanks allowed")->required();
   score->add_option("-o", scoreChart, "also draw the record's profile into FILE (.svg or .png)")
       ->type_name("FILE")
       ->check(isChart);
   auto* chart = app.add_subcommand("chart", "the profile of testing N drawn as a chart");
-  chart->add_option("N", testing, "the testing number")->required();
+  chart->add_option("N", testing, "the testing number")->required()->check(IsTestingNumber);
   chart->add_option("-o", chartFile, "the chart file: .svg or .png")->type_name("FILE")->required()->check(isChart);
   auto* exporting = app.add_subcommand("export", "one row per testing with every score");
   exporting->add_option("--format", format, "csv or json (default: csv)")->check(CLI::IsMember({"csv", "json"}));
@@ -216,4 +236,10 @@ int main(int argc, char** argv) {
     std::cerr << "vizora-archive: " << place.Path().string() << ": " << e.what() << "\n";
     return DataError;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return host::WithLastResort("vizora-archive", DataError, std::cerr, [&] { return Main(argc, argv); });
 }

@@ -6,48 +6,59 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "host/read_file.h"
 #include "host/whole_file.h"
 #include "tools/pics/face_generator.h"
+#include "tools/pics/jpeg_tables.h"
 #include "tools/pics/netpbm.h"
 
 namespace tools {
 
 namespace {
 
-std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& file, std::string& problem) {
+  const auto text = host::ReadWholeFile(file, problem);
+  if (!text) return std::nullopt;
+  return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
-int Size(const std::vector<std::uint8_t>& bytes) {
-  return static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
-}
+int Size(std::span<const std::uint8_t> bytes) { return static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)); }
 
 }  // namespace
 
 bool IsPictureFile(const std::filesystem::path& file) {
-  const auto bytes = ReadBytes(file);
+  std::string problem;
+  const auto bytes = ReadBytes(file, problem);
   if (!bytes) return false;
   int width = 0, height = 0, channels = 0;
   return IsBinaryNetpbm(*bytes) || stbi_info_from_memory(bytes->data(), Size(*bytes), &width, &height, &channels) != 0;
 }
 
 std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file, std::string& problem) {
-  const auto bytes = ReadBytes(file);
+  const auto bytes = ReadBytes(file, problem);
   if (!bytes) {
-    problem = "cannot be read";
+    problem = "cannot be read: " + problem;
     return std::nullopt;
   }
-  if (IsBinaryNetpbm(*bytes)) return ReadNetpbm(*bytes, problem);
+  return DecodeGrey(*bytes, problem);
+}
+
+std::optional<GreyPicture> DecodeGrey(std::span<const std::uint8_t> bytes, std::string& problem) {
+  if (IsBinaryNetpbm(bytes)) return ReadNetpbm(bytes, problem);
+  if (!JpegHuffmanTablesFit(bytes)) {
+    problem = "a JPEG Huffman table of more codes than a table holds: a damaged file";
+    return std::nullopt;
+  }
   int width = 0, height = 0, channels = 0;
-  const bool deep = stbi_is_16_bit_from_memory(bytes->data(), Size(*bytes)) != 0;
-  const stbi_uc* data = bytes->data();
-  void* pixels = deep ? static_cast<void*>(stbi_load_16_from_memory(data, Size(*bytes), &width, &height, &channels, 1))
-                      : static_cast<void*>(stbi_load_from_memory(data, Size(*bytes), &width, &height, &channels, 1));
+  if (stbi_info_from_memory(bytes.data(), Size(bytes), &width, &height, &channels) != 0) {
+    problem = PictureSizeProblem(width, height);
+    if (!problem.empty()) return std::nullopt;
+  }
+  const bool deep = stbi_is_16_bit_from_memory(bytes.data(), Size(bytes)) != 0;
+  const stbi_uc* data = bytes.data();
+  void* pixels = deep ? static_cast<void*>(stbi_load_16_from_memory(data, Size(bytes), &width, &height, &channels, 1))
+                      : static_cast<void*>(stbi_load_from_memory(data, Size(bytes), &width, &height, &channels, 1));
   if (pixels == nullptr) {
     problem = std::string("not a picture that can be read (") + stbi_failure_reason() + ")";
     return std::nullopt;

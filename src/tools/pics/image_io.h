@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "tools/pics/dither.h"
+#include "tools/pics/picture_size.h"
 
 namespace tools {
 
@@ -13,8 +16,11 @@ namespace tools {
 bool IsPictureFile(const std::filesystem::path& file);
 
 // A picture file in grey, 16-bit samples at their full precision; nothing, with
-// the reason, when it cannot be read.
+// the reason, when it cannot be read, has no pixels or is larger than
+// MaxPictureSide on a side (said from its header, before its pixels are taken).
 std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file, std::string& problem);
+// The same for the bytes of a picture file.
+std::optional<GreyPicture> DecodeGrey(std::span<const std::uint8_t> bytes, std::string& problem);
 
 // The picture scaled into at most maxWidth by maxRows screen pixels, keeping its
 // shape on a screen whose pixels are PixelAspect times as tall as wide.

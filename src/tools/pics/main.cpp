@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <span>
 #include <vector>
 
+#include "host/last_resort.h"
+#include "host/read_file.h"
 #include "host/whole_file.h"
 #include "tools/pics/contact_sheet.h"
 #include "tools/pics/face_generator.h"
@@ -26,17 +27,15 @@ bool WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t
   return host::WriteWholeFile(file, std::span<const char>(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The file's bytes, or nothing after saying that it cannot be read.
+// The file's bytes, or nothing after saying why it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadFileOrSay(const std::filesystem::path& file) {
-  auto bytes = ReadFile(file);
-  if (!bytes) std::cerr << "vizora-pics: cannot read " << file.string() << "\n";
-  return bytes;
+  std::string problem;
+  const auto text = host::ReadWholeFile(file, problem);
+  if (!text) {
+    std::cerr << "vizora-pics: cannot read " << file.string() << ": " << problem << "\n";
+    return std::nullopt;
+  }
+  return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
 int Generate(const std::filesystem::path& output) {
@@ -158,9 +157,7 @@ int CheckTexts(const std::filesystem::path& file) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app{"The data set: build the portrait file Vizora.PIC from pictures, show it, check it; check a Vizora.txt.",
                "vizora-pics"};
   app.require_subcommand(1);
@@ -197,4 +194,10 @@ int main(int argc, char** argv) {
   if (show->parsed()) return Show(file, sheet);
   if (checkTexts->parsed()) return CheckTexts(texts);
   return Check(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return host::WithLastResort("vizora-pics", DataError, std::cerr, [&] { return Main(argc, argv); });
 }

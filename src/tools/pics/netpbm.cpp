@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tools/pics/picture_size.h"
+
 namespace tools {
 
 namespace {
@@ -45,11 +47,12 @@ bool IsBinaryNetpbm(std::span<const std::uint8_t> bytes) {
 std::optional<GreyPicture> ReadNetpbm(std::span<const std::uint8_t> bytes, std::string& problem) {
   Header header(bytes);
   const auto width = header.Number(), height = header.Number(), maximum = header.Number();
-  if (!width || !height || !maximum || *width < 1 || *height < 1 || *maximum < 1 || *maximum > 65535 ||
-      *width * *height > 1L << 26) {
+  if (!width || !height || !maximum || *maximum < 1 || *maximum > 65535) {
     problem = "a PGM or PPM header that cannot be read";
     return std::nullopt;
   }
+  problem = PictureSizeProblem(*width, *height);
+  if (!problem.empty()) return std::nullopt;
   const std::size_t channels = bytes[1] == '6' ? 3 : 1;
   const std::size_t sampleSize = *maximum > 255 ? 2 : 1;
   const auto pixels = static_cast<std::size_t>(*width * *height);

@@ -24,12 +24,17 @@ std::vector<RecordInFile> ReadRecords(const std::vector<std::uint8_t>& file) {
     RecordInFile record;
     record.offset = offset;
     const auto header = std::span(file).subspan(offset).first<vizora::PictureHeaderSize>();
-    record.length = vizora::ReadPictureHeader(header).recordLength;
+    const vizora::PictureHeader fields = vizora::ReadPictureHeader(header);
+    record.length = fields.recordLength;
     const std::size_t available =
         std::min(file.size() - offset, record.length == 0 ? vizora::PictureHeaderSize : record.length);
     record.picture = DecodeRecord(std::span<const std::uint8_t>(file.data() + offset, available));
     const bool title = records.empty();
     if (record.length == 0) record.problem = "a record length of 0";
+    else if (records.size() != 1 && BeyondScreen(fields))
+      record.problem = std::to_string(fields.rows) + " rows of " + std::to_string(fields.widthBytes) +
+                       " bytes; the screen shows at most " + std::to_string(vizora::ScreenRows) + " rows of " +
+                       std::to_string(vizora::ScreenWidthBytes) + " bytes";
     else if (record.length > file.size() - offset) record.problem = "the file ends inside the record";
     else if (records.size() != 1 && record.picture) record.problem = RecordProblem(*record.picture, record.length, title);
     else if (record.length > vizora::MaxRecordLength) record.problem = "longer than the program's buffer";

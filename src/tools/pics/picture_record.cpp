@@ -51,9 +51,14 @@ std::vector<std::uint8_t> EncodeRecord(const BitPicture& picture) {
   return record;
 }
 
+bool BeyondScreen(const vizora::PictureHeader& header) {
+  return header.rows > vizora::ScreenRows || header.widthBytes > vizora::ScreenWidthBytes;
+}
+
 std::optional<BitPicture> DecodeRecord(std::span<const std::uint8_t> record) {
   if (record.size() < vizora::PictureHeaderSize) return std::nullopt;
   const vizora::PictureHeader header = vizora::ReadPictureHeader(record.first<vizora::PictureHeaderSize>());
+  if (BeyondScreen(header)) return std::nullopt;
   BitPicture picture{header.widthBytes, header.rows, {}};
   picture.bytes.resize(static_cast<std::size_t>(picture.rows) * static_cast<std::size_t>(picture.widthBytes));
   vizora::RunDecoder decoder(record);

@@ -25,8 +25,12 @@ std::vector<std::uint8_t> EncodeRuns(std::span<const std::uint8_t> stream);
 // A whole record: Rows, WidthBytes, an unused word, RecordLength, the runs.
 std::vector<std::uint8_t> EncodeRecord(const BitPicture& picture);
 
+// Whether a record's header asks for more than the screen can show: more than its
+// 200 rows or its 80 bytes a row. Such a header is never taken as a size to decode.
+bool BeyondScreen(const vizora::PictureHeader& header);
+
 // The picture of a record, decoded by the test program's own decoder; nothing
-// when the record is too short for its header.
+// when the record is too short for its header or its header is beyond the screen.
 std::optional<BitPicture> DecodeRecord(std::span<const std::uint8_t> record);
 
 // What breaks the limits of the format for a title (80 bytes wide) or a portrait

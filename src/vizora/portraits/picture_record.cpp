@@ -78,6 +78,8 @@ void RunDecoder::Decode(std::span<std::uint8_t> bytes) {
   }
 }
 
+// A run is passed over at once rather than byte by byte, so that a row end of
+// long runs costs as little as the runs' control bytes.
 void RunDecoder::Skip(std::size_t n) {
   // Once the decoder has run past the record every byte is 0: nothing left to drop.
   while (n > 0 && index_ <= record_.size()) {

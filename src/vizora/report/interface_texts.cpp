@@ -14,7 +14,8 @@ void InterfaceTexts::LoadInterfaceTexts(TextResource& resource) {
     const auto line = resource.ReadLine(SeparatorSearchWidth);
     if (!line) {
       resource.Close();
-      runtime_.RunError(MissingSeparator, "no separator line \"=====\" in", TextResourceName);
+      runtime_.RunError(MissingSeparator, "no separator line \"=====\" in", TextResourceName,
+                        resource.LoneLineFeedSeen() ? "its lines end in LF where CR LF is expected" : "");
     }
     if (*line == SeparatorLine) break;
   }

@@ -29,6 +29,7 @@ class LineReader {
   void Restart() {
     pushedBack_.reset();
     atEnd_ = false;
+    loneLineFeedSeen_ = false;
   }
 
   // The current line, at most maxLength characters of it, moving past the rest of
@@ -38,8 +39,10 @@ class LineReader {
     if (!byte) return std::nullopt;
     Line line;
     lastLength_ = 0;
-    for (; byte && *byte != CarriageReturn; byte = NextByte(), ++lastLength_)
+    for (; byte && *byte != CarriageReturn; byte = NextByte(), ++lastLength_) {
+      if (*byte == LineFeed) loneLineFeedSeen_ = true;
       if (line.size() < maxLength) line.Append(static_cast<char>(*byte));
+    }
     if (byte) {
       const auto next = NextByte();
       if (next && *next != LineFeed) pushedBack_ = next;
@@ -48,6 +51,9 @@ class LineReader {
   }
   // How many characters the line last read had, kept or not.
   std::size_t LastLength() const { return lastLength_; }
+  // Whether a line feed stood anywhere but right after a carriage return: the mark
+  // of a file whose lines end in LF alone.
+  bool LoneLineFeedSeen() const { return loneLineFeedSeen_; }
 
  private:
   static constexpr std::uint8_t CarriageReturn = 13;
@@ -69,6 +75,7 @@ class LineReader {
   std::optional<std::uint8_t> pushedBack_;
   bool atEnd_ = false;
   std::size_t lastLength_ = 0;
+  bool loneLineFeedSeen_ = false;
 };
 
 // The classes of a report line, by its first character.
@@ -90,6 +97,7 @@ class TextResource {
   std::optional<Line> ReadLine(std::size_t maxLength) { return lines_.ReadLine(maxLength); }
   // The same, with an empty line at the end of the content.
   Line ReadTextLine(std::size_t maxLength) { return ReadLine(maxLength).value_or(Line{}); }
+  bool LoneLineFeedSeen() const { return lines_.LoneLineFeedSeen(); }
 
  private:
   runtime::TextReader file_;

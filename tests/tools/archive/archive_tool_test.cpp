@@ -112,6 +112,28 @@ TEST(ArchiveTool, ListsAndShowsTestingsAndNamesWhatIsWrong) {
   const auto missing = RunTool(folder, "list --file NOPE.DAT");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("NOPE.DAT"), std::string::npos);
+
+  // A number beyond every archive, and one that is no testing number at all.
+  const auto huge = RunTool(folder, "show 99999999999999999999 --dir .");
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_NE(huge.err.find("holds testings 1 to 2; there is no testing 99999999999999999999"), std::string::npos);
+  for (const char* number : {"0", "x", "2.5", "-1"}) {
+    const auto wrong = RunTool(folder, std::string("--dir . show -- ") + number);
+    EXPECT_EQ(wrong.status, 2) << number;
+    EXPECT_NE(wrong.err.find("a testing number is a whole number from 1"), std::string::npos) << number << wrong.err;
+  }
+}
+
+TEST(ArchiveTool, AnEmptyArchiveHoldsNoTesting) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", "");
+  const auto list = RunTool(folder, "list --dir .");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "");
+  EXPECT_NE(list.err.find("VIZORA.DAT holds no testing\n"), std::string::npos) << list.err;
+  const auto show = RunTool(folder, "show 1 --dir .");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find("VIZORA.DAT holds no testing; there is no testing 1\n"), std::string::npos) << show.err;
 }
 
 TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
@@ -130,6 +152,14 @@ TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
   EXPECT_NE(json.out.find(R"("ratio_e":{"text":"0.60","exact":"0.5999999999994543031789362430572509765625"})"),  // floor(0.6 * 2^40) / 2^40
             std::string::npos);
   EXPECT_NE(json.out.find(R"("levels":[-2,-2,0,-2])"), std::string::npos);
+
+  std::string damaged = AllThrees;
+  damaged[47] = '\0';
+  folder.Write("VIZORA.DAT", damaged);
+  const auto row = RunTool(folder, "export --dir .").out;
+  const std::string last = row.substr(row.find('\n') + 1);
+  EXPECT_EQ(std::count(last.begin(), last.end(), ','), 3 + 54 + 4 - 1);  // every column, empty but for the first three
+  EXPECT_NE(last.find(",yes,,"), std::string::npos);
 }
 
 // A thousand testings from a fixed generator: the extremes, every rating at every
@@ -159,7 +189,8 @@ std::string Sha256(const TempFolder& folder, const std::string& text) {
 
 // The exports of the thousand testings, byte for byte as first released (but for
 // the ten damaged records, whose ratings now show their bytes, "[06]" where "?"
-// stood): their size and SHA-256 digest.
+// stood, and whose CSV rows keep every column, empty where there is no score):
+// their size and SHA-256 digest.
 TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
   TempFolder folder;
   folder.Write("VIZORA.DAT", ThousandTestings());
@@ -167,8 +198,8 @@ TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
   const auto json = RunTool(folder, "export --dir . --format json");
   ASSERT_EQ(csv.status, 0);
   ASSERT_EQ(json.status, 0);
-  EXPECT_EQ(csv.out.size(), 361573U);
-  EXPECT_EQ(Sha256(folder, csv.out), "1e26ff78646e7992c30d32a470696e66c4b18cf19b20786e94a3f7722f0e939f");
+  EXPECT_EQ(csv.out.size(), 362153U);
+  EXPECT_EQ(Sha256(folder, csv.out), "99a47dd9ddcc67d828288392e87d4c9370834f8d783379a0ff0cc7d47ba03fbb");
   EXPECT_EQ(json.out.size(), 4164669U);
   EXPECT_EQ(Sha256(folder, json.out), "96accc9dca294d808afcb9b71a834a91544f78dc46679bf71cb7430947c9958f");
 }

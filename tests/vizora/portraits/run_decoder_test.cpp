@@ -96,6 +96,20 @@ TEST(RunDecoder, RowsInPiecesDecodeAsOneByteAtATime) {
   }
 }
 
+// Skipping passes whole runs at once; what follows must be what byte-by-byte
+// decoding gives, for skips that end inside, at the end of and past a run, and
+// past the record.
+TEST(RunDecoder, SkippingAnyCountLeavesTheStreamWhereDecodingWould) {
+  const Bytes record = Runs({0x00, 0x5A, 0x83, 1, 2, 3, 0x05, 0x77, 0x80, 9, 8, 7, 0x02, 0x44});
+  for (const std::size_t skip : {0U, 1U, 3U, 255U, 256U, 257U, 259U, 260U, 264U, 600U, 1000U}) {
+    vizora::RunDecoder skipping(record), reading(record);
+    skipping.Skip(skip);
+    for (std::size_t i = 0; i < skip; ++i) reading.NextPictureByte();
+    for (int i = 0; i < 300; ++i)
+      ASSERT_EQ(skipping.NextPictureByte(), reading.NextPictureByte()) << skip << " then " << i;
+  }
+}
+
 TEST(PictureHeader, ItsWordsStandLowByteFirst) {
   const Bytes header{0xC8, 0x00, 0x27, 0x00, 0xFF, 0xFF, 0x10, 0x27};
   const vizora::PictureHeader read = vizora::ReadPictureHeader(std::span(header).first<vizora::PictureHeaderSize>());

@@ -14,6 +14,7 @@ struct Loaded {
   int code;
   std::string prompt;
   std::vector<std::string> instructions, captions;
+  std::string screen;  // the text screen's rows one after the other, as a wrapped line runs on
 };
 
 Loaded Load(const std::string& text) {
@@ -28,6 +29,7 @@ Loaded Load(const std::string& text) {
     for (const auto& line : texts.InstructionLines()) loaded.instructions.emplace_back(line);
     for (const auto& line : texts.BoxCaptions()) loaded.captions.emplace_back(line);
   });
+  for (int row = 1; row <= 25; ++row) loaded.screen += pc.ScreenRow(row);
   return loaded;
 }
 
@@ -71,6 +73,16 @@ TEST(InterfaceTexts, AFileOfLineFeedsOnlyHasNoSeparatorAndEndsTheProgram) {
   EXPECT_EQ(Load("no separator at all\r\n").code, 100);
   EXPECT_EQ(Load(testing_support::InterfacePart()).code, 0);  // the separator and sixteen lines alone
   EXPECT_EQ(Load("=====\r\nLF\nin a line\r\n").prompt, "LF\nin a line");
+}
+
+TEST(InterfaceTexts, TheMissingSeparatorSaysWhenTheLinesEndInLineFeedsAlone) {
+  const std::string message = "Run-time error 100: no separator line \"=====\" in Vizora.txt";
+  const std::string hint = ": its lines end in LF where CR LF is expected";
+  const auto lineFeeds = Load("x\n=====\nprompt\n");
+  EXPECT_NE(lineFeeds.screen.find(message + hint), std::string::npos) << lineFeeds.screen;
+  const auto none = Load("no separator at all\r\n");
+  EXPECT_NE(none.screen.find(message + " "), std::string::npos) << none.screen;
+  EXPECT_EQ(none.screen.find(hint), std::string::npos);
 }
 
 // Composes the report for the levels with the pause answered.

@@ -1,0 +1,27 @@
+// The picture tool's reading of pictures (PNG, JPEG, BMP, PGM, PPM and the other
+// kinds stb_image reads): any bytes are read or refused with a reason, a picture
+// read has the size its pixels fill and within the limits, and it goes through the
+// fitting to the screen and the dithering as vizora-pics build takes it.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "tools/pics/dither.h"
+#include "tools/pics/face_generator.h"
+#include "tools/pics/image_io.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string problem;
+  const auto grey = tools::DecodeGrey(std::span(data, size), problem);
+  if (!grey) {
+    if (problem.empty()) __builtin_trap();
+    return 0;
+  }
+  if (!tools::PictureSizeProblem(grey->width, grey->height).empty() ||
+      grey->values.size() != static_cast<std::size_t>(grey->width) * static_cast<std::size_t>(grey->height))
+    __builtin_trap();
+  const auto fitted = tools::FitToScreen(*grey, tools::PortraitWidthPixels, tools::PortraitRows);
+  tools::Dither(fitted, tools::Dithering::ErrorDiffusion);
+  return 0;
+}

@@ -1,0 +1,133 @@
+// vizora-pics on inputs whose headers ask for more than the format can show: each
+// is refused from its header, before anything of that size is taken, with status 1.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/temp_folder.h"
+#include "tools/pics/image_io.h"
+#include "tools/pics/jpeg_tables.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+// The tool's status, or 124 when it has not ended after a time far beyond what a
+// refusal from a header takes (that it is quick shows in the run, not as a timing).
+int Tool(const TempFolder& folder, const std::string& arguments, std::string& out) {
+  const std::string command =
+      "cd '" + folder.Path().string() + "' && timeout 60 '" VIZORA_PICS "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  return WEXITSTATUS(pclose(pipe));
+}
+
+// A record header, low byte first: Rows, WidthBytes, the unused word, RecordLength.
+std::string Header(unsigned rows, unsigned widthBytes, unsigned length) {
+  std::string bytes;
+  for (const unsigned word : {rows, widthBytes, 0U, length}) {
+    bytes += static_cast<char>(word & 0xFF);
+    bytes += static_cast<char>(word >> 8);
+  }
+  return bytes;
+}
+
+TEST(PicsToolBounds, RefusesRecordsBeyondTheScreenFromTheirHeaders) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"header-only 65535 x 65535", Header(65535, 65535, 18) + std::string(10, '\x7F'),
+       "65535 rows of 65535 bytes; the screen shows at most 200 rows of 80 bytes"},
+      {"201 rows", Header(201, 10, 10) + std::string(2, '\x01'), "201 rows of 10 bytes"},
+      {"81 bytes wide", Header(2, 81, 10) + std::string(2, '\x01'), "2 rows of 81 bytes"},
+      {"a huge portrait after a fine title",
+       Header(1, 1, 10) + std::string("\x01\x00", 2) + Header(1, 1, 10) + std::string("\x01\x00", 2) +
+           Header(40000, 39, 8),
+       "record 2 (portrait 1): 8 bytes: 40000 rows of 39 bytes"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"check", "show -o sheet.png"}) {
+      TempFolder folder;
+      folder.Write("Vizora.PIC", c.file);
+      std::string out;
+      EXPECT_EQ(Tool(folder, std::string(command) + " Vizora.PIC", out), 1) << c.name << ", " << command << ": " << out;
+      if (std::string(command) == "check") {
+        EXPECT_NE(out.find(c.problem), std::string::npos) << c.name << ": " << out;
+      }
+    }
+  }
+}
+
+// The start of a PNG: its signature and the header chunk, which states the size;
+// no pixel data follows.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = "\x89PNG\r\n\x1A\n";
+  const auto word = [&bytes](std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+  };
+  word(13);
+  bytes += "IHDR";
+  word(width);
+  word(height);
+  bytes += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
+  word(0);  // the check sum, which the reader does not need for the size
+  return bytes;
+}
+
+std::string Pgm(int width, int height) {
+  return "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
+         std::string(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), '\x80');
+}
+
+TEST(PicsToolBounds, RefusesPicturesTooLargeOrOfNoPixelsFromTheirHeaders) {
+  struct Case {
+    const char* name;
+    std::string title;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a PNG of 20000 x 20000", PngHeader(20000, 20000), "20000 x 20000 pixels; at most 8192 x 8192 are taken"},
+      {"a PNG of 8193 x 1", PngHeader(8193, 1), "8193 x 1 pixels; at most 8192 x 8192"},
+      {"a PGM of 20000 x 20000, header only", "P5\n20000 20000\n255\n", "20000 x 20000 pixels; at most"},
+      {"a PGM of 0 x 0", "P5\n0 0\n255\n", "0 x 0 pixels: no picture"},
+      {"a PGM of 5 x 0", "P5\n5 0\n255\n", "5 x 0 pixels: no picture"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "faces");
+    for (int n = 10; n < 58; ++n) folder.Write("faces/face" + std::to_string(n) + ".pgm", Pgm(13, 20));
+    folder.Write("title.img", c.title);
+    std::string out;
+    EXPECT_EQ(Tool(folder, "build --title title.img --portraits faces -o Vizora.PIC", out), 1) << c.name << ": " << out;
+    EXPECT_NE(out.find(c.problem), std::string::npos) << c.name << ": " << out;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Vizora.PIC")) << c.name;
+  }
+}
+
+// A JPEG's Huffman table of more codes than a table holds is refused before the
+// system's decoder, which would write past its table, sees it.
+TEST(PicsToolBounds, RefusesAJpegHuffmanTableOfMoreThan256Codes) {
+  const auto jpeg = [](int codes) {
+    std::vector<std::uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xC4, 0x01, 0x13, 0x00};  // SOI, DHT of 275 bytes, table 0
+    for (int length = 1; length <= 16; ++length)
+      bytes.push_back(length == 16 ? static_cast<std::uint8_t>(codes - 255) : 17);
+    bytes.resize(bytes.size() + static_cast<std::size_t>(codes), 0x01);
+    return bytes;
+  };
+  EXPECT_TRUE(tools::JpegHuffmanTablesFit(jpeg(256)));
+  EXPECT_FALSE(tools::JpegHuffmanTablesFit(jpeg(257)));
+  std::string problem;
+  EXPECT_FALSE(tools::DecodeGrey(jpeg(257), problem));
+  EXPECT_EQ(problem, "a JPEG Huffman table of more codes than a table holds: a damaged file");
+}
+
+}  // namespace
