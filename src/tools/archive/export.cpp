@@ -30,24 +30,26 @@ struct RealGroup {
   std::string_view prefix;
   Index index;
   bool fromOneSum;
-  SixByteReal (*value)(const Profile& p, int i, int k);
+  const SixByteReal& (*real)(const Profile& p, int i, int k);
 };
 
 constexpr RealGroup RealGroups[] = {
-    {"ratio_",          Index::Factor,            true,  [](const Profile& p, int f, int) { return p.Ratios[f]; }},
-    {"deviation_",      Index::Factor,            true,  [](const Profile& p, int f, int) { return p.Deviations[f]; }},
-    {"positive_F",      Index::ScaleAndComponent, true,  [](const Profile& p, int v, int k) { return p.PositiveComponents[v][k]; }},
-    {"negative_F",      Index::ScaleAndComponent, true,  [](const Profile& p, int v, int k) { return p.NegativeComponents[v][k]; }},
-    {"positive_side_F", Index::Scale,             false, [](const Profile& p, int v, int) { return p.PositiveSide[v]; }},
-    {"negative_side_F", Index::Scale,             false, [](const Profile& p, int v, int) { return p.NegativeSide[v]; }},
-    {"balance_F",       Index::Scale,             false, [](const Profile& p, int v, int) { return p.Balance[v]; }},
+    {"ratio_",          Index::Factor,            true,  [](const Profile& p, int f, int) -> const SixByteReal& { return p.Ratios[f]; }},
+    {"deviation_",      Index::Factor,            true,  [](const Profile& p, int f, int) -> const SixByteReal& { return p.Deviations[f]; }},
+    {"positive_F",      Index::ScaleAndComponent, true,  [](const Profile& p, int v, int k) -> const SixByteReal& { return p.PositiveComponents[v][k]; }},
+    {"negative_F",      Index::ScaleAndComponent, true,  [](const Profile& p, int v, int k) -> const SixByteReal& { return p.NegativeComponents[v][k]; }},
+    {"positive_side_F", Index::Scale,             false, [](const Profile& p, int v, int) -> const SixByteReal& { return p.PositiveSide[v]; }},
+    {"negative_side_F", Index::Scale,             false, [](const Profile& p, int v, int) -> const SixByteReal& { return p.NegativeSide[v]; }},
+    {"balance_F",       Index::Scale,             false, [](const Profile& p, int v, int) -> const SixByteReal& { return p.Balance[v]; }},
 };
 
+// A column's real is read from the one profile that every testing is computed
+// into, so it is found once, not for each row.
 struct Column {
   std::string name;
   const RealGroup* group;
-  int i, k;
-  SixByteReal Value(const Profile& p) const { return group->value(p, i, k); }
+  const SixByteReal* real;
+  std::string jsonOpening{};  // the JSON member's text up to its two-decimal text
 };
 
 std::string Label(int factor) {
@@ -67,24 +69,25 @@ void PutText(OutputBuffer& buffer, const Column& column, SixByteReal value, Real
   else buffer.Put(Make(value).View());
 }
 
-std::vector<Column> Columns() {
+std::vector<Column> Columns(const Profile& profile) {
   std::vector<Column> columns;
   for (const RealGroup& group : RealGroups) {
     const std::string prefix(group.prefix);
     switch (group.index) {
       case Index::Factor:
-        for (int f = 1; f <= FactorCount; ++f) columns.push_back({prefix + Label(f), &group, f, 0});
+        for (int f = 1; f <= FactorCount; ++f) columns.push_back({prefix + Label(f), &group, &group.real(profile, f, 0)});
         break;
       case Index::Scale:
-        for (int v = 1; v <= ScaleCount; ++v) columns.push_back({prefix + std::to_string(v), &group, v, 0});
+        for (int v = 1; v <= ScaleCount; ++v) columns.push_back({prefix + std::to_string(v), &group, &group.real(profile, v, 0)});
         break;
       case Index::ScaleAndComponent:
         for (int v = 1; v <= ScaleCount; ++v)
           for (int k = 1; k <= ComponentCount; ++k)
-            columns.push_back({prefix + std::to_string(v) + "_" + std::to_string(k), &group, v, k});
+            columns.push_back({prefix + std::to_string(v) + "_" + std::to_string(k), &group, &group.real(profile, v, k)});
         break;
     }
   }
+  for (Column& column : columns) column.jsonOpening = ",\"" + column.name + "\":{\"text\":\"";
   return columns;
 }
 
@@ -101,7 +104,8 @@ void PutLogPart(OutputBuffer& buffer, const ResearchLog* log, std::uint64_t test
 }  // namespace
 
 void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log) {
-  const std::vector<Column> columns = Columns();
+  Profile profile{};
+  const std::vector<Column> columns = Columns(profile);
   OutputBuffer buffer(out);
   buffer.Put("testing,ratings,damaged");
   for (const Column& column : columns) {
@@ -119,7 +123,6 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
     }
   buffer.Put('\n');
   RealTextMemo<SixByteReal::Text, TwoDecimals> text;
-  Profile profile{};
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
     buffer.PutNumber(testing);
@@ -136,7 +139,7 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
     buffer.Put(",no");
     for (const Column& column : columns) {
       buffer.Put(',');
-      PutText(buffer, column, column.Value(profile), text);
+      PutText(buffer, column, *column.real, text);
     }
     for (int v = 1; v <= ScaleCount; ++v) {
       buffer.Put(',');
@@ -149,12 +152,12 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
 }
 
 void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* log) {
-  const std::vector<Column> columns = Columns();
+  Profile profile{};
+  const std::vector<Column> columns = Columns(profile);
   OutputBuffer buffer(out);
   buffer.Put('[');
   RealTextMemo<SixByteReal::Text, TwoDecimals> text;
   RealTextMemo<ExactDecimal, Exact> exact;
-  Profile profile{};
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
     buffer.Put(testing == 1 ? "\n" : ",\n");
@@ -172,10 +175,8 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
     vizora::ComputeProfile(record, profile);
     buffer.Put(",\"damaged\":false");
     for (const Column& column : columns) {
-      const SixByteReal value = column.Value(profile);
-      buffer.Put(",\"");
-      buffer.Put(column.name);
-      buffer.Put("\":{\"text\":\"");
+      const SixByteReal value = *column.real;
+      buffer.Put(column.jsonOpening);
       PutText(buffer, column, value, text);
       buffer.Put("\",\"exact\":\"");
       PutText(buffer, column, value, exact);

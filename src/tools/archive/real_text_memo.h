@@ -26,7 +26,7 @@ class RealTextMemo {
   }
 
  private:
-  static constexpr unsigned SlotBits = 11;
+  static constexpr unsigned SlotBits = 14;
   static constexpr std::size_t SlotCount = std::size_t{1} << SlotBits;
   static constexpr std::uint64_t NoReal = ~std::uint64_t{0};  // no real has every bit set
 
