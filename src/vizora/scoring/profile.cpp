@@ -32,20 +32,32 @@ constexpr auto FactorMaximum = [] {
   return reals;
 }();
 
+// Each portrait's weight in each factor's sum: its own factor's and the total's,
+// 0 in the others.
+constexpr auto WeightInFactor = [] {
+  PerFactor<runtime::IndexedArray<std::int16_t, 1, PortraitCount>> weight{};
+  for (int n = 1; n <= PortraitCount; ++n) {
+    weight[PortraitFactor[n]][n] = static_cast<std::int16_t>(weight[PortraitFactor[n]][n] + PortraitWeight[n]);
+    weight[TotalFactor][n] = static_cast<std::int16_t>(weight[TotalFactor][n] + PortraitWeight[n]);
+  }
+  return weight;
+}();
+
 }  // namespace
 
 void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
+  // The weighted sums and the rating counts of each factor, in integers. A sum
+  // wraps as the 16-bit one it is, however it is added up.
   PerFactor<std::int16_t> factorSum{};
-
-  // The weighted sums and the rating counts of each factor, in integers.
-  profile.RatingCounts = {};
-  for (int n = 1; n <= PortraitCount; ++n) {
-    const int rating = answers[n];
-    const int factor = PortraitFactor[n];
-    const int weighted = PortraitWeight[n] * rating;
-    factorSum[factor] = static_cast<std::int16_t>(factorSum[factor] + weighted);
-    factorSum[TotalFactor] = static_cast<std::int16_t>(factorSum[TotalFactor] + weighted);
-    if (rating >= 1 && rating <= RatingCount) ++profile.RatingCounts[rating];
+  for (int f = 1; f <= FactorCount; ++f) {
+    int sum = 0;
+    for (int n = 1; n <= PortraitCount; ++n) sum += WeightInFactor[f][n] * answers[n];
+    factorSum[f] = static_cast<std::int16_t>(sum);
+  }
+  for (int rating = 1; rating <= RatingCount; ++rating) {
+    int count = 0;
+    for (int n = 1; n <= PortraitCount; ++n) count += answers[n] == rating ? 1 : 0;
+    profile.RatingCounts[rating] = static_cast<std::int16_t>(count);
   }
 
   // Each factor's ratio of sum to maximum, and its deviation from the norm.
