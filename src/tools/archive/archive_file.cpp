@@ -1,6 +1,7 @@
 #include "tools/archive/archive_file.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <system_error>
 
@@ -64,6 +65,16 @@ bool IsWellFormed(const vizora::AnswerRecord& record) {
 }
 
 RatingsString RatingsText(const vizora::AnswerRecord& record) {
+  if (IsWellFormed(record)) {
+    // Every rating one digit: groups of three at fixed places, a space between.
+    std::array<char, vizora::PortraitCount + vizora::PortraitCount / 3 - 1> chars;
+    for (std::size_t group = 0; group < vizora::PortraitCount / 3; ++group) {
+      for (std::size_t i = 0; i < 3; ++i)
+        chars[4 * group + i] = static_cast<char>('0' + record[static_cast<int>(3 * group + i) + 1]);
+      if (4 * group + 3 < chars.size()) chars[4 * group + 3] = ' ';
+    }
+    return RatingsString(std::string_view(chars.data(), chars.size()));
+  }
   RatingsString text;
   for (int n = 1; n <= vizora::PortraitCount; ++n) {
     if (n > 1 && (n - 1) % 3 == 0) text.Append(' ');
