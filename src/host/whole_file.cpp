@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
+
+#include "host/write_file.h"
 
 namespace host {
 
@@ -12,6 +13,7 @@ bool WriteWholeFile(const std::filesystem::path& file,
   std::filesystem::path partial = file;
   partial += ".part" + std::to_string(getpid());
   std::error_code error;
+  std::filesystem::remove(partial, error);  // left by an earlier process of this number
   if (writer(partial)) {
     std::filesystem::rename(partial, file, error);
     if (!error) return true;
@@ -22,10 +24,7 @@ bool WriteWholeFile(const std::filesystem::path& file,
 
 bool WriteWholeFile(const std::filesystem::path& file, std::span<const char> bytes) {
   return WriteWholeFile(file, [bytes](const std::filesystem::path& partial) {
-    std::ofstream out(partial, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return WriteNewFile(partial, {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}).empty();
   });
 }
 

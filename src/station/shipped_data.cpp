@@ -29,13 +29,14 @@ bool HasFile(const std::filesystem::path& directory, std::string_view name) {
 
 }  // namespace
 
-void FillStationDirectory(const std::filesystem::path& directory, std::string_view language) {
+std::string FillStationDirectory(const std::filesystem::path& directory, std::string_view language) {
   for (const ShippedFile& file : ShippedFiles()) {
     if (file.set != "all" && file.set != language) continue;
     if (HasFile(directory, file.name)) continue;
-    std::ofstream out(directory / std::string(file.name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+    const std::string problem = host::WriteNewFile(directory / std::string(file.name), file.bytes);
+    if (!problem.empty()) return std::string(file.name) + ": " + problem;
   }
+  return "";
 }
 
 std::optional<std::string_view> LanguageOfTexts(const std::filesystem::path& directory) {
@@ -68,11 +69,7 @@ std::string MakeStationDirectory(const std::filesystem::path& directory, std::st
     std::filesystem::remove_all(filling, error);
     return problem;
   };
-  for (const ShippedFile& file : ShippedFiles()) {
-    if (file.set != "all" && file.set != language) continue;
-    const std::string problem = host::WriteNewFile(filling / std::string(file.name), file.bytes);
-    if (!problem.empty()) return giveUp(std::string(file.name) + ": " + problem);
-  }
+  if (const std::string problem = FillStationDirectory(filling, language); !problem.empty()) return giveUp(problem);
   std::filesystem::rename(filling, target, error);
   // Another station that made the directory meanwhile has filled it whole too.
   if (error && std::filesystem::is_directory(target)) return giveUp("");

@@ -18,8 +18,9 @@ struct ShippedFile {
 std::span<const ShippedFile> ShippedFiles();
 
 // Gives a station directory the files of the language's data set that it lacks;
-// a file that is there, in whatever case of its name, is never overwritten.
-void FillStationDirectory(const std::filesystem::path& directory, std::string_view language);
+// a file that is there, in whatever case of its name, is never overwritten. An
+// empty string, or the file that could not be written with the host's reason.
+std::string FillStationDirectory(const std::filesystem::path& directory, std::string_view language);
 
 // The language whose shipped texts the directory holds as they were shipped;
 // nothing when its texts are missing or were changed.
