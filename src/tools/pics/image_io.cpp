@@ -12,6 +12,7 @@
 #include "tools/pics/face_generator.h"
 #include "tools/pics/jpeg_tables.h"
 #include "tools/pics/netpbm.h"
+#include "tools/pics/png_chunks.h"
 
 namespace tools {
 
@@ -44,12 +45,14 @@ std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file, std::stri
   return DecodeGrey(*bytes, problem);
 }
 
-std::optional<GreyPicture> DecodeGrey(std::span<const std::uint8_t> bytes, std::string& problem) {
-  if (IsBinaryNetpbm(bytes)) return ReadNetpbm(bytes, problem);
-  if (!JpegHuffmanTablesFit(bytes)) {
+std::optional<GreyPicture> DecodeGrey(std::span<const std::uint8_t> file, std::string& problem) {
+  if (IsBinaryNetpbm(file)) return ReadNetpbm(file, problem);
+  if (!JpegHuffmanTablesFit(file)) {
     problem = "a JPEG Huffman table of more codes than a table holds: a damaged file";
     return std::nullopt;
   }
+  const auto png = PngWithoutEmptyImageData(file);
+  const std::span<const std::uint8_t> bytes = png ? std::span<const std::uint8_t>(*png) : file;
   int width = 0, height = 0, channels = 0;
   if (stbi_info_from_memory(bytes.data(), Size(bytes), &width, &height, &channels) != 0) {
     problem = PictureSizeProblem(width, height);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "support/temp_folder.h"
 #include "tools/pics/image_io.h"
 #include "tools/pics/jpeg_tables.h"
+#include "tools/pics/png_chunks.h"
 
 namespace {
 
@@ -128,6 +131,32 @@ TEST(PicsToolBounds, RefusesAJpegHuffmanTableOfMoreThan256Codes) {
   std::string problem;
   EXPECT_FALSE(tools::DecodeGrey(jpeg(257), problem));
   EXPECT_EQ(problem, "a JPEG Huffman table of more codes than a table holds: a damaged file");
+}
+
+// An empty image-data chunk is allowed in a PNG and adds no pixels; the system's
+// decoder would copy one to a null buffer when it comes first, so it is left out
+// and the picture reads as the same picture without it.
+TEST(PicsToolBounds, ReadsAPngWhoseFirstImageDataChunkIsEmpty) {
+  TempFolder folder;
+  std::vector<std::uint8_t> pixels(6 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 10);
+  ASSERT_TRUE(tools::WritePng(folder.Path() / "grey.png", 6, 4, pixels));
+  std::ifstream in(folder.Path() / "grey.png", std::ios::binary);
+  const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_FALSE(tools::PngWithoutEmptyImageData(png)) << "nothing to leave out";
+
+  const std::size_t afterHeader = 8 + 4 + 4 + 13 + 4;  // signature, then IHDR: length, type, 13 bytes, CRC
+  const std::vector<std::uint8_t> emptyImageData = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  std::vector<std::uint8_t> padded(png.begin(), png.begin() + afterHeader);
+  padded.insert(padded.end(), emptyImageData.begin(), emptyImageData.end());
+  padded.insert(padded.end(), png.begin() + afterHeader, png.end());
+  EXPECT_EQ(tools::PngWithoutEmptyImageData(padded), png);
+
+  std::string problem;
+  const auto plain = tools::DecodeGrey(png, problem);
+  const auto read = tools::DecodeGrey(padded, problem);
+  ASSERT_TRUE(plain && read) << problem;
+  EXPECT_EQ(read->values, plain->values);
 }
 
 }  // namespace
