@@ -51,6 +51,8 @@ std::optional<GreyPicture> DecodeGrey(std::span<const std::uint8_t> file, std::s
     problem = "a JPEG Huffman table of more codes than a table holds: a damaged file";
     return std::nullopt;
   }
+  problem = PngChunkProblem(file);
+  if (!problem.empty()) return std::nullopt;
   const auto png = PngWithoutEmptyImageData(file);
   const std::span<const std::uint8_t> bytes = png ? std::span<const std::uint8_t>(*png) : file;
   int width = 0, height = 0, channels = 0;

@@ -10,35 +10,65 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> Signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::array<std::uint8_t, 4> ImageData = {'I', 'D', 'A', 'T'};
+constexpr std::array<std::uint8_t, 4> End = {'I', 'E', 'N', 'D'};
 constexpr std::size_t LengthBytes = 4, TypeBytes = 4, CrcBytes = 4;
-constexpr std::size_t EmptyChunkBytes = LengthBytes + TypeBytes + CrcBytes;
 
-bool IsEmptyImageData(std::span<const std::uint8_t> chunk) {
-  return chunk.size() >= EmptyChunkBytes && std::all_of(chunk.begin(), chunk.begin() + LengthBytes, [](auto b) { return b == 0; }) &&
-         std::equal(ImageData.begin(), ImageData.end(), chunk.begin() + LengthBytes);
+bool IsPng(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= Signature.size() && std::equal(Signature.begin(), Signature.end(), bytes.begin());
 }
 
-std::size_t ChunkBytes(std::span<const std::uint8_t> chunk) {
-  const std::size_t length = std::size_t{chunk[0]} << 24 | std::size_t{chunk[1]} << 16 | std::size_t{chunk[2]} << 8 | chunk[3];
-  return LengthBytes + TypeBytes + length + CrcBytes;
+struct Chunk {
+  std::uint64_t dataBytes;
+  std::span<const std::uint8_t> type;
+};
+
+// The chunks from the signature on, to the end chunk or the first one whose
+// data the file does not hold; where the walk stopped.
+template <typename Visit>
+std::size_t WalkChunks(std::span<const std::uint8_t> bytes, Visit visit) {
+  std::size_t at = Signature.size();
+  while (bytes.size() - at >= LengthBytes + TypeBytes) {
+    const auto chunk = bytes.subspan(at);
+    const Chunk header{std::uint64_t{chunk[0]} << 24 | std::uint64_t{chunk[1]} << 16 | std::uint64_t{chunk[2]} << 8 | chunk[3],
+                       chunk.subspan(LengthBytes, TypeBytes)};
+    if (LengthBytes + TypeBytes + header.dataBytes > chunk.size()) break;
+    // The decoder never looks at the check sum, so a last chunk may lack it.
+    const auto whole = std::min<std::uint64_t>(LengthBytes + TypeBytes + header.dataBytes + CrcBytes, chunk.size());
+    visit(header, chunk.first(static_cast<std::size_t>(whole)));
+    at += static_cast<std::size_t>(whole);
+    if (std::equal(End.begin(), End.end(), header.type.begin())) break;
+  }
+  return at;
+}
+
+bool Is(const Chunk& chunk, const std::array<std::uint8_t, 4>& type) {
+  return std::equal(type.begin(), type.end(), chunk.type.begin());
 }
 
 }  // namespace
 
+std::string PngChunkProblem(std::span<const std::uint8_t> bytes) {
+  if (!IsPng(bytes)) return {};
+  bool ended = false;
+  const std::size_t at = WalkChunks(bytes, [&](const Chunk& chunk, auto) { ended = Is(chunk, End); });
+  const std::size_t left = bytes.size() - at;
+  if (ended || left < LengthBytes + TypeBytes) return {};
+  const std::uint64_t claimed = std::uint64_t{bytes[at]} << 24 | std::uint64_t{bytes[at + 1]} << 16 |
+                                std::uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  return "a PNG chunk of " + std::to_string(claimed) + " bytes where the file holds " +
+         std::to_string(left - LengthBytes - TypeBytes) + ": a truncated or damaged file";
+}
+
 std::optional<std::vector<std::uint8_t>> PngWithoutEmptyImageData(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < Signature.size() || !std::equal(Signature.begin(), Signature.end(), bytes.begin())) return std::nullopt;
+  if (!IsPng(bytes)) return std::nullopt;
   std::vector<std::uint8_t> kept(bytes.begin(), bytes.begin() + Signature.size());
   bool dropped = false;
-  std::size_t at = Signature.size();
-  // Whole chunks are walked; a truncated tail goes on as it stands, for the decoder to refuse.
-  while (bytes.size() - at >= EmptyChunkBytes && ChunkBytes(bytes.subspan(at)) <= bytes.size() - at) {
-    const auto chunk = bytes.subspan(at, ChunkBytes(bytes.subspan(at)));
-    if (IsEmptyImageData(chunk))
+  const std::size_t at = WalkChunks(bytes, [&](const Chunk& chunk, std::span<const std::uint8_t> whole) {
+    if (Is(chunk, ImageData) && chunk.dataBytes == 0)
       dropped = true;
     else
-      kept.insert(kept.end(), chunk.begin(), chunk.end());
-    at += chunk.size();
-  }
+      kept.insert(kept.end(), whole.begin(), whole.end());
+  });
   if (!dropped) return std::nullopt;
   kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
   return kept;

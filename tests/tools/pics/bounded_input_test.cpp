@@ -159,4 +159,26 @@ TEST(PicsToolBounds, ReadsAPngWhoseFirstImageDataChunkIsEmpty) {
   EXPECT_EQ(read->values, plain->values);
 }
 
+// A PNG chunk's length is a claim on memory: one that the file does not hold is
+// refused before the decoder, which takes the memory first, sees it.
+TEST(PicsToolBounds, RefusesAPngChunkLongerThanTheFile) {
+  TempFolder folder;
+  ASSERT_TRUE(tools::WritePng(folder.Path() / "grey.png", 6, 4, std::vector<std::uint8_t>(6 * 4, 128)));
+  std::ifstream in(folder.Path() / "grey.png", std::ios::binary);
+  std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(tools::PngChunkProblem(png), "");
+  png.resize(png.size() - 4);  // the end chunk without its check sum, which no decoder reads
+  EXPECT_EQ(tools::PngChunkProblem(png), "");
+
+  const std::size_t afterHeader = 8 + 4 + 4 + 13 + 4;
+  std::vector<std::uint8_t> claim(png.begin(), png.begin() + afterHeader);
+  const std::vector<std::uint8_t> longImageData = {0x65, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x9C};
+  claim.insert(claim.end(), longImageData.begin(), longImageData.end());
+  const std::string problem = "a PNG chunk of 1694498816 bytes where the file holds 2: a truncated or damaged file";
+  EXPECT_EQ(tools::PngChunkProblem(claim), problem);
+  std::string said;
+  EXPECT_FALSE(tools::DecodeGrey(claim, said));
+  EXPECT_EQ(said, problem);
+}
+
 }  // namespace
