@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ class ShortString {
 
   constexpr void Assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
-    for (std::size_t i = 0; i < length_; ++i) chars_[i] = text[i];
+    std::copy_n(text.begin(), length_, chars_.begin());
   }
   // False when the string is full and the character was not taken.
   constexpr bool Append(char c) {

@@ -59,9 +59,11 @@ void ArchiveReader::Seek(std::uint64_t n, vizora::AnswerRecord& record) {
 }
 
 bool IsWellFormed(const vizora::AnswerRecord& record) {
-  for (std::uint8_t rating : record)
-    if (rating < 1 || rating > 5) return false;
-  return true;
+  // The greatest of rating - 1 over all ratings (0 wraps to 255), with no early
+  // way out, so that the test takes many ratings at a time.
+  std::uint8_t highest = 0;
+  for (const std::uint8_t rating : record) highest = std::max(highest, static_cast<std::uint8_t>(rating - 1));
+  return highest <= 4;
 }
 
 RatingsString RatingsText(const vizora::AnswerRecord& record) {

@@ -21,32 +21,48 @@ constexpr auto PowersOfFive = [] {
   return powers;
 }();
 constexpr int SmallestExponent = 7;
+// A fraction of at most this many places times 5^8 stays within 64 bits.
+constexpr int NarrowPlaces = 64 - 19;
 
 int BitWidth(Wide x) {
   const auto high = static_cast<std::uint64_t>(x >> 64U);
   return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
-// "00" to "99".
-constexpr auto DigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
+constexpr std::uint64_t HundredMillion = 100'000'000;
+static_assert(std::endian::native == std::endian::little, "the digits' lanes are laid out lowest byte first");
+
+// The eight decimal digits of a value below 10^8, leading zeros kept, as eight
+// characters in memory order, worked out in the lanes of one 64-bit word: the
+// two halves of four digits, then their pairs, then their single digits.
+std::uint64_t EightDigits(std::uint32_t value) {
+  constexpr std::uint64_t FourDigitLanes = 0x0000'007F'0000'007FULL, TwoDigitLanes = 0x000F'000F'000F'000FULL;
+  std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32U);
+  const std::uint64_t hundreds = ((halves * 5243) >> 19U) & FourDigitLanes;  // x / 100 for x < 10^4
+  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16U);
+  const std::uint64_t tens = ((pairs * 103) >> 10U) & TwoDigitLanes;  // x / 10 for x < 100
+  return (tens | ((pairs - tens * 10) << 8U)) + 0x3030'3030'3030'3030ULL;
+}
 
 }  // namespace
 
 void ExactDecimal::PutDigits(std::uint64_t value, int count) {
-  char* end = chars_.data() + size_ + count;
-  size_ += static_cast<std::size_t>(count);
-  for (; count >= 2; count -= 2, value /= 100) {
-    end -= 2;
-    std::memcpy(end, &DigitPairs[2 * (value % 100)], 2);
+  // A head of one to eight digits, then whole blocks of eight, written in
+  // their order: each store is of eight characters, and the spare ones past a
+  // head fall where its blocks or later digits go, or in unused room.
+  const int blocks = (count - 1) / 8;
+  std::array<std::uint32_t, (MaxChunkDigits - 1) / 8> block{};
+  for (int b = blocks - 1; b >= 0; --b, value /= HundredMillion)
+    block[static_cast<std::size_t>(b)] = static_cast<std::uint32_t>(value % HundredMillion);
+  const int head = count - 8 * blocks;
+  const std::uint64_t headDigits = EightDigits(static_cast<std::uint32_t>(value)) >> (8U * static_cast<unsigned>(8 - head));
+  std::memcpy(chars_.data() + size_, &headDigits, 8);
+  size_ += static_cast<std::size_t>(head);
+  for (int b = 0; b < blocks; ++b) {
+    const std::uint64_t digits = EightDigits(block[static_cast<std::size_t>(b)]);
+    std::memcpy(chars_.data() + size_, &digits, 8);
+    size_ += 8;
   }
-  if (count == 1) *--end = static_cast<char>('0' + value % 10);
 }
 
 ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
@@ -81,16 +97,21 @@ ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
   if (power >= 0) return;
   // The fraction f / 2^places, m digits at a time: they are 10^m f / 2^places =
   // 5^m f / 2^(places-m), so the remainder keeps its scale, m bits narrower each
-  // time, and m is as many digits as 5^m f leaves room for in 128 bits.
+  // time. While the fraction is wide, m is as many digits as 5^m f leaves room
+  // for in 128 bits; from NarrowPlaces on it is eight at a time in 64 bits.
   int places = -power;
   Wide fraction = places >= vizora::SixByteReal::SignificandBits
                       ? significand
                       : significand & ((Wide{1} << static_cast<unsigned>(places)) - 1);
   if (fraction == 0) return;
   Put('.');
-  while (fraction != 0) {
+  // An odd f over 2^places has exactly places digits, the last a 5.
+  const int evenBits = std::countr_zero(static_cast<std::uint64_t>(fraction));
+  fraction >>= static_cast<unsigned>(evenBits);
+  places -= evenBits;
+  while (places > NarrowPlaces) {
     // 7/3 bits a digit is more than log2(5): 5^m f stays below 2^127.
-    const int m = std::min({places, MaxChunkDigits, std::max(1, (WideBits - 1 - BitWidth(fraction)) * 3 / 7)});
+    const int m = std::min({places - NarrowPlaces, MaxChunkDigits, std::max(1, (WideBits - 1 - BitWidth(fraction)) * 3 / 7)});
     fraction *= PowersOfFive[static_cast<std::size_t>(m)];
     places -= m;
     std::uint64_t chunk = 0;
@@ -100,7 +121,15 @@ ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
     }
     PutDigits(chunk, m);
   }
-  while (chars_[size_ - 1] == '0') --size_;
+  auto narrow = static_cast<std::uint64_t>(fraction);
+  for (; places >= 8; places -= 8) {
+    narrow *= PowersOfFive[8];
+    const std::uint64_t eight = EightDigits(static_cast<std::uint32_t>(narrow >> static_cast<unsigned>(places - 8)));
+    narrow &= (std::uint64_t{1} << static_cast<unsigned>(places - 8)) - 1;
+    std::memcpy(chars_.data() + size_, &eight, 8);
+    size_ += 8;
+  }
+  if (places > 0) PutDigits(narrow * PowersOfFive[static_cast<std::size_t>(places)], places);
 }
 
 }  // namespace tools

@@ -15,19 +15,21 @@ namespace tools {
 // throws std::domain_error.
 class ExactDecimal {
  public:
+  // A sign, 39 integer digits (2^127), a point and up to 161 fraction digits.
+  static constexpr std::size_t MostChars = 1 + 39 + 1 + 161;
+
   ExactDecimal() = default;  // no text yet
   explicit ExactDecimal(vizora::SixByteReal value);
   std::string_view View() const { return {chars_.data(), size_}; }
 
  private:
-  // A sign, 39 integer digits (2^127), a point and up to 161 fraction digits.
-  static constexpr std::size_t Capacity = 1 + 39 + 1 + 161;
-
   void Put(char c) { chars_[size_++] = c; }
-  // The count lowest decimal digits of value, leading zeros kept.
+  // The count lowest decimal digits of value (count at most 19), leading zeros kept.
   void PutDigits(std::uint64_t value, int count);
 
-  std::array<char, Capacity> chars_;  // the first size_ are the text
+  static constexpr std::size_t SpareRoom = 7;  // for a last store of eight digits of which one is kept
+
+  std::array<char, MostChars + SpareRoom> chars_;  // the first size_ are the text
   std::size_t size_ = 0;
 };
 

@@ -1,6 +1,10 @@
 #include "tools/archive/export.h"
 
+#include <algorithm>
+#include <iterator>
+#include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -43,13 +47,19 @@ constexpr RealGroup RealGroups[] = {
     {"balance_F",       Index::Scale,             false, [](const Profile& p, int v, int) -> const SixByteReal& { return p.Balance[v]; }},
 };
 
+// The groups whose reals repeat come first, so a row's columns fall in two runs:
+// texts kept in the memo, then texts worked out for each row.
+static_assert(std::is_partitioned(std::begin(RealGroups), std::end(RealGroups), [](const RealGroup& g) { return g.fromOneSum; }));
+
 // A column's real is read from the one profile that every testing is computed
 // into, so it is found once, not for each row.
 struct Column {
   std::string name;
   const RealGroup* group;
   const SixByteReal* real;
-  std::string jsonOpening{};  // the JSON member's text up to its two-decimal text
+  std::string jsonOpening{};  // the JSON member's text up to its two-decimal text, then ReadAhead spare
+
+  std::string_view JsonOpening() const { return {jsonOpening.data(), jsonOpening.size() - ReadAhead}; }
 };
 
 std::string Label(int factor) {
@@ -60,14 +70,6 @@ std::string Label(int factor) {
 }
 
 SixByteReal::Text TwoDecimals(SixByteReal value) { return value.Fixed2(0); }
-ExactDecimal Exact(SixByteReal value) { return ExactDecimal(value); }
-
-// A column's text into the buffer, kept in the memo when its values repeat.
-template <typename Text, Text (*Make)(SixByteReal)>
-void PutText(OutputBuffer& buffer, const Column& column, SixByteReal value, RealTextMemo<Text, Make>& memo) {
-  if (column.group->fromOneSum) buffer.Put(memo(value).View());
-  else buffer.Put(Make(value).View());
-}
 
 std::vector<Column> Columns(const Profile& profile) {
   std::vector<Column> columns;
@@ -87,18 +89,52 @@ std::vector<Column> Columns(const Profile& profile) {
         break;
     }
   }
-  for (Column& column : columns) column.jsonOpening = ",\"" + column.name + "\":{\"text\":\"";
+  for (Column& column : columns)
+    column.jsonOpening = ",\"" + column.name + "\":{\"text\":\"" + std::string(ReadAhead, ' ');
   return columns;
 }
 
-// The log's part of a testing's row (its cells or its members), when the export joins a log.
-void PutLogPart(OutputBuffer& buffer, const ResearchLog* log, std::uint64_t testing,
-                void (*append)(std::string&, const LoggedTesting*)) {
-  if (log == nullptr) return;
+// A JSON member's texts of a real, from its two-decimal text to the member's end.
+std::string JsonValues(SixByteReal value) {
+  std::string values(TwoDecimals(value).View());
+  values += "\",\"exact\":\"";
+  values += ExactDecimal(value).View();
+  values += "\"}";
+  return values;
+}
+
+// The columns whose texts repeat, and those that follow.
+std::pair<std::span<const Column>, std::span<const Column>> Runs(const std::vector<Column>& columns) {
+  const auto firstFresh = std::find_if(columns.begin(), columns.end(), [](const Column& c) { return !c.group->fromOneSum; });
+  const auto split = static_cast<std::size_t>(firstFresh - columns.begin());
+  return {std::span(columns).first(split), std::span(columns).subspan(split)};
+}
+
+// The most characters a row of scores can take: every column's JSON opening
+// (longer than its CSV separator), its two-decimal text and its exact decimal
+// at their longest with their quotes, and the row's number, ratings, damage
+// mark and levels.
+std::size_t RowBound(const std::vector<Column>& columns) {
+  std::size_t most = 256 + RatingsTextLength;
+  for (const Column& column : columns)
+    most += column.JsonOpening().size() + SixByteReal::Text::capacity() + ExactDecimal::MostChars + 16;
+  return most;
+}
+
+// The row's end: the log's part, when the export joins a log, then its last characters.
+void EndRow(OutputBuffer& buffer, RowCursor& row, const ResearchLog* log, std::uint64_t testing,
+            void (*append)(std::string&, const LoggedTesting*), std::string_view last) {
+  if (log == nullptr) {
+    row.Put(last);
+    buffer.EndRow(row);
+    return;
+  }
+  buffer.EndRow(row);
   const auto found = log->testings.find(static_cast<std::int64_t>(testing));
   std::string part;
   append(part, found == log->testings.end() ? nullptr : &found->second);
   buffer.Put(part);
+  buffer.Put(last);
 }
 
 }  // namespace
@@ -106,6 +142,8 @@ void PutLogPart(OutputBuffer& buffer, const ResearchLog* log, std::uint64_t test
 void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log) {
   Profile profile{};
   const std::vector<Column> columns = Columns(profile);
+  const auto [repeating, fresh] = Runs(columns);
+  const std::size_t rowBound = RowBound(columns);
   OutputBuffer buffer(out);
   buffer.Put("testing,ratings,damaged");
   for (const Column& column : columns) {
@@ -122,31 +160,36 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
       buffer.Put(name);
     }
   buffer.Put('\n');
-  RealTextMemo<SixByteReal::Text, TwoDecimals> text;
+  const std::string noScore(columns.size() + ScaleCount, ',');  // every column kept, empty
+  RealTextMemo text;
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
-    buffer.PutNumber(testing);
-    buffer.Put(',');
-    buffer.Put(RatingsText(record).View());
+    RowCursor row = buffer.StartRow(rowBound);
+    row.PutNumber(testing);
+    row.Put(',');
+    row.PutReadable(RatingsText(record).View());
     if (!IsWellFormed(record)) {
-      buffer.Put(",yes");
-      buffer.Put(std::string(columns.size() + ScaleCount, ','));  // every column kept, empty: no score
-      PutLogPart(buffer, log, testing, AppendLogCells);
-      buffer.Put('\n');
+      row.Put(",yes");
+      row.Put(noScore);
+      EndRow(buffer, row, log, testing, AppendLogCells, "\n");
       continue;
     }
     vizora::ComputeProfile(record, profile);
-    buffer.Put(",no");
-    for (const Column& column : columns) {
-      buffer.Put(',');
-      PutText(buffer, column, *column.real, text);
+    row.Put(",no");
+    for (const Column& column : repeating) {
+      const SixByteReal value = *column.real;
+      row.Put(',');
+      row.PutReadable(text(RealKey(value), [value] { return TwoDecimals(value); }));
+    }
+    for (const Column& column : fresh) {
+      row.Put(',');
+      row.Put(TwoDecimals(*column.real).View());
     }
     for (int v = 1; v <= ScaleCount; ++v) {
-      buffer.Put(',');
-      buffer.PutNumber(profile.Levels[v]);
+      row.Put(',');
+      row.PutNumber(profile.Levels[v]);
     }
-    PutLogPart(buffer, log, testing, AppendLogCells);
-    buffer.Put('\n');
+    EndRow(buffer, row, log, testing, AppendLogCells, "\n");
   }
   buffer.Flush();
 }
@@ -154,42 +197,47 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
 void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* log) {
   Profile profile{};
   const std::vector<Column> columns = Columns(profile);
+  const auto [repeating, fresh] = Runs(columns);
+  const std::size_t rowBound = RowBound(columns);
   OutputBuffer buffer(out);
   buffer.Put('[');
-  RealTextMemo<SixByteReal::Text, TwoDecimals> text;
-  RealTextMemo<ExactDecimal, Exact> exact;
+  RealTextMemo values;
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
-    buffer.Put(testing == 1 ? "\n" : ",\n");
-    buffer.Put("{\"testing\":");
-    buffer.PutNumber(testing);
-    buffer.Put(",\"ratings\":\"");
-    buffer.Put(RatingsText(record).View());
-    buffer.Put('"');
+    RowCursor row = buffer.StartRow(rowBound);
+    row.Put(testing == 1 ? "\n" : ",\n");
+    row.Put("{\"testing\":");
+    row.PutNumber(testing);
+    row.Put(",\"ratings\":\"");
+    row.PutReadable(RatingsText(record).View());
+    row.Put('"');
     if (!IsWellFormed(record)) {
-      buffer.Put(",\"damaged\":true");
-      PutLogPart(buffer, log, testing, AppendLogMembers);
-      buffer.Put('}');
+      row.Put(",\"damaged\":true");
+      EndRow(buffer, row, log, testing, AppendLogMembers, "}");
       continue;
     }
     vizora::ComputeProfile(record, profile);
-    buffer.Put(",\"damaged\":false");
-    for (const Column& column : columns) {
+    row.Put(",\"damaged\":false");
+    for (const Column& column : repeating) {
       const SixByteReal value = *column.real;
-      buffer.Put(column.jsonOpening);
-      PutText(buffer, column, value, text);
-      buffer.Put("\",\"exact\":\"");
-      PutText(buffer, column, value, exact);
-      buffer.Put("\"}");
+      row.PutReadable(column.JsonOpening());
+      row.PutReadable(values(RealKey(value), [value] { return JsonValues(value); }));
     }
-    buffer.Put(",\"levels\":[");
+    for (const Column& column : fresh) {
+      const SixByteReal value = *column.real;
+      row.PutReadable(column.JsonOpening());
+      row.Put(TwoDecimals(value).View());
+      row.Put("\",\"exact\":\"");
+      row.PutReadable(ExactDecimal(value).View());
+      row.Put("\"}");
+    }
+    row.Put(",\"levels\":[");
     for (int v = 1; v <= ScaleCount; ++v) {
-      if (v > 1) buffer.Put(',');
-      buffer.PutNumber(profile.Levels[v]);
+      if (v > 1) row.Put(',');
+      row.PutNumber(profile.Levels[v]);
     }
-    buffer.Put(']');
-    PutLogPart(buffer, log, testing, AppendLogMembers);
-    buffer.Put('}');
+    row.Put(']');
+    EndRow(buffer, row, log, testing, AppendLogMembers, "}");
   }
   buffer.Put("\n]\n");
   buffer.Flush();

@@ -5,9 +5,77 @@
 #include <cstring>
 #include <ostream>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tools {
+
+// A long text copied as it stands; the end of the copy.
+char* CopyLongText(char* to, std::string_view text);
+
+// Short texts, as cells and members are, copied in fixed-size pieces rather
+// than by a copy of any length; the end of the copy.
+inline char* CopyText(char* to, std::string_view text) {
+  constexpr std::size_t Piece = 16, Medium = 256;
+  const char* from = text.data();
+  const std::size_t n = text.size();
+  // The first and the last width characters of n, width <= n <= 2 * width.
+  const auto twoCopies = [&](auto width) {
+    std::memcpy(to, from, width);
+    std::memcpy(to + n - width, from + n - width, width);
+  };
+  if (n > Medium) {
+    return CopyLongText(to, text);
+  } else if (n > Piece) {
+    for (std::size_t i = 0; i + Piece < n; i += Piece) std::memcpy(to + i, from + i, Piece);
+    std::memcpy(to + n - Piece, from + n - Piece, Piece);
+  } else if (n >= 8) {
+    twoCopies(std::integral_constant<std::size_t, 8>{});
+  } else if (n >= 4) {
+    twoCopies(std::integral_constant<std::size_t, 4>{});
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+  return to + n;
+}
+
+// How far past its start a text handed to RowCursor::PutReadable may be read,
+// and a row's room written, however short the text.
+inline constexpr std::size_t ReadAhead = 64;
+
+// Where a row is written, in room taken for it in an output block. Being a
+// place of its own, not the block's, it stays in a register while characters
+// are stored, where the block's own count would be read again after each.
+class RowCursor {
+ public:
+  void Put(char c) { *at_++ = c; }
+  void Put(std::string_view text) { at_ = CopyText(at_, text); }
+  // A text whose storage holds at least ReadAhead characters from its start:
+  // copied in a fixed size with no test of its length, up to that size.
+  void PutReadable(std::string_view text) {
+    constexpr std::size_t Piece = 16;
+    if (text.size() <= Piece) {
+      std::memcpy(at_, text.data(), Piece);
+    } else if (text.size() <= 2 * Piece) {
+      std::memcpy(at_, text.data(), 2 * Piece);
+    } else if (text.size() <= ReadAhead) {
+      std::memcpy(at_, text.data(), ReadAhead);
+    } else {
+      CopyText(at_, text);
+    }
+    at_ += text.size();
+  }
+  template <typename Integer>
+  void PutNumber(Integer value) {
+    constexpr std::size_t NumberText = 24;  // any integer's digits and sign
+    at_ = std::to_chars(at_, at_ + NumberText, value).ptr;
+  }
+
+ private:
+  friend class OutputBuffer;
+  explicit RowCursor(char* at) : at_(at) {}
+  char* at_;
+};
 
 // Output gathered in one block and handed to the stream each time the block
 // fills, so that a row is written straight into it with no text of its own.
@@ -15,25 +83,21 @@ class OutputBuffer {
  public:
   explicit OutputBuffer(std::ostream& out) : out_(out), chars_(Capacity) {}
 
-  void Put(char c) {
-    if (size_ == Capacity) Drain();
-    chars_[size_++] = c;
-  }
-  void Put(std::string_view text) {
-    if (size_ + text.size() > Capacity) Drain();
-    if (text.size() > Capacity) {
-      out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-      return;
-    }
-    std::memcpy(chars_.data() + size_, text.data(), text.size());
-    size_ += text.size();
-  }
+  void Put(char c) { Put(std::string_view(&c, 1)); }
+  void Put(std::string_view text);
   template <typename Integer>
   void PutNumber(Integer value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    RowCursor row = StartRow(24);
+    row.PutNumber(value);
+    EndRow(row);
   }
+  // Room for a row of at most the given characters (and ReadAhead more that
+  // its last copy may write), at most a block.
+  RowCursor StartRow(std::size_t most) {
+    if (size_ + most + ReadAhead > Capacity) Drain();
+    return RowCursor(chars_.data() + size_);
+  }
+  void EndRow(const RowCursor& row) { size_ = static_cast<std::size_t>(row.at_ - chars_.data()); }
   // Hands what is gathered to the stream and flushes it.
   void Flush() {
     Drain();
@@ -43,10 +107,7 @@ class OutputBuffer {
  private:
   static constexpr std::size_t Capacity = 1U << 16U;
 
-  void Drain() {
-    out_.write(chars_.data(), static_cast<std::streamsize>(size_));
-    size_ = 0;
-  }
+  void Drain();
 
   std::ostream& out_;
   std::vector<char> chars_;

@@ -1,6 +1,7 @@
 #include "vizora/scoring/profile.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vizora {
 
@@ -20,15 +21,49 @@ static_assert([] {
   return true;
 }());
 
+// Each factor's weight: the sum of its portraits' weights.
+constexpr auto FactorWeight = [] {
+  PerFactor<int> weight{};
+  for (int n = 1; n <= PortraitCount; ++n) {
+    weight[PortraitFactor[n]] += PortraitWeight[n];
+    weight[TotalFactor] += PortraitWeight[n];
+  }
+  return weight;
+}();
+
 // Each factor's greatest weighted sum, every one of its portraits rated 5, as a real.
 constexpr auto FactorMaximum = [] {
-  PerFactor<std::int16_t> maximum{};
-  for (int n = 1; n <= PortraitCount; ++n) {
-    maximum[PortraitFactor[n]] = static_cast<std::int16_t>(maximum[PortraitFactor[n]] + 5 * PortraitWeight[n]);
-    maximum[TotalFactor] = static_cast<std::int16_t>(maximum[TotalFactor] + 5 * PortraitWeight[n]);
-  }
   PerFactor<SixByteReal> reals{};
-  for (int f = 1; f <= FactorCount; ++f) reals[f] = Real(maximum[f]);
+  for (int f = 1; f <= FactorCount; ++f) reals[f] = Real(RatingCount * FactorWeight[f]);
+  return reals;
+}();
+
+struct RatioAndDeviation {
+  SixByteReal ratio;
+  SixByteReal deviation;
+};
+
+constexpr RatioAndDeviation FromSum(int f, int sum) {
+  const SixByteReal ratio = Real(sum) / FactorMaximum[f];
+  return {ratio, ratio - FactorNorms[f]};
+}
+
+// Every factor's sums when each of its portraits is rated 1 to 5, from weight
+// to five times the weight, one row after another.
+constexpr auto SumRowStart = [] {
+  PerFactor<int> start{};
+  for (int f = 2; f <= FactorCount; ++f) start[f] = start[f - 1] + (RatingCount - 1) * FactorWeight[f - 1] + 1;
+  return start;
+}();
+constexpr int SumRowsLength = SumRowStart[FactorCount] + (RatingCount - 1) * FactorWeight[FactorCount] + 1;
+
+// The ratio and deviation of each of those sums, worked out once, so that a
+// testing of ratings 1 to 5 looks its own up.
+constexpr auto BySum = [] {
+  std::array<RatioAndDeviation, SumRowsLength> reals{};
+  for (int f = 1; f <= FactorCount; ++f)
+    for (int sum = FactorWeight[f]; sum <= RatingCount * FactorWeight[f]; ++sum)
+      reals[static_cast<std::size_t>(SumRowStart[f] + sum - FactorWeight[f])] = FromSum(f, sum);
   return reals;
 }();
 
@@ -43,6 +78,18 @@ constexpr auto WeightInFactor = [] {
   return weight;
 }();
 
+// Each component's factors, in order, the rest of its row 0.
+constexpr auto ComponentFactors = [] {
+  PerScale<PerComponent<std::array<int, FactorCount>>> factors{};
+  for (int v = 1; v <= ScaleCount; ++v)
+    for (int k = 1; k <= ComponentCount; ++k) {
+      std::size_t count = 0;
+      for (int f = 1; f <= FactorCount; ++f)
+        if (ScaleMembers[v][k][f] != 0) factors[v][k][count++] = f;
+    }
+  return factors;
+}();
+
 }  // namespace
 
 void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
@@ -55,14 +102,23 @@ void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
     factorSum[f] = static_cast<std::int16_t>(sum);
   }
   for (int rating = 1; rating <= RatingCount; ++rating) {
-    int count = 0;
-    for (int n = 1; n <= PortraitCount; ++n) count += answers[n] == rating ? 1 : 0;
-    profile.RatingCounts[rating] = static_cast<std::int16_t>(count);
+    // In bytes, as 48 portraits allow, so that many are compared at a time.
+    const auto value = static_cast<std::uint8_t>(rating);
+    std::uint8_t count = 0;
+    for (const std::uint8_t answer : answers) count = static_cast<std::uint8_t>(count + (answer == value ? 1 : 0));
+    profile.RatingCounts[rating] = count;
   }
 
   // Each factor's ratio of sum to maximum, and its deviation from the norm.
-  for (int i = 1; i <= FactorCount; ++i) profile.Ratios[i] = Real(factorSum[i]) / FactorMaximum[i];
-  for (int i = 1; i <= FactorCount; ++i) profile.Deviations[i] = profile.Ratios[i] - FactorNorms[i];
+  for (int f = 1; f <= FactorCount; ++f) {
+    const int sum = factorSum[f];
+    const RatioAndDeviation reals =
+        sum >= FactorWeight[f] && sum <= RatingCount * FactorWeight[f]
+            ? BySum[static_cast<std::size_t>(SumRowStart[f] + sum - FactorWeight[f])]
+            : FromSum(f, sum);
+    profile.Ratios[f] = reals.ratio;
+    profile.Deviations[f] = reals.deviation;
+  }
 
   // The scales: their components, sides, balances and levels.
   const SixByteReal zero;
@@ -70,22 +126,21 @@ void ComputeProfile(const AnswerRecord& answers, Profile& profile) {
     profile.PositiveSide[v] = zero;
     profile.NegativeSide[v] = zero;
     for (int k = 1; k <= ComponentCount; ++k) {
-      SixByteReal& positive = profile.PositiveComponents[v][k];
-      SixByteReal& negative = profile.NegativeComponents[v][k];
-      positive = zero;
-      negative = zero;
-      // x = (member * deviation) * sign, the same in both searches
-      PerFactor<SixByteReal> x;
-      for (int f = 1; f <= FactorCount; ++f) {
-        const SixByteReal deviation = profile.Deviations[f];
-        x[f] = ScaleMembers[v][k][f] == 0 ? zero : ComponentSigns[v][k] > 0 ? deviation : deviation.Negated();
+      SixByteReal positive = zero;
+      SixByteReal negative = zero;
+      // The component's candidates are (member * deviation) * sign: zero for a
+      // factor outside it, which neither search can pass over, and the signed
+      // deviation of each of its factors.
+      for (const int f : ComponentFactors[v][k]) {
+        if (f == 0) break;
+        const SixByteReal candidate = ComponentSigns[v][k] > 0 ? profile.Deviations[f] : profile.Deviations[f].Negated();
+        positive = std::max(positive, candidate);
+        negative = std::min(negative, candidate);
       }
-      for (const SixByteReal& candidate : x)
-        if (candidate > positive) positive = candidate;
       profile.PositiveSide[v] = positive + profile.PositiveSide[v];
-      for (const SixByteReal& candidate : x)
-        if (candidate < negative) negative = candidate;
       profile.NegativeSide[v] = profile.NegativeSide[v] - negative;
+      profile.PositiveComponents[v][k] = positive;
+      profile.NegativeComponents[v][k] = negative;
     }
     profile.Balance[v] = profile.PositiveSide[v] - profile.NegativeSide[v];
     const std::int32_t t = (profile.Balance[v].Abs() * Real(20)).Trunc();

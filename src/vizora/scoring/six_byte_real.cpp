@@ -1,7 +1,7 @@
 #include "vizora/scoring/six_byte_real.h"
 
 #include <algorithm>
-#include <charconv>
+#include <string_view>
 #include <utility>
 
 namespace vizora {
@@ -19,19 +19,6 @@ constexpr auto PowersOfTen = [] {
 SixByteReal PowerOfTen(int n) { return PowersOfTen[static_cast<std::size_t>(std::min(n, 30))]; }
 
 }  // namespace
-
-SixByteReal operator/(SixByteReal a, SixByteReal b) {
-  if (b.IsZero()) throw SixByteRealFault(runtime::ErrorDivisionByZero);
-  if (a.IsZero()) return {};
-  // floor(a * 2^40 / b) in two 64-bit steps of 20 bits each: 40 or 41 bits
-  const std::uint64_t divisor = b.Significand();
-  const std::uint64_t high = (a.Significand() << 20U) / divisor;
-  const std::uint64_t rest = (a.Significand() << 20U) % divisor;
-  const std::uint64_t quotient = (high << 20U) + (rest << 20U) / divisor;
-  const bool wide = (quotient >> 40U) != 0;
-  return SixByteReal::Pack(a.IsNegative() != b.IsNegative(), a.Exponent() - b.Exponent() + SixByteReal::Bias - (wide ? 0 : 1),
-                           static_cast<std::uint64_t>(wide ? quotient >> 1U : quotient));
-}
 
 std::int32_t SixByteReal::Trunc() const {
   if (IsZero() || Exponent() < Bias) return 0;
@@ -60,20 +47,23 @@ std::optional<std::uint64_t> SixByteReal::ExactThousandths() const {
 }
 
 SixByteReal::Text SixByteReal::FromThousandths(std::uint64_t thousandths, int width) const {
-  const bool negative = IsNegative();
   // Rounded at the second decimal as the general printing rounds: up from a 5
-  // in the third.
-  const std::uint64_t hundredths = (thousandths + 5) / 10;
-  std::array<char, 20> whole{};
-  const char* wholeEnd = std::to_chars(whole.data(), whole.data() + whole.size(), hundredths / 100).ptr;
-  const auto length = static_cast<int>(negative) + static_cast<int>(wholeEnd - whole.data()) + 3;
+  // in the third. Written from the last digit back.
+  std::uint64_t rest = (thousandths + 5) / 10;
+  std::array<char, 24> chars{};
+  char* first = chars.data() + chars.size();
+  for (int place = 0; place < 2; ++place, rest /= 10) *--first = static_cast<char>('0' + rest % 10);
+  *--first = '.';
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (IsNegative()) *--first = '-';
+  const std::string_view digits(first, static_cast<std::size_t>(chars.data() + chars.size() - first));
+  if (width <= static_cast<int>(digits.size())) return Text(digits);
   Text text;
-  for (int pad = width - length; pad > 0; --pad) text.Append(' ');
-  if (negative) text.Append('-');
-  for (const char* c = whole.data(); c != wholeEnd; ++c) text.Append(*c);
-  text.Append('.');
-  text.Append(static_cast<char>('0' + hundredths / 10 % 10));
-  text.Append(static_cast<char>('0' + hundredths % 10));
+  for (int pad = width - static_cast<int>(digits.size()); pad > 0; --pad) text.Append(' ');
+  for (const char c : digits) text.Append(c);
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 
 #include "runtime/run_errors.h"
@@ -76,9 +77,20 @@ class SixByteReal {
     return Pack(a.IsNegative() != b.IsNegative(), a.Exponent() + b.Exponent() - Bias + (wide ? 1 : 0),
                 static_cast<std::uint64_t>(product >> (wide ? 40U : 39U)));
   }
-  friend SixByteReal operator/(SixByteReal a, SixByteReal b);
-  friend SixByteReal operator+(SixByteReal a, SixByteReal b) { return Add(a, b); }
-  friend SixByteReal operator-(SixByteReal a, SixByteReal b) { return Add(a, b.Negated()); }
+  friend constexpr SixByteReal operator/(SixByteReal a, SixByteReal b) {
+    if (b.IsZero()) throw SixByteRealFault(runtime::ErrorDivisionByZero);
+    if (a.IsZero()) return {};
+    // floor(a * 2^40 / b) in two 64-bit steps of 20 bits each: 40 or 41 bits
+    const std::uint64_t divisor = b.Significand();
+    const std::uint64_t high = (a.Significand() << 20U) / divisor;
+    const std::uint64_t rest = (a.Significand() << 20U) % divisor;
+    const std::uint64_t quotient = (high << 20U) + (rest << 20U) / divisor;
+    const bool wide = (quotient >> 40U) != 0;
+    return Pack(a.IsNegative() != b.IsNegative(), a.Exponent() - b.Exponent() + Bias - (wide ? 0 : 1),
+                wide ? quotient >> 1U : quotient);
+  }
+  friend constexpr SixByteReal operator+(SixByteReal a, SixByteReal b) { return Add(a, b); }
+  friend constexpr SixByteReal operator-(SixByteReal a, SixByteReal b) { return Add(a, b.Negated()); }
 
   // Exact, by value.
   friend constexpr std::strong_ordering operator<=>(SixByteReal a, SixByteReal b) { return a.key_ <=> b.key_; }
@@ -118,7 +130,7 @@ class SixByteReal {
     return {negative, exponent, significand};
   }
 
-  static SixByteReal Add(SixByteReal a, SixByteReal b) {
+  static constexpr SixByteReal Add(SixByteReal a, SixByteReal b) {
     if (b.IsZero()) return a;
     if (a.IsZero()) return b;
     if (a.Exponent() < b.Exponent()) std::swap(a, b);
