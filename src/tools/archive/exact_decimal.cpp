@@ -44,9 +44,16 @@ std::uint64_t EightDigits(std::uint32_t value) {
   return (tens | ((pairs - tens * 10) << 8U)) + 0x3030'3030'3030'3030ULL;
 }
 
-}  // namespace
+// Where the text is written.
+struct Writer {
+  char* at;
 
-void ExactDecimal::PutDigits(std::uint64_t value, int count) {
+  void Put(char c) { *at++ = c; }
+  // The count lowest decimal digits of value (count at most 19), leading zeros kept.
+  void PutDigits(std::uint64_t value, int count);
+};
+
+void Writer::PutDigits(std::uint64_t value, int count) {
   // A head of one to eight digits, then whole blocks of eight, written in
   // their order: each store is of eight characters, and the spare ones past a
   // head fall where its blocks or later digits go, or in unused room.
@@ -56,22 +63,23 @@ void ExactDecimal::PutDigits(std::uint64_t value, int count) {
     block[static_cast<std::size_t>(b)] = static_cast<std::uint32_t>(value % HundredMillion);
   const int head = count - 8 * blocks;
   const std::uint64_t headDigits = EightDigits(static_cast<std::uint32_t>(value)) >> (8U * static_cast<unsigned>(8 - head));
-  std::memcpy(chars_.data() + size_, &headDigits, 8);
-  size_ += static_cast<std::size_t>(head);
+  std::memcpy(at, &headDigits, 8);
+  at += head;
   for (int b = 0; b < blocks; ++b) {
     const std::uint64_t digits = EightDigits(block[static_cast<std::size_t>(b)]);
-    std::memcpy(chars_.data() + size_, &digits, 8);
-    size_ += 8;
+    std::memcpy(at, &digits, 8);
+    at += 8;
   }
 }
 
-ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
+// The text of value at the writer's place.
+void Write(Writer& out, vizora::SixByteReal value) {
   if (value.IsZero()) {
-    Put('0');
+    out.Put('0');
     return;
   }
   if (value.Exponent() < SmallestExponent) throw std::domain_error("a real below 2^-122 has no exact decimal here");
-  if (value.IsNegative()) Put('-');
+  if (value.IsNegative()) out.Put('-');
   // value = significand * 2^power
   const int power = value.Exponent() - vizora::SixByteReal::Bias - (vizora::SixByteReal::SignificandBits - 1);
   const Wide significand = value.Significand();
@@ -93,7 +101,7 @@ ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
     digits[count++] = static_cast<char>('0' + small % 10);
     small /= 10;
   } while (small != 0);
-  while (count != 0) Put(digits[--count]);
+  while (count != 0) out.Put(digits[--count]);
   if (power >= 0) return;
   // The fraction f / 2^places, m digits at a time: they are 10^m f / 2^places =
   // 5^m f / 2^(places-m), so the remainder keeps its scale, m bits narrower each
@@ -104,7 +112,7 @@ ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
                       ? significand
                       : significand & ((Wide{1} << static_cast<unsigned>(places)) - 1);
   if (fraction == 0) return;
-  Put('.');
+  out.Put('.');
   // An odd f over 2^places has exactly places digits, the last a 5.
   const int evenBits = std::countr_zero(static_cast<std::uint64_t>(fraction));
   fraction >>= static_cast<unsigned>(evenBits);
@@ -119,17 +127,28 @@ ExactDecimal::ExactDecimal(vizora::SixByteReal value) {
       chunk = static_cast<std::uint64_t>(fraction >> static_cast<unsigned>(places));
       fraction &= (Wide{1} << static_cast<unsigned>(places)) - 1;
     }
-    PutDigits(chunk, m);
+    out.PutDigits(chunk, m);
   }
   auto narrow = static_cast<std::uint64_t>(fraction);
   for (; places >= 8; places -= 8) {
     narrow *= PowersOfFive[8];
     const std::uint64_t eight = EightDigits(static_cast<std::uint32_t>(narrow >> static_cast<unsigned>(places - 8)));
     narrow &= (std::uint64_t{1} << static_cast<unsigned>(places - 8)) - 1;
-    std::memcpy(chars_.data() + size_, &eight, 8);
-    size_ += 8;
+    std::memcpy(out.at, &eight, 8);
+    out.at += 8;
   }
-  if (places > 0) PutDigits(narrow * PowersOfFive[static_cast<std::size_t>(places)], places);
+  if (places > 0) out.PutDigits(narrow * PowersOfFive[static_cast<std::size_t>(places)], places);
 }
+
+}  // namespace
+
+char* WriteExactDecimal(char* to, vizora::SixByteReal value) {
+  Writer out{to};
+  Write(out, value);
+  return out.at;
+}
+
+ExactDecimal::ExactDecimal(vizora::SixByteReal value)
+    : size_(static_cast<std::size_t>(WriteExactDecimal(chars_.data(), value) - chars_.data())) {}
 
 }  // namespace tools

@@ -94,12 +94,16 @@ std::vector<Column> Columns(const Profile& profile) {
   return columns;
 }
 
+// A JSON member's text between its two-decimal text and its exact decimal, and its end.
+constexpr ReadableText ExactOpening("\",\"exact\":\"");
+constexpr ReadableText MemberEnd("\"}");
+
 // A JSON member's texts of a real, from its two-decimal text to the member's end.
 std::string JsonValues(SixByteReal value) {
   std::string values(TwoDecimals(value).View());
-  values += "\",\"exact\":\"";
+  values += ExactOpening.View();
   values += ExactDecimal(value).View();
-  values += "\"}";
+  values += MemberEnd.View();
   return values;
 }
 
@@ -117,7 +121,7 @@ std::pair<std::span<const Column>, std::span<const Column>> Runs(const std::vect
 std::size_t RowBound(const std::vector<Column>& columns) {
   std::size_t most = 256 + RatingsTextLength;
   for (const Column& column : columns)
-    most += column.JsonOpening().size() + SixByteReal::Text::capacity() + ExactDecimal::MostChars + 16;
+    most += column.JsonOpening().size() + SixByteReal::Text::capacity() + ExactDecimalMostChars + 16;
   return most;
 }
 
@@ -227,9 +231,9 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
       const SixByteReal value = *column.real;
       row.PutReadable(column.JsonOpening());
       row.Put(TwoDecimals(value).View());
-      row.Put("\",\"exact\":\"");
-      row.PutReadable(ExactDecimal(value).View());
-      row.Put("\"}");
+      row.PutReadable(ExactOpening.View());
+      row.PutWritten([value](char* at) { return WriteExactDecimal(at, value); });
+      row.PutReadable(MemberEnd.View());
     }
     row.Put(",\"levels\":[");
     for (int v = 1; v <= ScaleCount; ++v) {

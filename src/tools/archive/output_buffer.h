@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -43,6 +44,19 @@ inline char* CopyText(char* to, std::string_view text) {
 // and a row's room written, however short the text.
 inline constexpr std::size_t ReadAhead = 64;
 
+// A constant text kept in storage of ReadAhead characters, for PutReadable.
+class ReadableText {
+ public:
+  explicit constexpr ReadableText(std::string_view text) : size_(text.size()) {
+    for (std::size_t i = 0; i < size_; ++i) chars_[i] = text[i];
+  }
+  constexpr std::string_view View() const { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char, ReadAhead> chars_{};
+  std::size_t size_;
+};
+
 // Where a row is written, in room taken for it in an output block. Being a
 // place of its own, not the block's, it stays in a register while characters
 // are stored, where the block's own count would be read again after each.
@@ -64,6 +78,11 @@ class RowCursor {
       CopyText(at_, text);
     }
     at_ += text.size();
+  }
+  // Characters that write(place) puts straight into the row, returning their end.
+  template <typename Write>
+  void PutWritten(Write write) {
+    at_ = write(at_);
   }
   template <typename Integer>
   void PutNumber(Integer value) {
