@@ -1,5 +1,6 @@
 #include "tools/log/sha256.h"
 
+#include <algorithm>
 #include <bit>
 #include <fstream>
 #include <vector>
@@ -42,7 +43,7 @@ constexpr std::uint32_t SmallSigma1(std::uint32_t x) { return std::rotr(x, 17) ^
 Sha256::Sha256() : state_(InitialState) {}
 
 void Sha256::Compress(std::span<const std::uint8_t, 64> block) {
-  std::array<std::uint32_t, 64> schedule{};
+  std::array<std::uint32_t, 64> schedule;  // every word set before it is read
   for (std::size_t t = 0; t < 16; ++t)
     schedule[t] = (std::uint32_t{block[4 * t]} << 24U) | (std::uint32_t{block[4 * t + 1]} << 16U) |
                   (std::uint32_t{block[4 * t + 2]} << 8U) | std::uint32_t{block[4 * t + 3]};
@@ -68,13 +69,20 @@ void Sha256::Compress(std::span<const std::uint8_t, 64> block) {
 
 void Sha256::Update(std::span<const std::uint8_t> bytes) {
   totalBytes_ += bytes.size();
-  for (std::uint8_t byte : bytes) {
-    block_[filled_++] = byte;
-    if (filled_ == block_.size()) {
-      Compress(block_);
-      filled_ = 0;
-    }
+  // A block begun earlier is filled first; whole blocks are then taken where
+  // they stand, and the rest is kept for the next piece.
+  if (filled_ != 0) {
+    const std::size_t taken = std::min(bytes.size(), block_.size() - filled_);
+    std::copy_n(bytes.begin(), taken, block_.begin() + static_cast<std::ptrdiff_t>(filled_));
+    filled_ += taken;
+    bytes = bytes.subspan(taken);
+    if (filled_ < block_.size()) return;
+    Compress(block_);
+    filled_ = 0;
   }
+  for (; bytes.size() >= block_.size(); bytes = bytes.subspan(block_.size())) Compress(bytes.first<64>());
+  std::copy(bytes.begin(), bytes.end(), block_.begin());
+  filled_ = bytes.size();
 }
 
 // The message is padded with a 1 bit, zeros, and its length in bits as 64 bits big-endian.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -32,6 +33,24 @@ TEST(Sha256, GivesTheStandardsDigests) {
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Digest(c.message), c.digest) << c.message.size() << " bytes";
+}
+
+// Pieces of every size around a block's, so that a block is begun in one piece
+// and ended in another, or a piece falls within one block.
+TEST(Sha256, FedInPiecesOfAnySizeGivesTheDigestOfTheWhole) {
+  std::string message;
+  for (int i = 0; i < 5000; ++i) message += static_cast<char>('a' + i * 7 % 26);
+  tools::Sha256 hash;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(message.data());
+  std::size_t at = 0;
+  for (std::size_t piece = 0; at < message.size(); piece = (piece + 1) % 130) {
+    const std::size_t n = std::min(piece, message.size() - at);
+    hash.Update(std::span(bytes + at, n));
+    at += n;
+  }
+  const char* whole = "40fc20d658050aadcc044194e402dcd5522c5cc04c65eb52e5cc79a9f1b76ee4";
+  EXPECT_EQ(hash.HexDigest(), whole);
+  EXPECT_EQ(Digest(message), whole);
 }
 
 TEST(Sha256, OfAFileInPiecesIsOfItsWholeContent) {
