@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <span>
-#include <vector>
 
 #include "pc/far_ptr.h"
 
@@ -14,7 +16,7 @@ class Memory {
  public:
   static constexpr std::uint32_t Size = 1U << 20U;
 
-  Memory() : bytes_(Size, 0) {}
+  Memory() : bytes_(ZeroedBytes()) {}
 
   std::uint8_t Byte(FarPtr at) const { return bytes_[at.Linear()]; }
   void SetByte(FarPtr at, std::uint8_t value) { bytes_[at.Linear()] = value; }
@@ -27,14 +29,28 @@ class Memory {
   }
 
   // A run of bytes from a linear address; the caller keeps it inside the 1 MiB.
-  std::span<std::uint8_t> Bytes(std::uint32_t linear, std::uint32_t count) { return {bytes_.data() + linear, count}; }
+  std::span<std::uint8_t> Bytes(std::uint32_t linear, std::uint32_t count) { return {bytes_.get() + linear, count}; }
   std::span<const std::uint8_t> Bytes(std::uint32_t linear, std::uint32_t count) const {
-    return {bytes_.data() + linear, count};
+    return {bytes_.get() + linear, count};
   }
-  void Clear() { std::fill(bytes_.begin(), bytes_.end(), std::uint8_t{0}); }
+  // All zero again. No run of bytes taken before stays valid.
+  void Clear() { bytes_ = ZeroedBytes(); }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  struct Release {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+  using ZeroedBlock = std::unique_ptr<std::uint8_t[], Release>;
+
+  // Zeroed by the host, which gives a large block as fresh pages and maps each
+  // only when it is first used: most of the megabyte a run never touches.
+  static ZeroedBlock ZeroedBytes() {
+    auto* bytes = static_cast<std::uint8_t*>(std::calloc(Size, 1));
+    if (bytes == nullptr) throw std::bad_alloc();
+    return ZeroedBlock(bytes);
+  }
+
+  ZeroedBlock bytes_;
 };
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "tools/log/sha256.h"
 
+#include "tools/log/sha256_hardware.h"
+
 #include <algorithm>
 #include <bit>
 #include <fstream>
@@ -40,7 +42,17 @@ constexpr std::uint32_t SmallSigma1(std::uint32_t x) { return std::rotr(x, 17) ^
 
 }  // namespace
 
-Sha256::Sha256() : state_(InitialState) {}
+Sha256::Sha256() : Sha256(HardwareSha256Available() ? Rounds::Processor : Rounds::Portable) {}
+
+Sha256::Sha256(Rounds rounds) : rounds_(rounds), state_(InitialState) {}
+
+void Sha256::CompressBlocks(const std::uint8_t* blocks, std::size_t count) {
+  if (rounds_ == Rounds::Processor) {
+    CompressWithHardware(state_, blocks, count);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) Compress(std::span<const std::uint8_t, 64>(blocks + 64 * i, 64));
+}
 
 void Sha256::Compress(std::span<const std::uint8_t, 64> block) {
   std::array<std::uint32_t, 64> schedule;  // every word set before it is read
@@ -77,10 +89,12 @@ void Sha256::Update(std::span<const std::uint8_t> bytes) {
     filled_ += taken;
     bytes = bytes.subspan(taken);
     if (filled_ < block_.size()) return;
-    Compress(block_);
+    CompressBlocks(block_.data(), 1);
     filled_ = 0;
   }
-  for (; bytes.size() >= block_.size(); bytes = bytes.subspan(block_.size())) Compress(bytes.first<64>());
+  const std::size_t whole = bytes.size() / block_.size();
+  CompressBlocks(bytes.data(), whole);
+  bytes = bytes.subspan(whole * block_.size());
   std::copy(bytes.begin(), bytes.end(), block_.begin());
   filled_ = bytes.size();
 }

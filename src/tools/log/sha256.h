@@ -13,13 +13,21 @@ namespace tools {
 // build of the station (the browser's too) has it without a crypto library.
 class Sha256 {
  public:
-  Sha256();
+  // The rounds in portable code, or by the processor's SHA instructions.
+  enum class Rounds { Portable, Processor };
+
+  Sha256();  // the processor's rounds where it has them
+  explicit Sha256(Rounds rounds);
   void Update(std::span<const std::uint8_t> bytes);
   // The digest as 64 lower-case hex digits; the object is used up.
   std::string HexDigest();
 
  private:
   void Compress(std::span<const std::uint8_t, 64> block);
+  // Whole blocks, one after another.
+  void CompressBlocks(const std::uint8_t* blocks, std::size_t count);
+
+  Rounds rounds_;
 
   std::array<std::uint32_t, 8> state_;
   std::array<std::uint8_t, 64> block_{};

@@ -2,16 +2,26 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 #include "tools/log/sha256.h"
+#include "tools/log/sha256_hardware.h"
 
 namespace {
 
-std::string Digest(const std::string& message) {
-  tools::Sha256 hash;
+using Rounds = tools::Sha256::Rounds;
+
+std::string Digest(const std::string& message, Rounds rounds = Rounds::Portable) {
+  tools::Sha256 hash(rounds);
   hash.Update(std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()));
   return hash.HexDigest();
+}
+
+// The portable rounds everywhere, the processor's where it has them.
+std::vector<Rounds> RoundsHere() {
+  if (tools::HardwareSha256Available()) return {Rounds::Portable, Rounds::Processor};
+  return {Rounds::Portable};
 }
 
 // The examples of FIPS 180-4 and the NIST test vectors, with lengths around the
@@ -32,7 +42,9 @@ TEST(Sha256, GivesTheStandardsDigests) {
       {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Digest(c.message), c.digest) << c.message.size() << " bytes";
+  for (const Rounds rounds : RoundsHere())
+    for (const auto& c : cases)
+      EXPECT_EQ(Digest(c.message, rounds), c.digest) << c.message.size() << " bytes, rounds " << static_cast<int>(rounds);
 }
 
 // Pieces of every size around a block's, so that a block is begun in one piece
@@ -40,17 +52,19 @@ TEST(Sha256, GivesTheStandardsDigests) {
 TEST(Sha256, FedInPiecesOfAnySizeGivesTheDigestOfTheWhole) {
   std::string message;
   for (int i = 0; i < 5000; ++i) message += static_cast<char>('a' + i * 7 % 26);
-  tools::Sha256 hash;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(message.data());
-  std::size_t at = 0;
-  for (std::size_t piece = 0; at < message.size(); piece = (piece + 1) % 130) {
-    const std::size_t n = std::min(piece, message.size() - at);
-    hash.Update(std::span(bytes + at, n));
-    at += n;
-  }
   const char* whole = "40fc20d658050aadcc044194e402dcd5522c5cc04c65eb52e5cc79a9f1b76ee4";
-  EXPECT_EQ(hash.HexDigest(), whole);
-  EXPECT_EQ(Digest(message), whole);
+  for (const Rounds rounds : RoundsHere()) {
+    tools::Sha256 hash(rounds);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(message.data());
+    std::size_t at = 0;
+    for (std::size_t piece = 0; at < message.size(); piece = (piece + 1) % 130) {
+      const std::size_t n = std::min(piece, message.size() - at);
+      hash.Update(std::span(bytes + at, n));
+      at += n;
+    }
+    EXPECT_EQ(hash.HexDigest(), whole) << "rounds " << static_cast<int>(rounds);
+    EXPECT_EQ(Digest(message, rounds), whole) << "rounds " << static_cast<int>(rounds);
+  }
 }
 
 TEST(Sha256, OfAFileInPiecesIsOfItsWholeContent) {
