@@ -11,10 +11,9 @@
 
 namespace tools {
 
-// A real's bits as a key: the sign, the exponent byte and the 40-bit
-// significand, with a tag below 2^15 - 1 (a column, say) in bits 48 to 62.
-inline std::uint64_t RealKey(vizora::SixByteReal value, std::uint64_t tag = 0) {
-  return (value.IsNegative() ? std::uint64_t{1} << 63U : 0U) | tag << 48U |
+// A real's bits as a key: the sign, the exponent byte and the 40-bit significand.
+inline std::uint64_t RealKey(vizora::SixByteReal value) {
+  return (value.IsNegative() ? std::uint64_t{1} << 63U : 0U) |
          (std::uint64_t(value.Exponent()) << vizora::SixByteReal::SignificandBits) | value.Significand();
 }
 

@@ -17,13 +17,19 @@ constexpr unsigned LeafFeatures = 1, LeafExtendedFeatures = 7;
 constexpr unsigned Ssse3 = 1U << 9U, Sse41 = 1U << 19U;  // leaf 1, ECX
 constexpr unsigned ShaExtensions = 1U << 29U;            // leaf 7, EBX
 
-}  // namespace
-
-bool HardwareSha256Available() {
+bool ProcessorHasShaExtensions() {
   unsigned a = 0, b = 0, c = 0, d = 0;
   if (__get_cpuid(LeafFeatures, &a, &b, &c, &d) == 0 || (c & (Ssse3 | Sse41)) != (Ssse3 | Sse41)) return false;
   if (__get_cpuid_count(LeafExtendedFeatures, 0, &a, &b, &c, &d) == 0) return false;
   return (b & ShaExtensions) != 0;
+}
+
+}  // namespace
+
+// Asked of the processor once: under a hypervisor each CPUID is a trap.
+bool HardwareSha256Available() {
+  static const bool available = ProcessorHasShaExtensions();
+  return available;
 }
 
 // The instructions work on the state as two halves, A B E F and C D G H (first

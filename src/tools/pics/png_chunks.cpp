@@ -17,6 +17,11 @@ bool IsPng(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= Signature.size() && std::equal(Signature.begin(), Signature.end(), bytes.begin());
 }
 
+// A chunk's data length, the first four bytes from at, high byte first.
+std::uint64_t DataLength(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return std::uint64_t{bytes[at]} << 24 | std::uint64_t{bytes[at + 1]} << 16 | std::uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
 struct Chunk {
   std::uint64_t dataBytes;
   std::span<const std::uint8_t> type;
@@ -29,8 +34,7 @@ std::size_t WalkChunks(std::span<const std::uint8_t> bytes, Visit visit) {
   std::size_t at = Signature.size();
   while (bytes.size() - at >= LengthBytes + TypeBytes) {
     const auto chunk = bytes.subspan(at);
-    const Chunk header{std::uint64_t{chunk[0]} << 24 | std::uint64_t{chunk[1]} << 16 | std::uint64_t{chunk[2]} << 8 | chunk[3],
-                       chunk.subspan(LengthBytes, TypeBytes)};
+    const Chunk header{DataLength(chunk, 0), chunk.subspan(LengthBytes, TypeBytes)};
     if (LengthBytes + TypeBytes + header.dataBytes > chunk.size()) break;
     // The decoder never looks at the check sum, so a last chunk may lack it.
     const auto whole = std::min<std::uint64_t>(LengthBytes + TypeBytes + header.dataBytes + CrcBytes, chunk.size());
@@ -53,8 +57,7 @@ std::string PngChunkProblem(std::span<const std::uint8_t> bytes) {
   const std::size_t at = WalkChunks(bytes, [&](const Chunk& chunk, auto) { ended = Is(chunk, End); });
   const std::size_t left = bytes.size() - at;
   if (ended || left < LengthBytes + TypeBytes) return {};
-  const std::uint64_t claimed = std::uint64_t{bytes[at]} << 24 | std::uint64_t{bytes[at + 1]} << 16 |
-                                std::uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  const std::uint64_t claimed = DataLength(bytes, at);
   return "a PNG chunk of " + std::to_string(claimed) + " bytes where the file holds " +
          std::to_string(left - LengthBytes - TypeBytes) + ": a truncated or damaged file";
 }
