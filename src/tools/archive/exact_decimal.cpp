@@ -7,6 +7,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tools {
 
 namespace {
@@ -20,9 +24,12 @@ constexpr auto PowersOfFive = [] {
   for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
   return powers;
 }();
+constexpr std::array<std::uint32_t, 9> PowersOfTen{1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
 constexpr int SmallestExponent = 7;
 // A fraction of at most this many places times 5^8 stays within 64 bits.
 constexpr int NarrowPlaces = 64 - 19;
+// Blocks of eight digits that a narrow fraction takes, rounded up to pairs.
+constexpr std::size_t NarrowBlocks = 2 * ((NarrowPlaces + 15) / 16);
 
 int BitWidth(Wide x) {
   const auto high = static_cast<std::uint64_t>(x >> 64U);
@@ -42,6 +49,27 @@ std::uint64_t EightDigits(std::uint32_t value) {
   const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16U);
   const std::uint64_t tens = ((pairs * 103) >> 10U) & TwoDigitLanes;  // x / 10 for x < 100
   return (tens | ((pairs - tens * 10) << 8U)) + 0x3030'3030'3030'3030ULL;
+}
+
+// The digits of two values below 10^8, as sixteen characters in memory order.
+void SixteenDigits(char* to, std::uint32_t first, std::uint32_t second) {
+#if defined(__SSE2__)
+  // In the lanes of one vector: each value split into its halves of four
+  // digits, each half into its pairs, each pair into its digits.
+  const __m128i values = _mm_set_epi64x(second, first);
+  const __m128i halvesHigh = _mm_srli_epi64(_mm_mul_epu32(values, _mm_set1_epi32(std::bit_cast<int>(0xD1B7'1759U))), 45);  // x / 10^4
+  const __m128i halvesLow = _mm_sub_epi32(values, _mm_mul_epu32(halvesHigh, _mm_set1_epi32(10000)));
+  const __m128i halves = _mm_or_si128(halvesHigh, _mm_slli_epi64(halvesLow, 32));
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(halves, _mm_set1_epi16(5243)), 3);  // x / 100 for x < 10^4
+  const __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(_mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
+  const __m128i tens = _mm_srli_epi16(_mm_mullo_epi16(pairs, _mm_set1_epi16(103)), 10);  // x / 10 for x < 100
+  const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+#else
+  const std::uint64_t high = EightDigits(first), low = EightDigits(second);
+  std::memcpy(to, &high, 8);
+  std::memcpy(to + 8, &low, 8);
+#endif
 }
 
 // Where the text is written.
@@ -129,15 +157,22 @@ void Write(Writer& out, vizora::SixByteReal value) {
     }
     out.PutDigits(chunk, m);
   }
+  // Blocks of eight digits, a last short one filled out with zeros behind its
+  // digits, worked out first and turned into characters two blocks at a time.
   auto narrow = static_cast<std::uint64_t>(fraction);
-  for (; places >= 8; places -= 8) {
-    narrow *= PowersOfFive[8];
-    const std::uint64_t eight = EightDigits(static_cast<std::uint32_t>(narrow >> static_cast<unsigned>(places - 8)));
-    narrow &= (std::uint64_t{1} << static_cast<unsigned>(places - 8)) - 1;
-    std::memcpy(out.at, &eight, 8);
-    out.at += 8;
+  std::array<std::uint32_t, NarrowBlocks> blocks{};
+  const int blockCount = (places + 7) / 8;
+  for (int b = 0, left = places; b < blockCount; ++b) {
+    const int m = std::min(8, left);
+    left -= m;
+    narrow *= PowersOfFive[static_cast<std::size_t>(m)];
+    blocks[static_cast<std::size_t>(b)] =
+        static_cast<std::uint32_t>(narrow >> static_cast<unsigned>(left)) * PowersOfTen[static_cast<std::size_t>(8 - m)];
+    narrow &= (std::uint64_t{1} << static_cast<unsigned>(left)) - 1;
   }
-  if (places > 0) out.PutDigits(narrow * PowersOfFive[static_cast<std::size_t>(places)], places);
+  for (int b = 0; b < blockCount; b += 2)
+    SixteenDigits(out.at + 8 * b, blocks[static_cast<std::size_t>(b)], blocks[static_cast<std::size_t>(b) + 1]);
+  out.at += places;
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace tools {
 
 // A sign, 39 integer digits (2^127), a point and up to 161 fraction digits.
 inline constexpr std::size_t ExactDecimalMostChars = 1 + 39 + 1 + 161;
-// Room written past the text, for a last store of eight digits of which one is kept.
-inline constexpr std::size_t ExactDecimalSpareRoom = 7;
+// Room written past the text, for a last store of sixteen digits of which one is kept.
+inline constexpr std::size_t ExactDecimalSpareRoom = 15;
 
 // The text written at to, which has room for the most characters and the spare
 // room past them; where the text ends.

@@ -117,13 +117,16 @@ std::pair<std::span<const Column>, std::span<const Column>> Runs(const std::vect
 // The most characters a row of scores can take: every column's JSON opening
 // (longer than its CSV separator), its two-decimal text and its exact decimal
 // at their longest with their quotes, and the row's number, ratings, damage
-// mark and levels.
+// mark and levels. What a copy writes past its text lies in the row's room
+// past this bound.
 std::size_t RowBound(const std::vector<Column>& columns) {
   std::size_t most = 256 + RatingsTextLength;
   for (const Column& column : columns)
-    most += column.JsonOpening().size() + SixByteReal::Text::capacity() + ExactDecimalMostChars + 16;
+    most += column.JsonOpening().size() + SixByteReal::Text::capacity() + ExactOpening.View().size() +
+            ExactDecimalMostChars + MemberEnd.View().size();
   return most;
 }
+static_assert(ExactDecimalSpareRoom <= ReadAhead);
 
 // The row's end: the log's part, when the export joins a log, then its last characters.
 void EndRow(OutputBuffer& buffer, RowCursor& row, const ResearchLog* log, std::uint64_t testing,
@@ -165,7 +168,7 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
     }
   buffer.Put('\n');
   const std::string noScore(columns.size() + ScaleCount, ',');  // every column kept, empty
-  RealTextMemo text;
+  RealTextMemo<8> text;
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
     RowCursor row = buffer.StartRow(rowBound);
@@ -205,7 +208,7 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
   const std::size_t rowBound = RowBound(columns);
   OutputBuffer buffer(out);
   buffer.Put('[');
-  RealTextMemo values;
+  RealTextMemo<128> values;
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
     RowCursor row = buffer.StartRow(rowBound);
@@ -225,7 +228,7 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
     for (const Column& column : repeating) {
       const SixByteReal value = *column.real;
       row.PutReadable(column.JsonOpening());
-      row.PutReadable(values(RealKey(value), [value] { return JsonValues(value); }));
+      row.PutVaryingReadable(values(RealKey(value), [value] { return JsonValues(value); }));
     }
     for (const Column& column : fresh) {
       const SixByteReal value = *column.real;

@@ -79,6 +79,16 @@ class RowCursor {
     }
     at_ += text.size();
   }
+  // A readable text whose length varies from call to call across those sizes,
+  // as a real's texts do: copied in one size, so that no branch guesses at it.
+  void PutVaryingReadable(std::string_view text) {
+    if (text.size() <= ReadAhead) [[likely]] {
+      std::memcpy(at_, text.data(), ReadAhead);
+    } else {
+      CopyText(at_, text);
+    }
+    at_ += text.size();
+  }
   // Characters that write(place) puts straight into the row, returning their end.
   template <typename Write>
   void PutWritten(Write write) {

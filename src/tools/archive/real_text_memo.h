@@ -19,11 +19,14 @@ inline std::uint64_t RealKey(vizora::SixByteReal value) {
 
 // Texts of reals that repeat from testing to testing (a factor's ratio takes
 // only as many values as its weighted sum), each made once and kept by its key.
-// The table is small enough to stay in the processor's near caches for every
-// real a profile can hold; should it fill, further texts are made each time.
+// A slot holds a key with its text's length, and the text sits in room of its
+// own at the slot's place, so that the key and the text are fetched together,
+// neither waiting for the other. Texts longer than their room, and any beyond
+// the table's half, are made each time.
+template <std::size_t TextRoom>
 class RealTextMemo {
  public:
-  RealTextMemo() : entries_(SlotCount), texts_(TextBytes + ReadAhead) {}
+  RealTextMemo() : slots_(SlotCount, NoKey), texts_(SlotCount * TextRoom + ReadAhead) {}
 
   // The text kept for the key, or the one make() gives (any text that views
   // as a string), kept from now on. The text stays valid until the next call,
@@ -31,20 +34,20 @@ class RealTextMemo {
   template <typename Make>
   std::string_view operator()(std::uint64_t key, Make make) {
     for (std::size_t slot = (key * 0x9E3779B97F4A7C15U) >> (64U - SlotBits);; slot = (slot + 1) & (SlotCount - 1)) {
-      Entry& entry = entries_[slot];
-      if (entry.key == key) return {texts_.data() + entry.offset, entry.length};
-      if (entry.key != NoKey) continue;
+      const std::uint64_t kept = slots_[slot];
+      const char* text = texts_.data() + slot * TextRoom;
+      if ((kept & ~LengthField) == key) return {text, static_cast<std::size_t>((kept & LengthField) >> LengthShift)};
+      if (kept != NoKey) continue;
       latest_ = std::string_view(make());
       const std::size_t length = latest_.size();
-      if (kept_ == MostKept || textsUsed_ + length > TextBytes) {
+      if (kept_ == MostKept || length > TextRoom) {
         latest_.resize(length + ReadAhead);
         return {latest_.data(), length};
       }
-      entry = {key, static_cast<std::uint32_t>(textsUsed_), static_cast<std::uint32_t>(length)};
-      latest_.copy(texts_.data() + textsUsed_, length);
-      textsUsed_ += length;
+      slots_[slot] = key | (std::uint64_t{length} << LengthShift);
+      latest_.copy(texts_.data() + slot * TextRoom, length);
       ++kept_;
-      return {texts_.data() + entry.offset, length};
+      return {text, length};
     }
   }
 
@@ -52,17 +55,14 @@ class RealTextMemo {
   static constexpr unsigned SlotBits = 13;
   static constexpr std::size_t SlotCount = std::size_t{1} << SlotBits;
   static constexpr std::size_t MostKept = SlotCount / 2;  // half full at most, so a search is short
-  static constexpr std::size_t TextBytes = MostKept * 128;
-  static constexpr std::uint64_t NoKey = ~std::uint64_t{0};  // no real has every bit set
+  // A key's bits 48 to 62 are clear (its sign is bit 63): the length goes there.
+  static constexpr unsigned LengthShift = 48;
+  static constexpr std::uint64_t LengthField = std::uint64_t{0xFF} << LengthShift;
+  static constexpr std::uint64_t NoKey = ~std::uint64_t{0};  // its bits 56 to 62 are those of no key
+  static_assert(TextRoom <= 0xFF);
 
-  struct Entry {
-    std::uint64_t key = NoKey;
-    std::uint32_t offset = 0;
-    std::uint32_t length = 0;
-  };
-  std::vector<Entry> entries_;
+  std::vector<std::uint64_t> slots_;
   std::vector<char> texts_;
-  std::size_t textsUsed_ = 0;
   std::size_t kept_ = 0;
   std::string latest_;
 };
