@@ -72,16 +72,9 @@ void SixteenDigits(char* to, std::uint32_t first, std::uint32_t second) {
 #endif
 }
 
-// Where the text is written.
-struct Writer {
-  char* at;
-
-  void Put(char c) { *at++ = c; }
-  // The count lowest decimal digits of value (count at most 19), leading zeros kept.
-  void PutDigits(std::uint64_t value, int count);
-};
-
-void Writer::PutDigits(std::uint64_t value, int count) {
+// The count lowest decimal digits of value (count at most 19), leading zeros
+// kept; where they end.
+char* PutDigits(char* at, std::uint64_t value, int count) {
   // A head of one to eight digits, then whole blocks of eight, written in
   // their order: each store is of eight characters, and the spare ones past a
   // head fall where its blocks or later digits go, or in unused room.
@@ -98,23 +91,15 @@ void Writer::PutDigits(std::uint64_t value, int count) {
     std::memcpy(at, &digits, 8);
     at += 8;
   }
+  return at;
 }
 
-// The text of value at the writer's place.
-void Write(Writer& out, vizora::SixByteReal value) {
-  if (value.IsZero()) {
-    out.Put('0');
-    return;
+// The digits of a whole number; where they end.
+char* PutWhole(char* at, Wide whole) {
+  if (whole < 10) {
+    *at = static_cast<char>('0' + static_cast<int>(whole));
+    return at + 1;
   }
-  if (value.Exponent() < SmallestExponent) throw std::domain_error("a real below 2^-122 has no exact decimal here");
-  if (value.IsNegative()) out.Put('-');
-  // value = significand * 2^power
-  const int power = value.Exponent() - vizora::SixByteReal::Bias - (vizora::SixByteReal::SignificandBits - 1);
-  const Wide significand = value.Significand();
-  // The integer part: at most 40 + 87 bits.
-  Wide whole = power >= 0 ? significand << static_cast<unsigned>(power)
-               : -power >= vizora::SixByteReal::SignificandBits ? 0
-                                                                : significand >> static_cast<unsigned>(-power);
   char digits[39];
   std::size_t count = 0;
   // Digits from the low end: in 128 bits while the number is beyond 64 bits,
@@ -129,22 +114,16 @@ void Write(Writer& out, vizora::SixByteReal value) {
     digits[count++] = static_cast<char>('0' + small % 10);
     small /= 10;
   } while (small != 0);
-  while (count != 0) out.Put(digits[--count]);
-  if (power >= 0) return;
-  // The fraction f / 2^places, m digits at a time: they are 10^m f / 2^places =
-  // 5^m f / 2^(places-m), so the remainder keeps its scale, m bits narrower each
-  // time. While the fraction is wide, m is as many digits as 5^m f leaves room
-  // for in 128 bits; from NarrowPlaces on it is eight at a time in 64 bits.
-  int places = -power;
-  Wide fraction = places >= vizora::SixByteReal::SignificandBits
-                      ? significand
-                      : significand & ((Wide{1} << static_cast<unsigned>(places)) - 1);
-  if (fraction == 0) return;
-  out.Put('.');
-  // An odd f over 2^places has exactly places digits, the last a 5.
-  const int evenBits = std::countr_zero(static_cast<std::uint64_t>(fraction));
-  fraction >>= static_cast<unsigned>(evenBits);
-  places -= evenBits;
+  while (count != 0) *at++ = digits[--count];
+  return at;
+}
+
+// The digits of the fraction f / 2^places, f odd and below 2^places: exactly
+// places digits, the last a 5; where they end.
+char* PutFraction(char* at, Wide fraction, int places) {
+  // m digits at a time: they are 10^m f / 2^places = 5^m f / 2^(places-m), so
+  // the remainder keeps its scale, m bits narrower each time. While the
+  // fraction is wide, m is as many digits as 5^m f leaves room for in 128 bits.
   while (places > NarrowPlaces) {
     // 7/3 bits a digit is more than log2(5): 5^m f stays below 2^127.
     const int m = std::min({places - NarrowPlaces, MaxChunkDigits, std::max(1, (WideBits - 1 - BitWidth(fraction)) * 3 / 7)});
@@ -155,33 +134,55 @@ void Write(Writer& out, vizora::SixByteReal value) {
       chunk = static_cast<std::uint64_t>(fraction >> static_cast<unsigned>(places));
       fraction &= (Wide{1} << static_cast<unsigned>(places)) - 1;
     }
-    out.PutDigits(chunk, m);
+    at = PutDigits(at, chunk, m);
   }
-  // Blocks of eight digits, a last short one filled out with zeros behind its
-  // digits, worked out first and turned into characters two blocks at a time.
+  // From NarrowPlaces on, in 64 bits: whole blocks of eight digits, then the
+  // last few digits at the front of a block of their own (their value times
+  // 5^rest 10^(8-rest), which is 5^8 2^(8-rest)), all worked out first and
+  // turned into characters two blocks at a time.
   auto narrow = static_cast<std::uint64_t>(fraction);
   std::array<std::uint32_t, NarrowBlocks> blocks{};
-  const int blockCount = (places + 7) / 8;
-  for (int b = 0, left = places; b < blockCount; ++b) {
-    const int m = std::min(8, left);
-    left -= m;
-    narrow *= PowersOfFive[static_cast<std::size_t>(m)];
-    blocks[static_cast<std::size_t>(b)] =
-        static_cast<std::uint32_t>(narrow >> static_cast<unsigned>(left)) * PowersOfTen[static_cast<std::size_t>(8 - m)];
+  const int wholeBlocks = places / 8, rest = places % 8;
+  for (int b = 0, left = places; b < wholeBlocks; ++b) {
+    left -= 8;
+    narrow *= PowersOfFive[8];
+    blocks[static_cast<std::size_t>(b)] = static_cast<std::uint32_t>(narrow >> static_cast<unsigned>(left));
     narrow &= (std::uint64_t{1} << static_cast<unsigned>(left)) - 1;
   }
-  for (int b = 0; b < blockCount; b += 2)
-    SixteenDigits(out.at + 8 * b, blocks[static_cast<std::size_t>(b)], blocks[static_cast<std::size_t>(b) + 1]);
-  out.at += places;
+  blocks[static_cast<std::size_t>(wholeBlocks)] =
+      static_cast<std::uint32_t>((narrow * PowersOfFive[8]) << static_cast<unsigned>(8 - rest));
+  for (int b = 0; b < wholeBlocks + (rest != 0 ? 1 : 0); b += 2)
+    SixteenDigits(at + 8 * b, blocks[static_cast<std::size_t>(b)], blocks[static_cast<std::size_t>(b) + 1]);
+  return at + places;
+}
+
+// The text of value at the place given; where it ends.
+char* Write(char* at, vizora::SixByteReal value) {
+  if (value.IsZero()) {
+    *at = '0';
+    return at + 1;
+  }
+  if (value.Exponent() < SmallestExponent) throw std::domain_error("a real below 2^-122 has no exact decimal here");
+  if (value.IsNegative()) *at++ = '-';
+  // value = significand * 2^power
+  const int power = value.Exponent() - vizora::SixByteReal::Bias - (vizora::SixByteReal::SignificandBits - 1);
+  const std::uint64_t significand = value.Significand();
+  // The integer part: at most 40 + 87 bits.
+  if (power >= 0) return PutWhole(at, Wide{significand} << static_cast<unsigned>(power));
+  const int places = -power;
+  const bool allFraction = places >= vizora::SixByteReal::SignificandBits;
+  at = PutWhole(at, allFraction ? 0 : significand >> static_cast<unsigned>(places));
+  const std::uint64_t fraction = allFraction ? significand : significand & ((std::uint64_t{1} << static_cast<unsigned>(places)) - 1);
+  if (fraction == 0) return at;
+  *at++ = '.';
+  // An odd f over 2^places has exactly places digits, the last a 5.
+  const int evenBits = std::countr_zero(fraction);
+  return PutFraction(at, fraction >> static_cast<unsigned>(evenBits), places - evenBits);
 }
 
 }  // namespace
 
-char* WriteExactDecimal(char* to, vizora::SixByteReal value) {
-  Writer out{to};
-  Write(out, value);
-  return out.at;
-}
+char* WriteExactDecimal(char* to, vizora::SixByteReal value) { return Write(to, value); }
 
 ExactDecimal::ExactDecimal(vizora::SixByteReal value)
     : size_(static_cast<std::size_t>(WriteExactDecimal(chars_.data(), value) - chars_.data())) {}
