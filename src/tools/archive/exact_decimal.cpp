@@ -24,7 +24,6 @@ constexpr auto PowersOfFive = [] {
   for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
   return powers;
 }();
-constexpr std::array<std::uint32_t, 9> PowersOfTen{1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
 constexpr int SmallestExponent = 7;
 // A fraction of at most this many places times 5^8 stays within 64 bits.
 constexpr int NarrowPlaces = 64 - 19;
