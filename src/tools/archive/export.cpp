@@ -208,7 +208,7 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
   const std::size_t rowBound = RowBound(columns);
   OutputBuffer buffer(out);
   buffer.Put('[');
-  RealTextMemo<128> values;
+  RealTextMemo<64> values;  // room for a ratio's or deviation's member at its usual longest
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
     RowCursor row = buffer.StartRow(rowBound);
