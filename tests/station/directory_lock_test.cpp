@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include "station/directory_lock.h"
 #include "station/programs.h"
 #include "station/station.h"
+#include "support/command.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
 #include "support/vizora_pc.h"
@@ -138,11 +137,7 @@ TEST(DirectoryLock, TheArchiveToolReadsWholeRecordsWhileAStationAppends) {
   int reads = 0, status = 0;
   for (;;) {
     const bool ended = waitpid(child, &status, WNOHANG) == child;
-    FILE* pipe = popen(list.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
+    const std::string out = testing_support::RunCommand(list).output;
     ++reads;
     EXPECT_EQ(out.find("incomplete"), std::string::npos) << out;
     const auto lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));

@@ -2,31 +2,22 @@
 // its documented status and a message that names the directory.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
+#include "support/command.h"
 #include "support/temp_folder.h"
 
 namespace {
 
+using testing_support::CommandRun;
+using testing_support::RunCommand;
 using testing_support::TempFolder;
-
-struct ToolRun {
-  int status;
-  std::string output;
-};
 
 // The command in the folder, standard output and error together; 124 when it
 // has not ended after a time far beyond what a refusal takes.
-ToolRun RunIn(const std::filesystem::path& folder, const std::string& command) {
-  FILE* pipe = popen(("cd '" + folder.string() + "' && timeout 60 " + command + " 2>&1").c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  return {WEXITSTATUS(pclose(pipe)), output};
+CommandRun RunIn(const std::filesystem::path& folder, const std::string& command) {
+  return RunCommand("cd '" + folder.string() + "' && timeout 60 " + command + " 2>&1");
 }
 
 TEST(NotAFile, EveryExecutableNamesADirectoryGivenForAFile) {
@@ -57,7 +48,7 @@ TEST(NotAFile, EveryExecutableNamesADirectoryGivenForAFile) {
     std::filesystem::create_directory(folder.Path() / "folder");
     std::filesystem::create_directories(folder.Path() / "archive-is-a-folder" / "VIZORA.DAT");
     folder.Write("keys.txt", "Enter");
-    const ToolRun run = RunIn(folder.Path(), c.command);
+    const CommandRun run = RunIn(folder.Path(), c.command);
     EXPECT_EQ(run.status, c.status) << c.command << "\n" << run.output;
     EXPECT_NE(run.output.find(c.named), std::string::npos) << c.command << "\n" << run.output;
   }

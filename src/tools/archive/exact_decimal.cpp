@@ -183,7 +183,4 @@ char* Write(char* at, vizora::SixByteReal value) {
 
 char* WriteExactDecimal(char* to, vizora::SixByteReal value) { return Write(to, value); }
 
-ExactDecimal::ExactDecimal(vizora::SixByteReal value)
-    : size_(static_cast<std::size_t>(WriteExactDecimal(chars_.data(), value) - chars_.data())) {}
-
 }  // namespace tools

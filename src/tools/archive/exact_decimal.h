@@ -1,9 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
-#include <string_view>
 
 #include "vizora/scoring/six_byte_real.h"
 
@@ -22,16 +19,5 @@ inline constexpr std::size_t ExactDecimalSpareRoom = 15;
 // The text written at to, which has room for the most characters and the spare
 // room past them; where the text ends.
 char* WriteExactDecimal(char* to, vizora::SixByteReal value);
-
-// The text in a buffer of its own.
-class ExactDecimal {
- public:
-  explicit ExactDecimal(vizora::SixByteReal value);
-  std::string_view View() const { return {chars_.data(), size_}; }
-
- private:
-  std::array<char, ExactDecimalMostChars + ExactDecimalSpareRoom> chars_;  // the first size_ are the text
-  std::size_t size_;
-};
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 #include "tools/archive/export.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <span>
 #include <string>
@@ -98,13 +99,24 @@ std::vector<Column> Columns(const Profile& profile) {
 constexpr ReadableText ExactOpening("\",\"exact\":\"");
 constexpr ReadableText MemberEnd("\"}");
 
-// A JSON member's texts of a real, from its two-decimal text to the member's end.
+// The most characters of a JSON member's texts of a real; its exact decimal's
+// spare room may lie past them.
+constexpr std::size_t JsonValuesMostChars =
+    SixByteReal::Text::capacity() + ExactOpening.View().size() + ExactDecimalMostChars + MemberEnd.View().size();
+
+// A JSON member's texts of a real, from its two-decimal text to the member's
+// end, written at the place given; where they end.
+char* WriteJsonValues(char* at, SixByteReal value) {
+  at = CopyText(at, TwoDecimals(value).View());
+  at = CopyText(at, ExactOpening.View());
+  at = WriteExactDecimal(at, value);
+  return CopyText(at, MemberEnd.View());
+}
+
+// The same texts as a string of their own, for the memo.
 std::string JsonValues(SixByteReal value) {
-  std::string values(TwoDecimals(value).View());
-  values += ExactOpening.View();
-  values += ExactDecimal(value).View();
-  values += MemberEnd.View();
-  return values;
+  std::array<char, JsonValuesMostChars + ExactDecimalSpareRoom> chars;
+  return {chars.data(), WriteJsonValues(chars.data(), value)};
 }
 
 // The columns whose texts repeat, and those that follow.
@@ -122,8 +134,7 @@ std::pair<std::span<const Column>, std::span<const Column>> Runs(const std::vect
 std::size_t RowBound(const std::vector<Column>& columns) {
   std::size_t most = 256 + RatingsTextLength;
   for (const Column& column : columns)
-    most += column.JsonOpening().size() + SixByteReal::Text::capacity() + ExactOpening.View().size() +
-            ExactDecimalMostChars + MemberEnd.View().size();
+    most += column.JsonOpening().size() + JsonValuesMostChars;
   return most;
 }
 static_assert(ExactDecimalSpareRoom <= ReadAhead);
@@ -233,10 +244,7 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
     for (const Column& column : fresh) {
       const SixByteReal value = *column.real;
       row.PutReadable(column.JsonOpening());
-      row.Put(TwoDecimals(value).View());
-      row.PutReadable(ExactOpening.View());
-      row.PutWritten([value](char* at) { return WriteExactDecimal(at, value); });
-      row.PutReadable(MemberEnd.View());
+      row.PutWritten([value](char* at) { return WriteJsonValues(at, value); });
     }
     row.Put(",\"levels\":[");
     for (int v = 1; v <= ScaleCount; ++v) {

@@ -83,7 +83,7 @@ std::string Holding(std::uint64_t testings) {
 int List(const ArchivePlace& place) {
   auto archive = Open(place);
   if (!archive) return DataError;
-  if (archive->Testings() == 0) std::cerr << "vizora-archive: " << place.Path().string() << " holds no testing\n";
+  if (archive->Testings() == 0) std::cerr << "vizora-archive: " << place.Path().string() << " " << Holding(0) << "\n";
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; archive->Next(record); ++testing) {
     std::cout << testing << "\t" << tools::RatingsText(record).View();

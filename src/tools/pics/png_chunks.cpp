@@ -27,6 +27,10 @@ struct Chunk {
   std::span<const std::uint8_t> type;
 };
 
+bool Is(const Chunk& chunk, const std::array<std::uint8_t, 4>& type) {
+  return std::equal(type.begin(), type.end(), chunk.type.begin());
+}
+
 // The chunks from the signature on, to the end chunk or the first one whose
 // data the file does not hold; where the walk stopped.
 template <typename Visit>
@@ -40,13 +44,9 @@ std::size_t WalkChunks(std::span<const std::uint8_t> bytes, Visit visit) {
     const auto whole = std::min<std::uint64_t>(LengthBytes + TypeBytes + header.dataBytes + CrcBytes, chunk.size());
     visit(header, chunk.first(static_cast<std::size_t>(whole)));
     at += static_cast<std::size_t>(whole);
-    if (std::equal(End.begin(), End.end(), header.type.begin())) break;
+    if (Is(header, End)) break;
   }
   return at;
-}
-
-bool Is(const Chunk& chunk, const std::array<std::uint8_t, 4>& type) {
-  return std::equal(type.begin(), type.end(), chunk.type.begin());
 }
 
 }  // namespace

@@ -21,13 +21,22 @@ static_assert([] {
   return true;
 }());
 
+// Each portrait's weight in each factor's sum: its own factor's and the total's,
+// 0 in the others.
+constexpr auto WeightInFactor = [] {
+  PerFactor<runtime::IndexedArray<std::int16_t, 1, PortraitCount>> weight{};
+  for (int n = 1; n <= PortraitCount; ++n) {
+    weight[PortraitFactor[n]][n] = static_cast<std::int16_t>(weight[PortraitFactor[n]][n] + PortraitWeight[n]);
+    weight[TotalFactor][n] = static_cast<std::int16_t>(weight[TotalFactor][n] + PortraitWeight[n]);
+  }
+  return weight;
+}();
+
 // Each factor's weight: the sum of its portraits' weights.
 constexpr auto FactorWeight = [] {
   PerFactor<int> weight{};
-  for (int n = 1; n <= PortraitCount; ++n) {
-    weight[PortraitFactor[n]] += PortraitWeight[n];
-    weight[TotalFactor] += PortraitWeight[n];
-  }
+  for (int f = 1; f <= FactorCount; ++f)
+    for (int n = 1; n <= PortraitCount; ++n) weight[f] += WeightInFactor[f][n];
   return weight;
 }();
 
@@ -65,17 +74,6 @@ constexpr auto BySum = [] {
     for (int sum = FactorWeight[f]; sum <= RatingCount * FactorWeight[f]; ++sum)
       reals[static_cast<std::size_t>(SumRowStart[f] + sum - FactorWeight[f])] = FromSum(f, sum);
   return reals;
-}();
-
-// Each portrait's weight in each factor's sum: its own factor's and the total's,
-// 0 in the others.
-constexpr auto WeightInFactor = [] {
-  PerFactor<runtime::IndexedArray<std::int16_t, 1, PortraitCount>> weight{};
-  for (int n = 1; n <= PortraitCount; ++n) {
-    weight[PortraitFactor[n]][n] = static_cast<std::int16_t>(weight[PortraitFactor[n]][n] + PortraitWeight[n]);
-    weight[TotalFactor][n] = static_cast<std::int16_t>(weight[TotalFactor][n] + PortraitWeight[n]);
-  }
-  return weight;
 }();
 
 // Each component's factors, in order, the rest of its row 0.

@@ -18,6 +18,15 @@ constexpr auto PowersOfTen = [] {
 
 SixByteReal PowerOfTen(int n) { return PowersOfTen[static_cast<std::size_t>(std::min(n, 30))]; }
 
+// The text with spaces before it up to the width, right-aligned as the printing aligns it.
+SixByteReal::Text RightAligned(const SixByteReal::Text& text, int width) {
+  if (width <= static_cast<int>(text.size())) return text;
+  SixByteReal::Text aligned;
+  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) aligned.Append(' ');
+  for (char c : text.View()) aligned.Append(c);
+  return aligned;
+}
+
 }  // namespace
 
 std::int32_t SixByteReal::Trunc() const {
@@ -59,12 +68,7 @@ SixByteReal::Text SixByteReal::FromThousandths(std::uint64_t thousandths, int wi
     rest /= 10;
   } while (rest != 0);
   if (IsNegative()) *--first = '-';
-  const std::string_view digits(first, static_cast<std::size_t>(chars.data() + chars.size() - first));
-  if (width <= static_cast<int>(digits.size())) return Text(digits);
-  Text text;
-  for (int pad = width - static_cast<int>(digits.size()); pad > 0; --pad) text.Append(' ');
-  for (const char c : digits) text.Append(c);
-  return text;
+  return RightAligned(Text(std::string_view(first, static_cast<std::size_t>(chars.data() + chars.size() - first))), width);
 }
 
 SixByteReal::Text SixByteReal::Fixed2(int width) const {
@@ -126,11 +130,7 @@ SixByteReal::Text SixByteReal::Fixed2(int width) const {
   text.Append('.');
   text.Append(digitAt(-1));
   text.Append(digitAt(-2));
-  if (width <= static_cast<int>(text.size())) return text;
-  Text aligned;
-  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) aligned.Append(' ');
-  for (char c : text.View()) aligned.Append(c);
-  return aligned;
+  return RightAligned(text, width);
 }
 
 }  // namespace vizora

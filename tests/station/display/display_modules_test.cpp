@@ -2,32 +2,21 @@
 // displays are modules beside them, loaded only when chosen.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/command.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using testing_support::TempFolder;
 
-struct Command {
-  int status;
-  std::string output;  // standard output and error
-};
+using Command = testing_support::CommandRun;
 
-Command RunCommand(const std::string& command) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return {-1, ""};
-  std::string output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+// The command with its standard output and error together.
+Command RunCommand(const std::string& command) { return testing_support::RunCommand(command + " 2>&1"); }
 
 std::string Quoted(const std::filesystem::path& path) {
   std::string quoted = path.string();

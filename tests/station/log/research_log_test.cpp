@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +9,7 @@
 
 #include "station/log/research_log_file.h"
 #include "station/vizora_station.h"
+#include "support/command.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
 #include "tools/log/research_log.h"
@@ -39,12 +37,9 @@ std::string TestingWithMoves() {
 
 std::string ArchiveTool(const TempFolder& folder, const std::string& arguments) {
   const std::string command = "cd '" + folder.Path().string() + "' && '" VIZORA_ARCHIVE "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << out;
-  return out;
+  const testing_support::CommandRun run = testing_support::RunCommand(command);
+  EXPECT_EQ(run.status, 0) << run.output;
+  return run.output;
 }
 
 TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExportJoinsIt) {

@@ -2,12 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
+#include "support/command.h"
 #include "support/temp_folder.h"
 #include "tools/archive/exact_decimal.h"
 #include "tools/log/research_log.h"
@@ -29,12 +28,8 @@ ToolRun RunTool(const TempFolder& folder, const std::string& arguments, const st
   const std::string command = "cd '" + folder.Path().string() + "' && env -u VIZORA_HOME -u XDG_DATA_HOME HOME='" +
                               folder.Path().string() + "/home' " + environment + " '" VIZORA_ARCHIVE "' " + arguments +
                               " 2>'" + errFile + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), out, folder.Read("stderr.txt")};
+  const testing_support::CommandRun run = testing_support::RunCommand(command);
+  return {run.status, run.output, folder.Read("stderr.txt")};
 }
 
 const std::string AllThrees(48, '\3');
@@ -181,11 +176,7 @@ std::string ThousandTestings() {
 
 std::string Sha256(const TempFolder& folder, const std::string& text) {
   folder.Write("digest.in", text);
-  FILE* pipe = popen(("sha256sum '" + (folder.Path() / "digest.in").string() + "'").c_str(), "r");
-  std::array<char, 64> digest{};
-  const std::size_t n = std::fread(digest.data(), 1, digest.size(), pipe);
-  pclose(pipe);
-  return {digest.data(), n};
+  return testing_support::RunCommand("sha256sum '" + (folder.Path() / "digest.in").string() + "'").output.substr(0, 64);
 }
 
 // The exports of the thousand testings, byte for byte as first released (but for
@@ -259,19 +250,25 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   EXPECT_EQ(RunTool(folder, "show 1 --dir .").out.find("participant"), std::string::npos);
 }
 
+// The exact decimal of a real as a string, written into room for the longest.
+std::string Exact(vizora::SixByteReal value) {
+  std::array<char, tools::ExactDecimalMostChars + tools::ExactDecimalSpareRoom> chars;
+  return {chars.data(), tools::WriteExactDecimal(chars.data(), value)};
+}
+
 TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
   using vizora::SixByteReal;
-  EXPECT_EQ(tools::ExactDecimal(SixByteReal{}).View(), "0");
-  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(-380)).View(), "-380");
-  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromInteger(1) / SixByteReal::FromInteger(4)).View(), "0.25");
-  EXPECT_EQ(tools::ExactDecimal(vizora::FactorNorms[7]).View().substr(0, 17), "0.449999999999818");
+  EXPECT_EQ(Exact(SixByteReal{}), "0");
+  EXPECT_EQ(Exact(SixByteReal::FromInteger(-380)), "-380");
+  EXPECT_EQ(Exact(SixByteReal::FromInteger(1) / SixByteReal::FromInteger(4)), "0.25");
+  EXPECT_EQ(Exact(vizora::FactorNorms[7]).substr(0, 17), "0.449999999999818");
   // The largest real, and the smallest of the widest significand that has one.
-  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F})).View(),
+  EXPECT_EQ(Exact(SixByteReal::FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F})),
             "170141183460314489226776631181521715200");
-  EXPECT_EQ(tools::ExactDecimal(SixByteReal::FromBytes({0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})).View(),
+  EXPECT_EQ(Exact(SixByteReal::FromBytes({0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})),
             "-0.00000000000000000000000000000000000037615819226278988866710389086841262823417758848657966168214709977575"
             "439502651616428645364731409017622354440391063690185546875");
-  EXPECT_THROW(tools::ExactDecimal(SixByteReal::FromBytes({0x06, 0, 0, 0, 0, 0})), std::domain_error);
+  EXPECT_THROW(Exact(SixByteReal::FromBytes({0x06, 0, 0, 0, 0, 0})), std::domain_error);
 }
 
 // significand * 2^power as decimal digits by schoolbook arithmetic: for a
@@ -313,7 +310,7 @@ TEST(ExactDecimal, AgreesWithSchoolbookArithmetic) {
                                           static_cast<std::uint8_t>((fraction >> 32) | (negative ? 0x80 : 0))};
         const SixByteReal value = SixByteReal::FromBytes(bytes);
         const int power = exponent - SixByteReal::Bias - (SixByteReal::SignificandBits - 1);
-        ASSERT_EQ(tools::ExactDecimal(value).View(), SlowExactDecimal(value.Significand(), power, negative))
+        ASSERT_EQ(Exact(value), SlowExactDecimal(value.Significand(), power, negative))
             << "exponent " << exponent << ", fraction " << std::hex << fraction;
       }
 }

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "support/command.h"
 #include "support/temp_folder.h"
 #include "tools/pics/image_io.h"
 #include "tools/pics/jpeg_tables.h"
@@ -25,10 +24,9 @@ using testing_support::TempFolder;
 int Tool(const TempFolder& folder, const std::string& arguments, std::string& out) {
   const std::string command =
       "cd '" + folder.Path().string() + "' && timeout 60 '" VIZORA_PICS "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  return WEXITSTATUS(pclose(pipe));
+  const testing_support::CommandRun run = testing_support::RunCommand(command);
+  out += run.output;
+  return run.status;
 }
 
 // A record header, low byte first: Rows, WidthBytes, the unused word, RecordLength.

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <span>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "support/command.h"
 #include "support/temp_folder.h"
 #include "tools/pics/face_generator.h"
 #include "tools/pics/image_io.h"
@@ -109,12 +109,9 @@ TEST(ShippedPortraits, FacesStandOutFromTheirSurroundingsWhenDithered) {
 
 int Tool(const TempFolder& folder, const std::string& arguments, std::string* out = nullptr) {
   const std::string command = "cd '" + folder.Path().string() + "' && '" VIZORA_PICS "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  if (out != nullptr) *out = text;
-  return WEXITSTATUS(pclose(pipe));
+  const testing_support::CommandRun run = testing_support::RunCommand(command);
+  if (out != nullptr) *out = run.output;
+  return run.status;
 }
 
 // A grey PGM picture of the given size, a gradient with a stripe.
