@@ -6,26 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/descriptor.h"
+
 namespace host {
-
-namespace {
-
-// Closes the descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string& problem) {
   const Descriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));

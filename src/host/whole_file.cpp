@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include "host/regular_file.h"
 #include "host/write_file.h"
 
 namespace host {
 
 bool WriteWholeFile(const std::filesystem::path& file,
                     const std::function<bool(const std::filesystem::path&)>& writer) {
+  // The file replaced in one step is the entry itself: a device, a FIFO, a link or
+  // a directory there would be swapped for a plain file, so it is left alone.
+  if (NotARegularFile(file)) return false;
   std::filesystem::path partial = file;
   partial += ".part" + std::to_string(getpid());
   std::error_code error;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "host/regular_file.h"
+
 namespace pc {
 
 namespace {
@@ -33,11 +35,6 @@ DosError FromErrno(int error) {
     case ENFILE: return DosError::TooManyOpenFiles;
     default: return DosError::AccessDenied;
   }
-}
-
-bool IsReadOnly(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Positions never pass MaxPosition, so they fit DOS's 32 bits.
@@ -78,12 +75,12 @@ DosResult<std::filesystem::path> DosFiles::Resolve(std::string_view name, bool f
 DosResult<std::uint16_t> DosFiles::Create(std::string_view name) {
   const auto path = Resolve(name, true);
   if (const auto* error = std::get_if<DosError>(&path)) return *error;
-  const auto& host = std::get<std::filesystem::path>(path);
-  if (IsReadOnly(host)) return DosError::AccessDenied;
-  if (std::filesystem::is_directory(host)) return DosError::AccessDenied;
-  const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return FromErrno(errno);
-  return Adopt(fd, OpenMode::ReadWrite, *CanonicalName(name));
+  auto fd = OpenHostFile(std::get<std::filesystem::path>(path), O_RDWR | O_CREAT, true);
+  if (const auto* error = std::get_if<DosError>(&fd)) return *error;
+  // Emptied only once it is known to be a writable regular file of the folder.
+  host::Descriptor& file = std::get<host::Descriptor>(fd);
+  if (::ftruncate(file.Get(), 0) != 0) return DosError::AccessDenied;
+  return Adopt(file.Release(), OpenMode::ReadWrite, *CanonicalName(name));
 }
 
 DosResult<std::uint16_t> DosFiles::Open(std::string_view name, std::uint8_t accessCode) {
@@ -92,13 +89,22 @@ DosResult<std::uint16_t> DosFiles::Open(std::string_view name, std::uint8_t acce
   const auto mode = static_cast<OpenMode>(access);
   const auto path = Resolve(name, false);
   if (const auto* error = std::get_if<DosError>(&path)) return *error;
-  const auto& host = std::get<std::filesystem::path>(path);
-  if (std::filesystem::is_directory(host)) return DosError::AccessDenied;
-  if (mode != OpenMode::Read && IsReadOnly(host)) return DosError::AccessDenied;
   const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-  const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno);
-  return Adopt(fd, mode, *CanonicalName(name));
+  auto fd = OpenHostFile(std::get<std::filesystem::path>(path), flags, mode != OpenMode::Read);
+  if (const auto* error = std::get_if<DosError>(&fd)) return *error;
+  return Adopt(std::get<host::Descriptor>(fd).Release(), mode, *CanonicalName(name));
+}
+
+DosResult<host::Descriptor> DosFiles::OpenHostFile(const std::filesystem::path& file, int flags, bool writing) {
+  host::OpenRefusal refusal;
+  auto fd = host::OpenRegularFile(file, flags, refusal);
+  // A link, a FIFO, a device or a directory is nothing DOS could open: access denied.
+  if (!fd) return refusal.standing ? DosError::AccessDenied : FromErrno(refusal.error);
+  // The host's superuser writes even a read-only file; DOS would not.
+  struct stat info {};
+  if (writing && (::fstat(fd->Get(), &info) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+    return DosError::AccessDenied;
+  return std::move(*fd);
 }
 
 DosResult<std::uint16_t> DosFiles::Adopt(int fd, OpenMode mode, std::string name) {

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "host/descriptor.h"
+
 namespace pc {
 
 enum class DosError : std::uint16_t {
@@ -47,7 +49,9 @@ class FileObserver {
 // The files of the PC's current directory, kept in one host folder. Names are
 // DOS 8.3 names, case-insensitive; anything else (a drive, a path, "..", a
 // character DOS does not allow, a name longer than 8.3) is refused as path not
-// found, so nothing outside the folder can be reached. Two host files that are
+// found, so nothing outside the folder can be reached; an entry that is not a
+// regular file (a link, a FIFO, a device, a directory) is refused as access
+// denied, without being followed or waited on. Two host files that are
 // one DOS name (VIZORA.DAT and vizora.dat) are refused as access denied rather
 // than one of them taken at random.
 class DosFiles {
@@ -96,6 +100,7 @@ class DosFiles {
   };
 
   DosResult<std::filesystem::path> Resolve(std::string_view name, bool forCreate) const;
+  static DosResult<host::Descriptor> OpenHostFile(const std::filesystem::path& file, int flags, bool writing);
   DosResult<std::uint16_t> Adopt(int fd, OpenMode mode, std::string name);
   void Report(FileEvent::Kind kind, const OpenFile& file, std::uint32_t position, std::uint16_t count) const;
   OpenFile* Find(std::uint16_t handle);

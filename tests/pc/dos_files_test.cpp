@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,30 @@ TEST(DosFiles, CountsPositionsUnsignedAndStopsFilesAtTheSigned32BitSize) {
             DosFiles::MaxFileBytes - 10);
   EXPECT_EQ(std::get<std::uint16_t>(files.Write(small, record)), 10);
   EXPECT_EQ(std::filesystem::file_size(folder.Path() / "SMALL.DAT"), DosFiles::MaxFileBytes);
+}
+
+// What may stand in a file's place in the folder: none of it is a file DOS opens,
+// and none of it is followed out of the folder, waited on or replaced.
+TEST(DosFiles, DeniesAccessToWhatIsNotARegularFileOfTheFolder) {
+  namespace fs = std::filesystem;
+  testing_support::TempFolder folder;
+  fs::create_directory(folder.Path() / "in");
+  folder.Write("important.txt", "keep me");
+  folder.Write("in/REAL.DAT", "mine");
+  fs::create_symlink("REAL.DAT", folder.Path() / "in" / "LINKIN.DAT");
+  fs::create_symlink("../important.txt", folder.Path() / "in" / "VIZORA.TMP");
+  fs::create_symlink("../none.txt", folder.Path() / "in" / "DANGLING.DAT");
+  fs::create_symlink("/dev/zero", folder.Path() / "in" / "VIZORA.PIC");
+  ASSERT_EQ(::mkfifo((folder.Path() / "in" / "VIZORA.TXT").c_str(), 0600), 0);
+  fs::create_directory(folder.Path() / "in" / "VIZORA.DAT");
+  DosFiles files(folder.Path() / "in");
+  for (const char* name : {"LINKIN.DAT", "VIZORA.TMP", "DANGLING.DAT", "VIZORA.PIC", "VIZORA.TXT", "VIZORA.DAT"}) {
+    for (const std::uint8_t access : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) EXPECT_EQ(ErrorOf(files.Open(name, access)), DosError::AccessDenied) << name;
+    EXPECT_EQ(ErrorOf(files.Create(name)), DosError::AccessDenied) << name;
+  }
+  EXPECT_EQ(folder.Read("important.txt"), "keep me");
+  EXPECT_FALSE(fs::exists(folder.Path() / "none.txt"));
+  EXPECT_EQ(folder.Read("in/REAL.DAT"), "mine");
 }
 
 TEST(DosFiles, RefusesANameThatTwoHostFilesAnswer) {
