@@ -130,7 +130,8 @@ TEST(DosFiles, DeniesAccessToWhatIsNotARegularFileOfTheFolder) {
   fs::create_directory(folder.Path() / "in" / "VIZORA.DAT");
   DosFiles files(folder.Path() / "in");
   for (const char* name : {"LINKIN.DAT", "VIZORA.TMP", "DANGLING.DAT", "VIZORA.PIC", "VIZORA.TXT", "VIZORA.DAT"}) {
-    for (const std::uint8_t access : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) EXPECT_EQ(ErrorOf(files.Open(name, access)), DosError::AccessDenied) << name;
+    for (const std::uint8_t access : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}})
+      EXPECT_EQ(ErrorOf(files.Open(name, access)), DosError::AccessDenied) << name;
     EXPECT_EQ(ErrorOf(files.Create(name)), DosError::AccessDenied) << name;
   }
   EXPECT_EQ(folder.Read("important.txt"), "keep me");
