@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "cyrkbd/keyboard_handler.h"
-#include "pc/bios_data_area.h"
+#include "pc/bios/bios_data_area.h"
 #include "pc/computer.h"
 
 namespace {

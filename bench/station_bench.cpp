@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "pc/cga.h"
+#include "pc/devices/cga.h"
 #include "pc/computer.h"
 #include "station/display/terminal_screen.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/code_page_866.h"
+#include "pc/devices/code_page_866.h"
 
 namespace {
 

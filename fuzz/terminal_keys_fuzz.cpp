@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/scan_codes.h"
+#include "pc/devices/scan_codes.h"
 #include "station/display/terminal_keys.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "cyrkbd/at_controller.h"
 
-#include "pc/bios_data_area.h"
+#include "pc/bios/bios_data_area.h"
 
 namespace cyrkbd {
 

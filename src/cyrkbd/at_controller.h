@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "cyrkbd/end_of_interrupt.h"
-#include "pc/at_keyboard.h"
+#include "pc/devices/at_keyboard.h"
 #include "pc/machine.h"
 
 namespace cyrkbd {

@@ -1,12 +1,12 @@
 #include "cyrkbd/driver_program.h"
 
 #include "cyrkbd/glyph_table.h"
-#include "pc/bios_data_area.h"
-#include "pc/dos_functions.h"
-#include "pc/keyboard_service.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/dos/dos_functions.h"
+#include "pc/bios/keyboard_service.h"
 #include "pc/machine_model.h"
-#include "pc/rom.h"
-#include "pc/scan_codes.h"
+#include "pc/bios/rom.h"
+#include "pc/devices/scan_codes.h"
 #include "pc/vectors.h"
 
 namespace cyrkbd {

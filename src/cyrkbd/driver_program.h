@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cyrkbd/keyboard_handler.h"
-#include "pc/program.h"
+#include "pc/dos/program.h"
 
 namespace cyrkbd {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pc/machine.h"
-#include "pc/pic.h"
+#include "pc/devices/pic.h"
 
 namespace cyrkbd {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/code_page_866.h"
+#include "pc/devices/code_page_866.h"
 
 namespace cyrkbd {
 

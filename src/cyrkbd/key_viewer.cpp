@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "pc/keyboard_service.h"
+#include "pc/bios/keyboard_service.h"
 #include "pc/vectors.h"
 #include "runtime/runtime.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "pc/program.h"
+#include "pc/dos/program.h"
 
 namespace cyrkbd {
 

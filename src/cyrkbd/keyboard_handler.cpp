@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "pc/at_keyboard.h"
-#include "pc/bios_data_area.h"
-#include "pc/cga.h"
-#include "pc/rom.h"
-#include "pc/scan_codes.h"
-#include "pc/system_board.h"
+#include "pc/devices/at_keyboard.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/devices/cga.h"
+#include "pc/bios/rom.h"
+#include "pc/devices/scan_codes.h"
+#include "pc/devices/system_board.h"
 #include "pc/vectors.h"
 
 namespace cyrkbd {

@@ -6,9 +6,9 @@
 #include "cyrkbd/at_controller.h"
 #include "cyrkbd/end_of_interrupt.h"
 #include "cyrkbd/layouts.h"
-#include "pc/bios_data_area.h"
+#include "pc/bios/bios_data_area.h"
 #include "pc/machine.h"
-#include "pc/shift_keys.h"
+#include "pc/bios/shift_keys.h"
 
 namespace cyrkbd {
 

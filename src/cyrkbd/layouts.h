@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/scan_codes.h"
+#include "pc/devices/scan_codes.h"
 #include "runtime/indexed_array.h"
 
 namespace cyrkbd {

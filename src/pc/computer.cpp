@@ -1,6 +1,6 @@
 #include "pc/computer.h"
 
-#include "pc/bios.h"
+#include "pc/bios/bios.h"
 
 namespace pc {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 
 namespace pc {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/bios.h"
-#include "pc/bios_data_area.h"
+#include "pc/bios/bios.h"
+#include "pc/bios/bios_data_area.h"
 #include "pc/machine_events.h"
 
 namespace pc {

@@ -8,16 +8,16 @@
 #include <string>
 #include <utility>
 
-#include "pc/at_keyboard.h"
-#include "pc/cga.h"
+#include "pc/devices/at_keyboard.h"
+#include "pc/devices/cga.h"
 #include "pc/far_ptr.h"
-#include "pc/keyboard.h"
+#include "pc/devices/keyboard.h"
 #include "pc/machine_model.h"
 #include "pc/memory.h"
-#include "pc/pic.h"
+#include "pc/devices/pic.h"
 #include "pc/registers.h"
-#include "pc/system_board.h"
-#include "pc/xt_keyboard.h"
+#include "pc/devices/system_board.h"
+#include "pc/devices/xt_keyboard.h"
 
 namespace pc {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "pc/dos_functions.h"
+#include "pc/dos/dos_functions.h"
 #include "pc/machine_events.h"
 #include "pc/vectors.h"
 

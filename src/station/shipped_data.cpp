@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/write_file.h"
-#include "pc/dos_files.h"
+#include "pc/dos/dos_files.h"
 
 namespace station {
 

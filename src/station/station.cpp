@@ -11,7 +11,7 @@
 #include "host/last_resort.h"
 #include "host/read_file.h"
 #include "host/whole_file.h"
-#include "pc/dos_files.h"
+#include "pc/dos/dos_files.h"
 #include "pc/machine_events.h"
 #include "station/directory_lock.h"
 #include "station/display/headless_display.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cyrkbd/keyboard_handler.h"
-#include "pc/at_keyboard.h"
+#include "pc/devices/at_keyboard.h"
 #include "support/pc_fixture.h"
 
 namespace testing_support {

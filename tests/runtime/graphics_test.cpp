@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "pc/cga.h"
+#include "pc/devices/cga.h"
 #include "support/runtime_program.h"
 
 namespace {

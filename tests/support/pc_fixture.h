@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "pc/bios_data_area.h"
+#include "pc/bios/bios_data_area.h"
 #include "pc/computer.h"
 #include "pc/machine_events.h"
 #include "support/temp_folder.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "pc/computer.h"
-#include "pc/program.h"
+#include "pc/dos/program.h"
 #include "runtime/runtime.h"
 #include "station/script/key_script.h"
 #include "station/script/script_feed.h"

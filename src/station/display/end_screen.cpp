@@ -1,6 +1,6 @@
 #include "station/display/end_screen.h"
 
-#include "pc/code_page_866.h"
+#include "pc/devices/code_page_866.h"
 #include "station/display/terminal_screen.h"
 #include "station/display/utf8.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/video_service.h"
+#include "pc/bios/video_service.h"
 
 namespace station {
 

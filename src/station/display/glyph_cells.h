@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "pc/cga.h"
+#include "pc/devices/cga.h"
 
 namespace station {
 

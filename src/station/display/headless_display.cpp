@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "pc/code_page_866.h"
+#include "pc/devices/code_page_866.h"
 #include "pc/machine_events.h"
 #include "station/display/utf8.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/whole_file.h"
-#include "pc/cga.h"
-#include "pc/code_page_866.h"
+#include "pc/devices/cga.h"
+#include "pc/devices/code_page_866.h"
 #include "station/display/utf8.h"
 
 namespace station {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "pc/code_page_866.h"
+#include "pc/devices/code_page_866.h"
 #include "station/display/terminal_screen.h"
 #include "station/display/utf8.h"
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "pc/cga.h"
+#include "pc/devices/cga.h"
 #include "station/display/glyph_cells.h"
 #include "station/display/terminal_layout.h"
 

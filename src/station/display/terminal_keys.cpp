@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "pc/scan_codes.h"
+#include "pc/devices/scan_codes.h"
 #include "station/display/control_sequence.h"
 #include "station/script/key_names.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/video_service.h"
+#include "pc/bios/video_service.h"
 
 namespace station {
 

@@ -1,7 +1,7 @@
 #include "station/display/terminal_screen.h"
 
-#include "pc/cga.h"
-#include "pc/code_page_866.h"
+#include "pc/devices/cga.h"
+#include "pc/devices/code_page_866.h"
 #include "station/display/utf8.h"
 
 namespace station {

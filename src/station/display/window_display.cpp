@@ -11,10 +11,10 @@
 #include <ctime>
 #include <iostream>
 
-#include "pc/bios_data_area.h"
-#include "pc/cga.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/devices/cga.h"
 #include "pc/machine_events.h"
-#include "pc/scan_codes.h"
+#include "pc/devices/scan_codes.h"
 #include "station/display/screenshot.h"
 #include "station/display/window_keys.h"
 

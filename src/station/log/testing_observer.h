@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/dos_files.h"
+#include "pc/dos/dos_files.h"
 #include "pc/machine.h"
 #include "tools/log/research_log.h"
 

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <utility>
 
-#include "pc/scan_codes.h"
-#include "pc/us_keyboard.h"
+#include "pc/devices/scan_codes.h"
+#include "pc/devices/us_keyboard.h"
 
 namespace station {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "pc/scan_codes.h"
+#include "pc/devices/scan_codes.h"
 #include "station/script/key_names.h"
 
 namespace station {

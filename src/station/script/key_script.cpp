@@ -3,7 +3,7 @@
 #include <cctype>
 #include <optional>
 
-#include "pc/scan_codes.h"
+#include "pc/devices/scan_codes.h"
 #include "station/script/key_names.h"
 
 namespace station {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "host/whole_file.h"
-#include "pc/character_rom.h"
+#include "pc/devices/character_rom.h"
 
 namespace tools {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "pc/character_rom.h"
+#include "pc/devices/character_rom.h"
 #include "tools/pics/face_generator.h"
 
 namespace tools {

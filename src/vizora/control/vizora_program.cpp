@@ -1,7 +1,7 @@
 #include "vizora/control/vizora_program.h"
 
-#include "pc/pic.h"
-#include "pc/system_board.h"
+#include "pc/devices/pic.h"
+#include "pc/devices/system_board.h"
 #include "pc/vectors.h"
 #include "runtime/up_case.h"
 #include "vizora/portraits/title_banners.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/program.h"
+#include "pc/dos/program.h"
 #include "runtime/runtime.h"
 #include "vizora/archive/result_archive.h"
 #include "vizora/panel/rating_panel.h"

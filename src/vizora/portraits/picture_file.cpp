@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/cga.h"
+#include "pc/devices/cga.h"
 
 namespace vizora {
 

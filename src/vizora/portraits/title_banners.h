@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/character_rom.h"
+#include "pc/devices/character_rom.h"
 
 namespace vizora {
 

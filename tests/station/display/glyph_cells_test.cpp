@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "pc/character_rom.h"
+#include "pc/devices/character_rom.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "pc/cga.h"
+#include "pc/devices/cga.h"
 #include "station/display/screenshot.h"
 #include "station/display/window_display.h"
 #include "station/programs.h"

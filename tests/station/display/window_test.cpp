@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "pc/cga.h"
+#include "pc/devices/cga.h"
 #include "station/programs.h"
 #include "station/shipped_data.h"
 #include "station/station.h"

@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "pc/bios_data_area.h"
-#include "pc/cga.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/devices/cga.h"
 #include "pc/machine_events.h"
-#include "pc/video_service.h"
+#include "pc/bios/video_service.h"
 #include "station/display/web/web_keys.h"
 
 namespace station {

@@ -1,6 +1,6 @@
 #include "station/display/web/web_keys.h"
 
-#include "pc/scan_codes.h"
+#include "pc/devices/scan_codes.h"
 #include "station/script/key_names.h"
 
 namespace station {

@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include "pc/cga.h"
-#include "pc/character_rom.h"
+#include "pc/devices/cga.h"
+#include "pc/devices/character_rom.h"
 #include "pc/memory.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/system_board.h"
+#include "pc/devices/system_board.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "pc/cga.h"
-#include "pc/character_rom.h"
+#include "pc/devices/cga.h"
+#include "pc/devices/character_rom.h"
 #include "support/pc_fixture.h"
 
 namespace {

@@ -1,16 +1,16 @@
-#include "pc/keyboard_interrupt.h"
+#include "pc/bios/keyboard_interrupt.h"
 
 #include <array>
 #include <string_view>
 
-#include "pc/bios.h"
-#include "pc/bios_data_area.h"
-#include "pc/pic.h"
-#include "pc/rom.h"
-#include "pc/scan_codes.h"
-#include "pc/shift_keys.h"
-#include "pc/system_board.h"
-#include "pc/us_keyboard.h"
+#include "pc/bios/bios.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/devices/pic.h"
+#include "pc/bios/rom.h"
+#include "pc/devices/scan_codes.h"
+#include "pc/bios/shift_keys.h"
+#include "pc/devices/system_board.h"
+#include "pc/devices/us_keyboard.h"
 #include "pc/vectors.h"
 
 namespace pc {

@@ -1,10 +1,10 @@
-#include "pc/print_screen.h"
+#include "pc/bios/print_screen.h"
 
-#include "pc/bios_data_area.h"
-#include "pc/cga.h"
-#include "pc/rom.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/devices/cga.h"
+#include "pc/bios/rom.h"
 #include "pc/vectors.h"
-#include "pc/video_service.h"
+#include "pc/bios/video_service.h"
 
 namespace pc {
 

@@ -1,8 +1,8 @@
-#include "pc/cga.h"
+#include "pc/devices/cga.h"
 
 #include <algorithm>
 
-#include "pc/character_rom.h"
+#include "pc/devices/character_rom.h"
 
 namespace pc {
 

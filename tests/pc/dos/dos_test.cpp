@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "support/pc_fixture.h"
 
 namespace {

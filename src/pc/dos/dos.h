@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/dos_files.h"
+#include "pc/dos/dos_files.h"
 #include "pc/machine.h"
-#include "pc/program.h"
+#include "pc/dos/program.h"
 
 namespace pc {
 

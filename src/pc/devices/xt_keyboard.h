@@ -4,8 +4,8 @@
 #include <deque>
 #include <optional>
 
-#include "pc/keyboard.h"
-#include "pc/pic.h"
+#include "pc/devices/keyboard.h"
+#include "pc/devices/pic.h"
 
 namespace pc {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "pc/at_keyboard.h"
-#include "pc/pic.h"
-#include "pc/xt_keyboard.h"
+#include "pc/devices/at_keyboard.h"
+#include "pc/devices/pic.h"
+#include "pc/devices/xt_keyboard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pc/system_board.h"
+#include "pc/devices/system_board.h"
 
 namespace pc {
 

@@ -1,9 +1,9 @@
-#include "pc/video_service.h"
+#include "pc/bios/video_service.h"
 
-#include "pc/bios_data_area.h"
-#include "pc/cga.h"
-#include "pc/rom.h"
-#include "pc/system_board.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/devices/cga.h"
+#include "pc/bios/rom.h"
+#include "pc/devices/system_board.h"
 #include "pc/vectors.h"
 
 namespace pc {

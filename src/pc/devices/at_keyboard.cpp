@@ -1,4 +1,4 @@
-#include "pc/at_keyboard.h"
+#include "pc/devices/at_keyboard.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/xt_keyboard.h"
+#include "pc/devices/xt_keyboard.h"
 
 namespace pc {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_files.h"
+#include "pc/dos/dos_files.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/dos_files.h"
+#include "pc/dos/dos_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

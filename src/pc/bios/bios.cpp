@@ -1,14 +1,14 @@
-#include "pc/bios.h"
+#include "pc/bios/bios.h"
 
-#include "pc/bios_data_area.h"
-#include "pc/character_rom.h"
-#include "pc/keyboard_interrupt.h"
-#include "pc/keyboard_service.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/devices/character_rom.h"
+#include "pc/bios/keyboard_interrupt.h"
+#include "pc/bios/keyboard_service.h"
 #include "pc/machine_events.h"
-#include "pc/print_screen.h"
-#include "pc/rom.h"
+#include "pc/bios/print_screen.h"
+#include "pc/bios/rom.h"
 #include "pc/vectors.h"
-#include "pc/video_service.h"
+#include "pc/bios/video_service.h"
 
 namespace pc {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "pc/keyboard.h"
-#include "pc/pic.h"
+#include "pc/devices/keyboard.h"
+#include "pc/devices/pic.h"
 
 namespace pc {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/bios_data_area.h"
-#include "pc/scan_codes.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/devices/scan_codes.h"
 
 namespace pc {
 

@@ -1,9 +1,9 @@
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 #include <algorithm>
 #include <string>
 
-#include "pc/dos_functions.h"
+#include "pc/dos/dos_functions.h"
 #include "pc/machine_events.h"
 #include "pc/vectors.h"
 

@@ -1,8 +1,8 @@
-#include "pc/keyboard_service.h"
+#include "pc/bios/keyboard_service.h"
 
-#include "pc/bios.h"
-#include "pc/bios_data_area.h"
-#include "pc/rom.h"
+#include "pc/bios/bios.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/bios/rom.h"
 #include "pc/vectors.h"
 
 namespace pc {
