@@ -32,10 +32,11 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   Options options;
   std::string dir, display, machine = "xt", biosDate = options.machine.biosDate, screenshot, printer, trace, record;
 
-  app.add_option("--dir", dir,
-                 "the PC's current directory (default: the station directory, $VIZORA_HOME, else "
-                 "$XDG_DATA_HOME/vizora, else ~/.local/share/vizora); the station fills it with the shipped data "
-                 "only when it makes it, an existing folder is used as it is");
+  const CLI::Option* dirOption = app.add_option(
+      "--dir", dir,
+      "the PC's current directory (default: the station directory, $VIZORA_HOME, else $XDG_DATA_HOME/vizora, else "
+      "~/.local/share/vizora); the station fills it with the shipped data only when it makes it, an existing folder "
+      "is used as it is");
   app.add_option("--display", display,
                  "none, terminal or window (default: window where a display is available, else terminal where "
                  "standard output is a terminal, else none)")
@@ -74,6 +75,8 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
+    // An empty name would quietly be the default directory.
+    if (dirOption->count() != 0 && dir.empty()) throw CLI::ValidationError("--dir", "a folder is expected, not ''");
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e, out, err);
     return {std::nullopt, status == 0 ? 0 : 125};

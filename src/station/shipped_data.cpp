@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
+#include "host/regular_file.h"
 #include "host/write_file.h"
 #include "pc/dos/dos_files.h"
+#include "station/fill_folder.h"
 
 namespace station {
 
@@ -27,6 +28,39 @@ bool HasFile(const std::filesystem::path& directory, std::string_view name) {
   return FindFile(directory, name).has_value();
 }
 
+// The folders above a new station directory that were not there: made for it, and
+// removed again, innermost first, unless the directory is made after all.
+class ParentFolders {
+ public:
+  explicit ParentFolders(const std::filesystem::path& directory) {
+    std::vector<std::filesystem::path> missing;
+    std::error_code error;
+    for (auto folder = directory.parent_path(); !folder.empty() && !std::filesystem::exists(folder, error);
+         folder = folder.parent_path()) {
+      missing.push_back(folder);
+      if (folder == folder.parent_path()) break;
+    }
+    // One that cannot be made is said by the fill folder that cannot be made in it.
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+      if (!std::filesystem::create_directory(*folder, error)) break;
+      made_.push_back(*folder);
+    }
+  }
+  ~ParentFolders() {
+    std::error_code error;
+    if (!kept_)
+      for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) std::filesystem::remove(*folder, error);
+  }
+  ParentFolders(const ParentFolders&) = delete;
+  ParentFolders& operator=(const ParentFolders&) = delete;
+
+  void Keep() { kept_ = true; }
+
+ private:
+  std::vector<std::filesystem::path> made_;
+  bool kept_ = false;
+};
+
 }  // namespace
 
 std::string FillStationDirectory(const std::filesystem::path& directory, std::string_view language) {
@@ -44,9 +78,11 @@ std::optional<std::string_view> LanguageOfTexts(const std::filesystem::path& dir
     if (file.set == "all") continue;
     const auto found = FindFile(directory, file.name);
     if (!found) continue;
-    std::ifstream in(*found, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (std::equal(bytes.begin(), bytes.end(), file.bytes.begin(), file.bytes.end(),
+    // A file larger than the shipped texts is not them, and is never read whole.
+    std::string problem;
+    const auto bytes = host::ReadRegularFile(*found, file.bytes.size(), problem);
+    if (!bytes) continue;
+    if (std::equal(bytes->begin(), bytes->end(), file.bytes.begin(), file.bytes.end(),
                    [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; }))
       return file.set;
   }
@@ -57,12 +93,8 @@ std::string MakeStationDirectory(const std::filesystem::path& directory, std::st
   std::filesystem::path target = directory.lexically_normal();
   if (!target.has_filename()) target = target.parent_path();
   std::error_code error;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-  std::string hidden = ".";
-  hidden += target.filename().string();
-  hidden += ".filling-";
-  hidden += std::to_string(::getpid());
-  const std::filesystem::path filling = target.parent_path() / hidden;
+  ParentFolders parents(target);
+  const std::filesystem::path filling = FillFolder(target, ::getpid());
   std::filesystem::remove_all(filling, error);
   if (!std::filesystem::create_directory(filling, error)) return filling.string() + ": " + error.message();
   const auto giveUp = [&](const std::string& problem) {
@@ -71,10 +103,16 @@ std::string MakeStationDirectory(const std::filesystem::path& directory, std::st
   };
   if (const std::string problem = FillStationDirectory(filling, language); !problem.empty()) return giveUp(problem);
   std::filesystem::rename(filling, target, error);
+  if (!error) {
+    parents.Keep();
+    return "";
+  }
   // Another station that made the directory meanwhile has filled it whole too.
-  if (error && std::filesystem::is_directory(target)) return giveUp("");
-  if (error) return giveUp(target.string() + ": " + error.message());
-  return "";
+  if (std::filesystem::is_directory(target)) {
+    parents.Keep();
+    return giveUp("");
+  }
+  return giveUp(target.string() + ": " + error.message());
 }
 
 }  // namespace station

@@ -29,7 +29,8 @@ std::optional<std::string_view> LanguageOfTexts(const std::filesystem::path& dir
 // Makes a new station directory with the language's data set, whole or not at
 // all: the files go into a folder beside it, which takes the directory's name only
 // once every file is complete. An empty string, or what failed with the host's
-// reason, and then nothing is left behind, so that a later run makes it anew.
+// reason, and then nothing is left behind (nor the folders above it that it made),
+// so that a later run makes it anew.
 std::string MakeStationDirectory(const std::filesystem::path& directory, std::string_view language);
 
 }  // namespace station

@@ -10,9 +10,11 @@
 
 #include "host/last_resort.h"
 #include "host/read_file.h"
+#include "host/regular_file.h"
 #include "host/whole_file.h"
 #include "pc/dos/dos_files.h"
 #include "pc/machine_events.h"
+#include "station/directory_check.h"
 #include "station/directory_lock.h"
 #include "station/display/headless_display.h"
 #include "station/display/screenshot.h"
@@ -134,6 +136,10 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
     err << options.record->string() << ": no folder to write the key script in\n";
     return StatusUsageError;
   }
+  if (const auto standing = options.record ? host::NotARegularFile(*options.record) : std::nullopt) {
+    err << options.record->string() << ": cannot write the key script: " << *standing << ", not a file\n";
+    return StatusUsageError;
+  }
   const std::unique_ptr<Display> display = OpenDisplay(kind, options, displays, out, err);
   if (!display) return StatusUsageError;
 
@@ -145,11 +151,12 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
     err << kind.name << ": " << directory.string() << ": " << lockProblem << "\n";
     return StatusUsageError;
   }
-  for (const auto& clash : pc::DosFiles::NameClashes(directory)) {
-    err << kind.name << ": " << directory.string() << ":";
-    for (std::size_t i = 0; i < clash.size(); ++i)
-      err << (i == 0 ? " " : i + 1 == clash.size() ? " and " : ", ") << clash[i];
-    err << " are one name to the PC, which refuses to open it\n";
+  // The station of the test, the one that logs testings, looks at the test's files
+  // before a subject begins a testing that the PC could not store.
+  if (kind.keepsResearchLog) {
+    const std::vector<std::string> problems = TestFileProblems(directory);
+    for (const std::string& problem : problems) err << kind.name << ": " << problem << "\n";
+    if (!problems.empty()) return StatusUsageError;
   }
 
   pc::Computer computer(options.machine, directory);

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "station/fill_folder.h"
 #include "station/options.h"
 #include "station/shipped_data.h"
 
@@ -9,6 +10,7 @@ namespace station {
 
 bool PrepareStationDirectory(const std::filesystem::path& directory, const std::optional<std::string>& language,
                              const std::string& stationName, std::ostream& err) {
+  RemoveStaleFillFolders(directory);
   std::error_code error;
   if (std::filesystem::exists(directory, error)) {
     if (!std::filesystem::is_directory(directory, error)) {

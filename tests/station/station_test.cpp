@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -127,6 +128,16 @@ TEST(Station, HelpAndUsageErrors) {
   EXPECT_EQ(station::RunStation(kind, {"--screenshot", "x.gif"}, none, {}, in, out, err), 125);
   const std::vector<std::string> nowhere = {"--display", "none", "--record", "no/such/folder/keys.txt"};
   EXPECT_EQ(station::RunStation(kind, nowhere, none, {}, in, out, err), 125);
+  // An empty --dir is no default directory, which would be this one were it taken so.
+  const TempFolder home;
+  const char* saved = std::getenv("VIZORA_HOME");
+  const std::string before = saved != nullptr ? saved : "";
+  setenv("VIZORA_HOME", home.Path().c_str(), 1);
+  err.str("");
+  EXPECT_EQ(station::RunStation(kind, {"--display", "none", "--dir", ""}, none, {}, in, out, err), 125);
+  if (saved != nullptr) setenv("VIZORA_HOME", before.c_str(), 1);
+  else unsetenv("VIZORA_HOME");
+  EXPECT_EQ(err.str().rfind("--dir: a folder is expected, not ''\n", 0), 0U) << err.str();
 }
 
 }  // namespace

@@ -16,8 +16,10 @@ struct VizoraRun {
 };
 
 // The station's vizora in the folder with a key script and the extra options;
-// the screen is the text screenshot at the end ("" in graphics mode).
-inline VizoraRun RunVizora(const TempFolder& folder, const std::string& script, std::vector<std::string> extra = {}) {
+// the screen is the text screenshot at the end ("" in graphics mode). The start
+// may do something to the folder once the station has looked at it.
+inline VizoraRun RunVizora(const TempFolder& folder, const std::string& script, std::vector<std::string> extra = {},
+                           const station::ProgramStarter& start = station::StartVizora) {
   folder.Write("keys.txt", script);
   std::filesystem::remove(folder.Path() / "end.txt");
   std::vector<std::string> args = {"--display", "none", "--dir", folder.Path().string(),
@@ -26,7 +28,7 @@ inline VizoraRun RunVizora(const TempFolder& folder, const std::string& script, 
   args.insert(args.end(), extra.begin(), extra.end());
   std::istringstream in;
   std::ostringstream out, err;
-  const int status = station::RunStation(station::VizoraKind, args, station::StartVizora, {}, in, out, err);
+  const int status = station::RunStation(station::VizoraKind, args, start, {}, in, out, err);
   std::string screen = std::filesystem::exists(folder.Path() / "end.txt") ? folder.Read("end.txt") : "";
   return {status, out.str(), err.str(), screen};
 }

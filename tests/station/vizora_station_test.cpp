@@ -32,9 +32,7 @@ TEST(Station, HeadlessRunTimeErrorsReachStandardError) {
   const Case cases[] = {
       {"texts with LF line ends", [](const auto& folder) { folder.Write("Vizora.txt", "x\n=====\nprompt\n"); }, 100,
        "Run-time error 100: no separator line \"=====\" in Vizora.txt: its lines end in LF where CR LF is expected\n"},
-      {"portraits that are a folder",
-       [](const auto& folder) { std::filesystem::create_directory(folder.Path() / "Vizora.PIC"); }, 5,
-       "Run-time error 5: cannot open Vizora.PIC\n"},
+      {"no portraits", [](const auto&) {}, 2, "Run-time error 2: cannot open Vizora.PIC\n"},
   };
   for (const Case& c : cases) {
     testing_support::TempFolder folder;
@@ -47,13 +45,15 @@ TEST(Station, HeadlessRunTimeErrorsReachStandardError) {
   }
 }
 
-TEST(Station, WarnsOfHostFilesThatAreOneNameToThePc) {
+TEST(Station, RefusesATestingWhenTwoHostFilesAreOneNameToThePc) {
   testing_support::TempFolder folder;
   folder.Write("Vizora.PIC", testing_support::PictureFileOf());
   folder.Write("Vizora.txt", testing_support::TextFile());
   folder.Write("VIZORA.DAT", testing_support::AllThrees);
   folder.Write("vizora.dat", testing_support::AllThrees);
   const auto run = testing_support::RunVizora(folder, testing_support::NewTesting());
+  EXPECT_EQ(run.status, 125);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "VIZORA.TMP"));  // no testing begun
   EXPECT_NE(run.err.find("vizora: " + folder.Path().string() + ": VIZORA.DAT and vizora.dat are one name to the PC, "
                          "which refuses to open it\n"),
             std::string::npos)

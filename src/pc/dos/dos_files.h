@@ -89,7 +89,7 @@ class DosFiles {
   void SetFreeDiskBytes(std::optional<std::uint64_t> bytes) { freeBytes_ = bytes; }
   const std::filesystem::path& Folder() const { return folder_; }
 
-  // The groups of host files in the folder that are one DOS name, for a warning.
+  // The groups of host files in the folder that are one DOS name, for the station to name.
   static std::vector<std::vector<std::string>> NameClashes(const std::filesystem::path& folder);
 
  private:

@@ -3,10 +3,16 @@
 #include "tools/log/sha256_hardware.h"
 #include "tools/log/sha256_round_constants.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
-#include <fstream>
+#include <cerrno>
 #include <vector>
+
+#include "host/regular_file.h"
 
 namespace tools {
 
@@ -107,15 +113,24 @@ std::string Sha256::HexDigest() {
 }
 
 std::optional<std::string> FileSha256(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::string problem;
+  const auto in = host::OpenRegularFile(file, O_RDONLY, problem);
   if (!in) return std::nullopt;
+  struct stat status {};
+  if (::fstat(in->Get(), &status) != 0) return std::nullopt;
+  // As far as its size when opened: a file that grows meanwhile is hashed as it stood.
+  auto left = static_cast<std::uint64_t>(status.st_size);
   Sha256 hash;
-  std::vector<char> buffer(65536);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    hash.Update(std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<std::size_t>(in.gcount())));
+  std::vector<std::uint8_t> buffer(65536);
+  while (left > 0) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left));
+    const ssize_t count = ::read(in->Get(), buffer.data(), wanted);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    hash.Update(std::span(buffer.data(), static_cast<std::size_t>(count)));
+    left -= static_cast<std::uint64_t>(count);
   }
-  if (in.bad()) return std::nullopt;
   return hash.HexDigest();
 }
 

@@ -35,7 +35,8 @@ class Sha256 {
   std::uint64_t totalBytes_ = 0;
 };
 
-// The SHA-256 of a whole file, or nothing when it cannot be read.
+// The SHA-256 of a whole regular file, or nothing when it cannot be read: a link,
+// a FIFO or a device in its place is never followed, waited on or read.
 std::optional<std::string> FileSha256(const std::filesystem::path& file);
 
 }  // namespace tools

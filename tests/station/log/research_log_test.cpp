@@ -84,8 +84,12 @@ TEST(ResearchLog, ReviewsAreLoggedAsLinesOfTheirOwn) {
 TEST(ResearchLog, ALogThatCannotBeWrittenIsReportedOnceAndTheTestingsAreStored) {
   TempFolder folder;
   Prepare(folder);
-  std::filesystem::create_directory(folder.Path() / "vizora-log.jsonl");
-  const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "y " + TestingWithMoves() + "n");
+  // The log becomes a folder once the station has found the directory fit for the test.
+  const auto start = [&folder](pc::Computer& computer, const station::Options& options) {
+    std::filesystem::create_directory(folder.Path() / "vizora-log.jsonl");
+    return station::StartVizora(computer, options);
+  };
+  const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "y " + TestingWithMoves() + "n", {}, start);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(std::filesystem::file_size(folder.Path() / "VIZORA.DAT"), 96U);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,18 @@ TEST(Sha256, OfAFileInPiecesIsOfItsWholeContent) {
   folder.Write("file", content);
   EXPECT_EQ(tools::FileSha256(folder.Path() / "file"), Digest(content));
   EXPECT_FALSE(tools::FileSha256(folder.Path() / "missing"));
+}
+
+TEST(Sha256, OfNothingButARegularFile) {
+  alarm(10);  // a FIFO waited on, or a device read for ever, fails the test instead of blocking it
+  testing_support::TempFolder folder;
+  folder.Write("file", "x");
+  std::filesystem::create_symlink("file", folder.Path() / "link");
+  ASSERT_EQ(::mkfifo((folder.Path() / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.Path() / "folder");
+  for (const char* entry : {"link", "fifo", "folder"}) EXPECT_FALSE(tools::FileSha256(folder.Path() / entry)) << entry;
+  EXPECT_FALSE(tools::FileSha256("/dev/zero"));
+  alarm(0);
 }
 
 }  // namespace
