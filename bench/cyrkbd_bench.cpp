@@ -22,7 +22,8 @@ void KeyPress(benchmark::State& state, pc::Model model) {
     machine.Type(0x1E);
     machine.Type(0x9E);
     machine.Sti();
-    machine.AddressSpace().SetWord(pc::bda::At(pc::bda::BufferHead), machine.AddressSpace().Word(pc::bda::At(pc::bda::BufferTail)));
+    machine.AddressSpace().SetWord(pc::bda::At(pc::bda::BufferHead),
+                                   machine.AddressSpace().Word(pc::bda::At(pc::bda::BufferTail)));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -17,7 +17,8 @@ void FillScreen(pc::Machine& machine, std::uint8_t mode, unsigned salt) {
   pc::Registers r;
   r.ax = mode;
   machine.Interrupt(0x10, r);
-  for (std::uint16_t i = 0; i < 0x4000; ++i) machine.AddressSpace().SetByte({0xB800, i}, static_cast<std::uint8_t>(i * salt));
+  for (std::uint16_t i = 0; i < 0x4000; ++i)
+    machine.AddressSpace().SetByte({0xB800, i}, static_cast<std::uint8_t>(i * salt));
 }
 
 void BM_WindowFramePreparation(benchmark::State& state) {

@@ -70,9 +70,13 @@ void BM_HeadlessTestingProcess(benchmark::State& state) {
   std::string script = "Enter ";
   for (int i = 0; i < 48; ++i) script += "Enter ";
   folder.Write("keys.txt", script + "Space n");
-  const std::vector<std::string> command = {VIZORA_STATION, "--display", "none",
-                                            "--dir", (folder.Path() / "station").string(),
-                                            "--keys", (folder.Path() / "keys.txt").string()};
+  const std::vector<std::string> command = {VIZORA_STATION,
+                                            "--display",
+                                            "none",
+                                            "--dir",
+                                            (folder.Path() / "station").string(),
+                                            "--keys",
+                                            (folder.Path() / "keys.txt").string()};
   RunProcess(command, 0);  // fills the station directory with the shipped data
   Measure(state, command, 0, folder.Path() / "station" / "VIZORA.DAT");
 }

@@ -42,9 +42,16 @@ bool ReadPsf2(const std::vector<std::uint8_t>& d, Font& font) {
       char32_t cp = 0;
       int extra = 0;
       if (d[at] < 0x80) cp = d[at];
-      else if ((d[at] & 0xE0) == 0xC0) { cp = d[at] & 0x1FU; extra = 1; }
-      else if ((d[at] & 0xF0) == 0xE0) { cp = d[at] & 0x0FU; extra = 2; }
-      else { cp = d[at] & 0x07U; extra = 3; }
+      else if ((d[at] & 0xE0) == 0xC0) {
+        cp = d[at] & 0x1FU;
+        extra = 1;
+      } else if ((d[at] & 0xF0) == 0xE0) {
+        cp = d[at] & 0x0FU;
+        extra = 2;
+      } else {
+        cp = d[at] & 0x07U;
+        extra = 3;
+      }
       ++at;
       for (int i = 0; i < extra && at < d.size(); ++i, ++at) cp = (cp << 6U) | (d[at] & 0x3FU);
       font.glyphOf.emplace(cp, glyph);

@@ -22,7 +22,8 @@ void AtController::WaitForController() {
 
 std::uint8_t AtController::LedBitsFromFlags() {
   namespace shift = pc::bda::shift;
-  const unsigned flags = machine_.ReadByte(pc::bda::At(pc::bda::ShiftFlags)) & (shift::CapsLock | shift::NumLock | shift::ScrollLock);
+  const unsigned flags =
+      machine_.ReadByte(pc::bda::At(pc::bda::ShiftFlags)) & (shift::CapsLock | shift::NumLock | shift::ScrollLock);
   return static_cast<std::uint8_t>(((flags << 4U) | (flags >> 4U)) & LedBits);  // rotated left by four
 }
 

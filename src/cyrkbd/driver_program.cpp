@@ -43,7 +43,8 @@ void DriverProgram::Main(pc::Machine& machine, std::uint16_t pspSegment) {
 // The banner and the glyph table are part of the driver's image in memory.
 void DriverProgram::LoadImage(pc::Machine& machine, std::uint16_t segment) {
   for (std::uint16_t i = 0; i < Banner.size(); ++i)
-    machine.AddressSpace().SetByte({segment, static_cast<std::uint16_t>(BannerOffset + i)}, static_cast<std::uint8_t>(Banner[i]));
+    machine.AddressSpace().SetByte({segment, static_cast<std::uint16_t>(BannerOffset + i)},
+                                   static_cast<std::uint8_t>(Banner[i]));
   for (std::uint16_t i = 0; i < GlyphTable.size(); ++i)
     machine.AddressSpace().SetByte({segment, static_cast<std::uint16_t>(GlyphTableOffset + i)}, GlyphTable[i]);
 }
@@ -78,8 +79,10 @@ void DriverProgram::InstallDriver(pc::Machine& machine, std::uint16_t segment) {
   const pc::FarPtr keyboardInterrupt{segment, KeyboardInterruptOffset};
   machine.Bind(keyboardInterrupt, [this](pc::Registers&) { handler_->KeyboardInterrupt(); });
   machine.Cli();
-  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::SetVector, pc::vector::KeyboardInterrupt), keyboardInterrupt);
-  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::SetVector, pc::vector::GraphicsGlyphs), {segment, GlyphTableOffset});
+  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::SetVector, pc::vector::KeyboardInterrupt),
+       keyboardInterrupt);
+  Call(machine, pc::vector::DosService, pc::FunctionAx(dos::SetVector, pc::vector::GraphicsGlyphs),
+       {segment, GlyphTableOffset});
   machine.Sti();
 
   // The banner, and the driver stays resident.

@@ -18,7 +18,7 @@ class DriverProgram final : public pc::Program {
   static constexpr std::uint16_t KeyboardInterruptOffset = 0x0120;
   static constexpr std::uint16_t BannerOffset = 0x0200;
   static constexpr std::uint16_t GlyphTableOffset = 0x092E;
-  static constexpr std::uint16_t ImageEnd = GlyphTableOffset + 1024;  // the first byte after the glyph table
+  static constexpr std::uint16_t ImageEnd = GlyphTableOffset + 1024;         // the first byte after the glyph table
   static constexpr std::uint16_t ResidentParagraphs = ImageEnd / 16 + 0x11;  // 16 for the prefix, 1 for the rest
   static_assert(ResidentParagraphs == 227);
 

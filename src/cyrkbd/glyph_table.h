@@ -17,6 +17,7 @@ namespace cyrkbd {
 namespace glyph_art {
 
 // Eight glyphs side by side in each group of eight rows; '#' is a lit pixel.
+// clang-format off
 inline constexpr std::array<std::string_view, 1024> Rows = {
     // 80h А     81h Б     82h В     83h Г     84h Д     85h Е     86h Ж     87h З
     "..##....", "#######.", "######..", "#######.", "..####..", "#######.", "##.#.##.", ".####...",
@@ -178,6 +179,7 @@ inline constexpr std::array<std::string_view, 1024> Rows = {
     "........", "........", "........", "..####..", "........", "........", "........", "........",
     "........", "........", "........", "...###..", "........", "........", "........", "........",
 };
+// clang-format on
 
 constexpr std::array<std::uint8_t, 1024> Bytes() {
   std::array<std::uint8_t, 1024> table{};

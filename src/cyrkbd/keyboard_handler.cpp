@@ -182,8 +182,9 @@ KeyboardHandler::Done KeyboardHandler::AltKey(Run& run, std::uint8_t key) {
   if (Held(shift::LeftShift)) {
     if (key == scan::KeypadPlus || key == scan::KeypadMinus) {
       const std::uint8_t board = machine_.In(SystemBoard::Port);
-      machine_.Out(SystemBoard::Port, static_cast<std::uint8_t>(key == scan::KeypadPlus ? board | SystemBoard::FastClock
-                                                                                      : board & ~SystemBoard::FastClock));
+      machine_.Out(SystemBoard::Port,
+                   static_cast<std::uint8_t>(key == scan::KeypadPlus ? board | SystemBoard::FastClock
+                                                                     : board & ~SystemBoard::FastClock));
     }
     return Done::Finish;
   }

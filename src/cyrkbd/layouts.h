@@ -13,11 +13,13 @@ namespace cyrkbd {
 inline constexpr std::uint8_t None = 0xFF;
 
 // The letter keys Q to P, A to L, Z to M.
+// clang-format off
 inline constexpr std::array<std::uint8_t, 26> AltLetterScans = {
     pc::scan::Q, pc::scan::W, pc::scan::E, pc::scan::R, pc::scan::T, pc::scan::Y, pc::scan::U, pc::scan::I, pc::scan::O, pc::scan::P,
     pc::scan::A, pc::scan::S, pc::scan::D, pc::scan::F, pc::scan::G, pc::scan::H, pc::scan::J, pc::scan::K, pc::scan::L,
     pc::scan::Z, pc::scan::X, pc::scan::C, pc::scan::V, pc::scan::B, pc::scan::N, pc::scan::M,
 };
+// clang-format on
 
 struct LayoutRow {
   std::uint8_t scan, latinLower, latinUpper, cyrillicLower, cyrillicUpper, ctrl;
@@ -112,16 +114,16 @@ inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x53> CtrlExtendedTab
 }};
 
 // Shift and Alt with F1..F10 (3Bh..44h).
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x44> ShiftFunctionTable = {{
-    0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D}};
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x44> AltFunctionTable = {{
-    0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71}};
+inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x44> ShiftFunctionTable = {
+    {0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D}};
+inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x44> AltFunctionTable = {
+    {0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71}};
 
 // The keypad 47h..53h: its characters in the numeric state, its extended codes in the cursor state.
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadDigitTable = {{
-    '7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'}};
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadCodeTable = {{
-    0x47, 0x48, 0x49, None, 0x4B, None, 0x4D, None, 0x4F, 0x50, 0x51, 0x52, 0x53}};
+inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadDigitTable = {
+    {'7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'}};
+inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadCodeTable = {
+    {0x47, 0x48, 0x49, None, 0x4B, None, 0x4D, None, 0x4F, 0x50, 0x51, 0x52, 0x53}};
 
 enum class LayoutMode : std::uint8_t { Latin = 0x00, Cyrillic = 0xFF };
 

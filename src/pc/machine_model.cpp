@@ -8,8 +8,8 @@ namespace pc {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Model>, 4> Names = {{
-    {"pc", Model::Pc}, {"xt", Model::Xt}, {"pcjr", Model::PcJr}, {"at", Model::At}}};
+constexpr std::array<std::pair<std::string_view, Model>, 4> Names = {
+    {{"pc", Model::Pc}, {"xt", Model::Xt}, {"pcjr", Model::PcJr}, {"at", Model::At}}};
 
 }  // namespace
 

@@ -16,7 +16,7 @@ std::string_view ModelName(Model model);
 
 struct MachineSettings {
   Model model = Model::Xt;
-  std::string biosDate = "11/08/82";          // "MM/DD/YY"; year 81 is the first BIOS
+  std::string biosDate = "11/08/82";        // "MM/DD/YY"; year 81 is the first BIOS
   std::uint8_t pcjrTypematicAnswer = 0x80;  // AL returned by keyboard service 05h on the PCjr
 
   bool IsAtClass() const { return model == Model::At; }

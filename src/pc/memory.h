@@ -20,9 +20,7 @@ class Memory {
 
   std::uint8_t Byte(FarPtr at) const { return bytes_[at.Linear()]; }
   void SetByte(FarPtr at, std::uint8_t value) { bytes_[at.Linear()] = value; }
-  std::uint16_t Word(FarPtr at) const {
-    return static_cast<std::uint16_t>(Byte(at) | (Byte(at + 1) << 8U));
-  }
+  std::uint16_t Word(FarPtr at) const { return static_cast<std::uint16_t>(Byte(at) | (Byte(at + 1) << 8U)); }
   void SetWord(FarPtr at, std::uint16_t value) {
     SetByte(at, static_cast<std::uint8_t>(value));
     SetByte(at + 1, static_cast<std::uint8_t>(value >> 8U));

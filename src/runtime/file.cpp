@@ -7,8 +7,7 @@ namespace runtime {
 void File::PutName() {
   const pc::FarPtr area = runtime_.TransferArea();
   pc::Machine& m = runtime_.Machine();
-  for (std::uint16_t i = 0; i < name_.size(); ++i)
-    m.WriteByte(area + i, static_cast<std::uint8_t>(name_[i]));
+  for (std::uint16_t i = 0; i < name_.size(); ++i) m.WriteByte(area + i, static_cast<std::uint8_t>(name_[i]));
   m.WriteByte(area + static_cast<std::uint16_t>(name_.size()), 0);
 }
 

@@ -21,7 +21,7 @@ struct Paint {
   std::uint8_t keep, flip;
   std::uint8_t operator()(std::uint8_t old) const { return static_cast<std::uint8_t>((old & keep) ^ flip); }
   void Masked(std::uint8_t& at, std::uint8_t mask) const {
-    at = static_cast<std::uint8_t>((at & ~mask) | ((*this)(at) & mask));
+    at = static_cast<std::uint8_t>((at & ~mask) | (mask & (*this)(at)));
   }
 };
 

@@ -38,9 +38,7 @@ class Runtime {
   Graphics& GraphicsLibrary() { return graphics_; }
 
   // A code address inside the program's own segment.
-  pc::FarPtr CodeAddress(std::uint16_t offset) const {
-    return {static_cast<std::uint16_t>(psp_ + 0x10), offset};
-  }
+  pc::FarPtr CodeAddress(std::uint16_t offset) const { return {static_cast<std::uint16_t>(psp_ + 0x10), offset}; }
   pc::FarPtr TransferArea() const { return CodeAddress(TransferOffset); }
 
   // Exit handlers run, last added first, on every way the program ends.

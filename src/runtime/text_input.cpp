@@ -37,7 +37,8 @@ std::optional<std::int32_t> ParseWholeNumber(std::string_view token) {
     magnitude = magnitude * base + *digit;
     if (magnitude > limit) return std::nullopt;
   }
-  return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+  return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                            : static_cast<std::int64_t>(magnitude));
 }
 
 std::int32_t TextInput::ReadNumber() {

@@ -110,7 +110,8 @@ class KeyboardInterrupt {
     }
     memory_.SetByte(bda::At(bda::AltKeypad), 0);
     if (key == scan::Space) Store(' ', key);
-    else if (key >= scan::Digit1 && key <= scan::Equals) Store(0, static_cast<std::uint8_t>(key - scan::Digit1 + AltDigit1));
+    else if (key >= scan::Digit1 && key <= scan::Equals)
+      Store(0, static_cast<std::uint8_t>(key - scan::Digit1 + AltDigit1));
     else if (key >= scan::F1 && key <= scan::F10) Store(0, static_cast<std::uint8_t>(key - scan::F1 + AltF1));
     else if (key <= scan::Space && IsLetter(UsKeyOf(key).unshifted)) Store(0, key);
   }

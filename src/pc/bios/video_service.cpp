@@ -155,12 +155,12 @@ class VideoService {
       for (unsigned column = left; column <= right; ++column) {
         if (Graphics()) {
           for (unsigned line = 0; line < 8; ++line) {
-            const FarPtr to = Video(static_cast<std::uint16_t>(GraphicsRowOffset(static_cast<int>(row * 8 + line)) + column));
-            const std::uint8_t bits =
-                source <= bottom
-                    ? memory_.Byte(Video(static_cast<std::uint16_t>(
-                          GraphicsRowOffset(static_cast<int>(source * 8 + line)) + column)))
-                    : std::uint8_t{0};
+            const FarPtr to =
+                Video(static_cast<std::uint16_t>(GraphicsRowOffset(static_cast<int>(row * 8 + line)) + column));
+            const std::uint8_t bits = source <= bottom
+                                          ? memory_.Byte(Video(static_cast<std::uint16_t>(
+                                                GraphicsRowOffset(static_cast<int>(source * 8 + line)) + column)))
+                                          : std::uint8_t{0};
             memory_.SetByte(to, bits);
           }
         } else {

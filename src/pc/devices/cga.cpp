@@ -37,7 +37,8 @@ void Cga::RenderRgba(const Memory& memory, std::span<std::uint8_t, Pixels * 4> f
   std::array<std::uint8_t, Pixels> colours;
   Render(memory, colours);
   std::array<Rgba, Palette.size()> palette;
-  for (std::size_t colour = 0; colour < palette.size(); ++colour) palette[colour] = RgbaOf(static_cast<std::uint8_t>(colour));
+  for (std::size_t colour = 0; colour < palette.size(); ++colour)
+    palette[colour] = RgbaOf(static_cast<std::uint8_t>(colour));
   auto out = frame.begin();
   for (std::uint8_t colour : colours) out = std::copy(palette[colour].begin(), palette[colour].end(), out);
 }

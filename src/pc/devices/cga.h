@@ -29,12 +29,14 @@ class Cga {
   static constexpr std::uint8_t Blink = 0x20;
 
   // The 16 colours of the RGBI monitor, as red, green, blue.
+  // clang-format off
   static constexpr std::array<std::array<std::uint8_t, 3>, 16> Palette = {{
       {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
       {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
       {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
       {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
   }};
+  // clang-format on
 
   void Out(std::uint16_t port, std::uint8_t value);
   std::uint8_t ModeRegister() const { return mode_; }
@@ -57,8 +59,6 @@ class Cga {
 
 // The offset in video memory of pixel row y of the 640x200 mode: even rows from 0,
 // odd rows from 2000h, 80 bytes a row.
-constexpr std::uint16_t GraphicsRowOffset(int y) {
-  return static_cast<std::uint16_t>((y / 2) * 80 + (y % 2) * 0x2000);
-}
+constexpr std::uint16_t GraphicsRowOffset(int y) { return static_cast<std::uint16_t>((y / 2) * 80 + (y % 2) * 0x2000); }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 
 namespace pc {
 
+// clang-format off
 inline constexpr std::array<char32_t, 256> CodePage866 = {
     // 00h..1Fh
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -30,5 +31,6 @@ inline constexpr std::array<char32_t, 256> CodePage866 = {
     U'р', U'с', U'т', U'у', U'ф', U'х', U'ц', U'ч', U'ш', U'щ', U'ъ', U'ы', U'ь', U'э', U'ю', U'я',
     U'Ё', U'ё', U'Є', U'є', U'Ї', U'ї', U'Ў', U'ў', U'°', U'∙', U'·', U'√', U'№', U'¤', U'■', U'\u00A0',
 };
+// clang-format on
 
 }  // namespace pc

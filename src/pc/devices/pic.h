@@ -39,7 +39,6 @@ class Pic {
   void Reset() { requests_ = inService_ = 0; }
 
  private:
-
   std::uint8_t requests_ = 0;
   std::uint8_t inService_ = 0;
 };

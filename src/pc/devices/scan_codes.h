@@ -13,6 +13,7 @@ constexpr std::uint8_t BreakOf(std::uint8_t make) { return static_cast<std::uint
 constexpr bool IsRelease(std::uint8_t code) { return (code & Release) != 0; }
 constexpr std::uint8_t MakeOf(std::uint8_t code) { return static_cast<std::uint8_t>(code & ~Release); }
 
+// clang-format off
 inline constexpr std::uint8_t
     Esc = 0x01,
     Digit1 = 0x02, Digit2 = 0x03, Digit3 = 0x04, Digit4 = 0x05, Digit5 = 0x06,
@@ -36,6 +37,7 @@ inline constexpr std::uint8_t
 inline constexpr std::uint8_t
     Home = Keypad7, Up = Keypad8, PgUp = Keypad9, Left = Keypad4, Right = Keypad6,
     End = Keypad1, Down = Keypad2, PgDn = Keypad3, Ins = Keypad0, Del = KeypadDot;
+// clang-format on
 
 // The keypad's keys run from 7 to the dot; the keyboard has no make codes past SysReq.
 inline constexpr std::uint8_t KeypadFirst = Keypad7, KeypadLast = KeypadDot, LastKey = SysReq;

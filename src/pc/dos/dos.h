@@ -23,7 +23,7 @@ class Dos {
   static constexpr std::uint16_t PspParagraphs = 0x10;
 
   struct MemoryBlock {
-    std::uint16_t segment;     // the program segment prefix
+    std::uint16_t segment;  // the program segment prefix
     std::uint16_t paragraphs;
   };
 

@@ -20,11 +20,11 @@ class Report {
   // [first scale's level][second scale's level] -> section 1..4, or -1 for none.
   static constexpr runtime::IndexedArray<runtime::IndexedArray<std::int16_t, -2, 2>, -2, 2> PairSectionTable = {{{
       //   -2  -1   0  +1  +2
-      {{{1, 1, -1, 2, 2}}},       // -2
-      {{{1, 1, -1, 2, 2}}},       // -1
-      {{{-1, -1, -1, -1, -1}}},   //  0
-      {{{3, 3, -1, 4, 4}}},       // +1
-      {{{3, 3, -1, 4, 4}}},       // +2
+      {{{1, 1, -1, 2, 2}}},      // -2
+      {{{1, 1, -1, 2, 2}}},      // -1
+      {{{-1, -1, -1, -1, -1}}},  //  0
+      {{{3, 3, -1, 4, 4}}},      // +1
+      {{{3, 3, -1, 4, 4}}},      // +2
   }}};
   // The screen colour by HighlightState: -1 highlight (yellow), +1 normal (brown).
   static constexpr runtime::IndexedArray<std::int16_t, -1, 1> HighlightColours = {{14, 0, 6}};

@@ -4,12 +4,21 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
-#include <vector>
 
 #include "support/temp_folder.h"
 #include "tools/log/sha256.h"
 #include "tools/log/sha256_hardware.h"
+
+namespace tools {
+
+// The rounds by name in the tests' names and messages.
+void PrintTo(Sha256::Rounds rounds, std::ostream* out) {
+  *out << (rounds == Sha256::Rounds::Portable ? "Portable" : "Processor");
+}
+
+}  // namespace tools
 
 namespace {
 
@@ -21,15 +30,22 @@ std::string Digest(const std::string& message, Rounds rounds = Rounds::Portable)
   return hash.HexDigest();
 }
 
-// The portable rounds everywhere, the processor's where it has them.
-std::vector<Rounds> RoundsHere() {
-  if (tools::HardwareSha256Available()) return {Rounds::Portable, Rounds::Processor};
-  return {Rounds::Portable};
-}
+// Each test runs with the portable rounds and with the processor's, which
+// reports itself skipped where the processor lacks the SHA instructions.
+class Sha256Rounds : public testing::TestWithParam<Rounds> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Rounds::Processor && !tools::HardwareSha256Available())
+      GTEST_SKIP() << "this processor has no SHA instructions";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rounds, Sha256Rounds, testing::Values(Rounds::Portable, Rounds::Processor),
+                         testing::PrintToStringParamName());
 
 // The examples of FIPS 180-4 and the NIST test vectors, with lengths around the
 // padding's edges (55, 56 and 64 bytes).
-TEST(Sha256, GivesTheStandardsDigests) {
+TEST_P(Sha256Rounds, GivesTheStandardsDigests) {
   const struct {
     std::string message;
     const char* digest;
@@ -45,29 +61,25 @@ TEST(Sha256, GivesTheStandardsDigests) {
       {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const Rounds rounds : RoundsHere())
-    for (const auto& c : cases)
-      EXPECT_EQ(Digest(c.message, rounds), c.digest) << c.message.size() << " bytes, rounds " << static_cast<int>(rounds);
+  for (const auto& c : cases) EXPECT_EQ(Digest(c.message, GetParam()), c.digest) << c.message.size() << " bytes";
 }
 
 // Pieces of every size around a block's, so that a block is begun in one piece
 // and ended in another, or a piece falls within one block.
-TEST(Sha256, FedInPiecesOfAnySizeGivesTheDigestOfTheWhole) {
+TEST_P(Sha256Rounds, FedInPiecesOfAnySizeGivesTheDigestOfTheWhole) {
   std::string message;
   for (int i = 0; i < 5000; ++i) message += static_cast<char>('a' + i * 7 % 26);
   const char* whole = "40fc20d658050aadcc044194e402dcd5522c5cc04c65eb52e5cc79a9f1b76ee4";
-  for (const Rounds rounds : RoundsHere()) {
-    tools::Sha256 hash(rounds);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(message.data());
-    std::size_t at = 0;
-    for (std::size_t piece = 0; at < message.size(); piece = (piece + 1) % 130) {
-      const std::size_t n = std::min(piece, message.size() - at);
-      hash.Update(std::span(bytes + at, n));
-      at += n;
-    }
-    EXPECT_EQ(hash.HexDigest(), whole) << "rounds " << static_cast<int>(rounds);
-    EXPECT_EQ(Digest(message, rounds), whole) << "rounds " << static_cast<int>(rounds);
+  tools::Sha256 hash(GetParam());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(message.data());
+  std::size_t at = 0;
+  for (std::size_t piece = 0; at < message.size(); piece = (piece + 1) % 130) {
+    const std::size_t n = std::min(piece, message.size() - at);
+    hash.Update(std::span(bytes + at, n));
+    at += n;
   }
+  EXPECT_EQ(hash.HexDigest(), whole);
+  EXPECT_EQ(Digest(message, GetParam()), whole);
 }
 
 TEST(Sha256, OfAFileInPiecesIsOfItsWholeContent) {
