@@ -5,6 +5,7 @@
 
 #include "pc/devices/at_keyboard.h"
 #include "pc/bios/bios_data_area.h"
+#include "pc/bios/extended_codes.h"
 #include "pc/devices/cga.h"
 #include "pc/bios/rom.h"
 #include "pc/devices/scan_codes.h"
@@ -25,9 +26,6 @@ constexpr std::uint16_t SysReqPressed = 0x8500, SysReqReleased = 0x8501;
 // What the driver leaves in the reset flag for Ctrl-Alt-Del.
 constexpr std::uint16_t DriverResetFlag = 0x55AA;
 constexpr std::uint8_t MonochromeMode = 7;
-constexpr std::uint8_t CtrlPrtScCode = 0x72;
-// Alt with the digit row 1 to = gives the extended codes 78h..83h.
-constexpr std::uint8_t AltDigitRowOffset = 0x76;
 
 template <typename Table>
 std::optional<std::size_t> PositionOf(const Table& table, std::uint8_t value) {
@@ -205,7 +203,7 @@ KeyboardHandler::Done KeyboardHandler::AltExtendedKey(Run& run, std::uint8_t key
   SetByte(AltKeypad, 0);
   if (PositionOf(AltLetterScans, key)) return StoreKey(run, 0x00, key);
   if (key >= scan::Digit1 && key <= scan::Equals)
-    return StoreKey(run, 0x00, static_cast<std::uint8_t>(key + AltDigitRowOffset));
+    return StoreKey(run, 0x00, static_cast<std::uint8_t>(key - scan::Digit1 + pc::extended::AltDigit1));
   if (key >= scan::F1 && key <= scan::F10) return StoreKey(run, 0x00, AltFunctionTable[key]);
   return Done::Finish;  // Ctrl and Alt with Num Lock or Scroll Lock among them
 }
@@ -214,7 +212,7 @@ KeyboardHandler::Done KeyboardHandler::AltExtendedKey(Run& run, std::uint8_t key
 KeyboardHandler::Done KeyboardHandler::CtrlKey(Run& run, std::uint8_t key) {
   if (key == scan::ScrollLock) return Break(run);
   if (key == scan::NumLock) return Pause(run);
-  if (key == scan::PrtSc) return StoreKey(run, 0x00, CtrlPrtScCode);
+  if (key == scan::PrtSc) return StoreKey(run, 0x00, pc::extended::CtrlPrtSc);
   if (key >= scan::Esc && key < scan::F1) return StoreKey(run, CtrlTable[key], key);
   if (key >= scan::F1 && key <= scan::KeypadLast) return StoreKey(run, 0x00, CtrlExtendedTable[key]);
   return Done::Finish;  // make codes the keyboard does not have
