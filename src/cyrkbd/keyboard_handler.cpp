@@ -10,6 +10,7 @@
 #include "pc/bios/rom.h"
 #include "pc/devices/scan_codes.h"
 #include "pc/devices/system_board.h"
+#include "pc/keyboard_handler_steps.h"
 #include "pc/vectors.h"
 
 namespace cyrkbd {
@@ -79,9 +80,7 @@ KeyboardHandler::Done KeyboardHandler::Handle(Run& run) {
 // The XT interface holds the byte until 61h bit 7 pulses.
 std::uint8_t KeyboardHandler::ReadXtKeyboard() {
   const std::uint8_t code = machine_.In(pc::Keyboard::DataPort);
-  const std::uint8_t board = machine_.In(SystemBoard::Port);
-  machine_.Out(SystemBoard::Port, static_cast<std::uint8_t>(board | SystemBoard::KeyboardAcknowledge));
-  machine_.Out(SystemBoard::Port, board);
+  pc::AcknowledgeXtKeyboard(machine_);
   return code;
 }
 

@@ -6,12 +6,11 @@
 #include "pc/bios/bios.h"
 #include "pc/bios/bios_data_area.h"
 #include "pc/bios/extended_codes.h"
-#include "pc/devices/pic.h"
 #include "pc/bios/rom.h"
 #include "pc/devices/scan_codes.h"
 #include "pc/bios/shift_keys.h"
-#include "pc/devices/system_board.h"
 #include "pc/devices/us_keyboard.h"
+#include "pc/keyboard_handler_steps.h"
 #include "pc/vectors.h"
 
 namespace pc {
@@ -32,11 +31,7 @@ class KeyboardInterrupt {
 
   void Run() {
     const std::uint8_t code = machine_.In(Keyboard::DataPort);
-    if (!machine_.Settings().IsAtClass()) {
-      const std::uint8_t board = machine_.In(SystemBoard::Port);
-      machine_.Out(SystemBoard::Port, static_cast<std::uint8_t>(board | SystemBoard::KeyboardAcknowledge));
-      machine_.Out(SystemBoard::Port, board);
-    }
+    if (!machine_.Settings().IsAtClass()) AcknowledgeXtKeyboard(machine_);
     if (code != Keyboard::Overrun) Handle(scan::MakeOf(code), scan::IsRelease(code));
     EndOfInterrupt();
   }
@@ -48,7 +43,7 @@ class KeyboardInterrupt {
   bool NumericKeypad() const { return Has(bda::shift::NumLock) != Shifted(); }
 
   void EndOfInterrupt() {
-    if (!endOfInterruptSent_) machine_.Out(Pic::CommandPort, Pic::EndOfInterrupt);
+    if (!endOfInterruptSent_) pc::EndOfInterrupt(machine_);
     endOfInterruptSent_ = true;
   }
 
