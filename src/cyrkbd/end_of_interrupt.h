@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pc/keyboard_handler_steps.h"
 #include "pc/machine.h"
-#include "pc/devices/pic.h"
 
 namespace cyrkbd {
 
@@ -12,7 +12,7 @@ class EndOfInterrupt {
   explicit EndOfInterrupt(pc::Machine& machine) : machine_(machine) {}
   void Write() {
     if (written_) return;
-    machine_.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
+    pc::EndOfInterrupt(machine_);
     written_ = true;
   }
 

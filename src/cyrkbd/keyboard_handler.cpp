@@ -5,10 +5,12 @@
 
 #include "pc/devices/at_keyboard.h"
 #include "pc/bios/bios_data_area.h"
+#include "pc/bios/extended_codes.h"
 #include "pc/devices/cga.h"
 #include "pc/bios/rom.h"
 #include "pc/devices/scan_codes.h"
 #include "pc/devices/system_board.h"
+#include "pc/keyboard_handler_steps.h"
 #include "pc/vectors.h"
 
 namespace cyrkbd {
@@ -25,9 +27,6 @@ constexpr std::uint16_t SysReqPressed = 0x8500, SysReqReleased = 0x8501;
 // What the driver leaves in the reset flag for Ctrl-Alt-Del.
 constexpr std::uint16_t DriverResetFlag = 0x55AA;
 constexpr std::uint8_t MonochromeMode = 7;
-constexpr std::uint8_t CtrlPrtScCode = 0x72;
-// Alt with the digit row 1 to = gives the extended codes 78h..83h.
-constexpr std::uint8_t AltDigitRowOffset = 0x76;
 
 template <typename Table>
 std::optional<std::size_t> PositionOf(const Table& table, std::uint8_t value) {
@@ -81,9 +80,7 @@ KeyboardHandler::Done KeyboardHandler::Handle(Run& run) {
 // The XT interface holds the byte until 61h bit 7 pulses.
 std::uint8_t KeyboardHandler::ReadXtKeyboard() {
   const std::uint8_t code = machine_.In(pc::Keyboard::DataPort);
-  const std::uint8_t board = machine_.In(SystemBoard::Port);
-  machine_.Out(SystemBoard::Port, static_cast<std::uint8_t>(board | SystemBoard::KeyboardAcknowledge));
-  machine_.Out(SystemBoard::Port, board);
+  pc::AcknowledgeXtKeyboard(machine_);
   return code;
 }
 
@@ -206,7 +203,7 @@ KeyboardHandler::Done KeyboardHandler::AltExtendedKey(Run& run, std::uint8_t key
   SetByte(AltKeypad, 0);
   if (PositionOf(AltLetterScans, key)) return StoreKey(run, 0x00, key);
   if (key >= scan::Digit1 && key <= scan::Equals)
-    return StoreKey(run, 0x00, static_cast<std::uint8_t>(key + AltDigitRowOffset));
+    return StoreKey(run, 0x00, static_cast<std::uint8_t>(key - scan::Digit1 + pc::extended::AltDigit1));
   if (key >= scan::F1 && key <= scan::F10) return StoreKey(run, 0x00, AltFunctionTable[key]);
   return Done::Finish;  // Ctrl and Alt with Num Lock or Scroll Lock among them
 }
@@ -215,7 +212,7 @@ KeyboardHandler::Done KeyboardHandler::AltExtendedKey(Run& run, std::uint8_t key
 KeyboardHandler::Done KeyboardHandler::CtrlKey(Run& run, std::uint8_t key) {
   if (key == scan::ScrollLock) return Break(run);
   if (key == scan::NumLock) return Pause(run);
-  if (key == scan::PrtSc) return StoreKey(run, 0x00, CtrlPrtScCode);
+  if (key == scan::PrtSc) return StoreKey(run, 0x00, pc::extended::CtrlPrtSc);
   if (key >= scan::Esc && key < scan::F1) return StoreKey(run, CtrlTable[key], key);
   if (key >= scan::F1 && key <= scan::KeypadLast) return StoreKey(run, 0x00, CtrlExtendedTable[key]);
   return Done::Finish;  // make codes the keyboard does not have

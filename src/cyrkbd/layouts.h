@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/bios/extended_codes.h"
 #include "pc/devices/scan_codes.h"
 #include "runtime/indexed_array.h"
 
@@ -13,13 +14,11 @@ namespace cyrkbd {
 inline constexpr std::uint8_t None = 0xFF;
 
 // The letter keys Q to P, A to L, Z to M.
-// clang-format off
 inline constexpr std::array<std::uint8_t, 26> AltLetterScans = {
     pc::scan::Q, pc::scan::W, pc::scan::E, pc::scan::R, pc::scan::T, pc::scan::Y, pc::scan::U, pc::scan::I, pc::scan::O, pc::scan::P,
     pc::scan::A, pc::scan::S, pc::scan::D, pc::scan::F, pc::scan::G, pc::scan::H, pc::scan::J, pc::scan::K, pc::scan::L,
     pc::scan::Z, pc::scan::X, pc::scan::C, pc::scan::V, pc::scan::B, pc::scan::N, pc::scan::M,
 };
-// clang-format on
 
 struct LayoutRow {
   std::uint8_t scan, latinLower, latinUpper, cyrillicLower, cyrillicUpper, ctrl;
@@ -104,26 +103,41 @@ inline constexpr CharacterTable CyrillicLower = ColumnOf<&LayoutRow::cyrillicLow
 inline constexpr CharacterTable CyrillicUpper = ColumnOf<&LayoutRow::cyrillicUpper>();
 inline constexpr CharacterTable CtrlTable = ColumnOf<&LayoutRow::ctrl>();
 
-// Ctrl with scan codes 3Bh..53h: F1..F10, then the keypad.
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x53> CtrlExtendedTable = {{
-    0x5E, 0x5F, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67,  // F1..F10
-    None, None,                                                  // Num Lock, Scroll Lock
-    0x77, None, 0x84, None,                                      // Home, Up, PgUp, keypad minus
-    0x73, None, 0x74, None,                                      // Left, keypad 5, Right, keypad plus
-    0x75, None, 0x76, None, None,                                // End, Down, PgDn, Ins, Del
-}};
+// Shift and Alt with F1..F10 (3Bh..44h): each a run of extended codes from its F1's.
+using FunctionKeyTable = runtime::IndexedArray<std::uint8_t, 0x3B, 0x44>;
 
-// Shift and Alt with F1..F10 (3Bh..44h).
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x44> ShiftFunctionTable = {
-    {0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D}};
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x44> AltFunctionTable = {
-    {0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71}};
+constexpr FunctionKeyTable FunctionKeyRun(std::uint8_t first) {
+  FunctionKeyTable table{};
+  for (int key = table.first; key <= table.last; ++key) table[key] = static_cast<std::uint8_t>(first + key - table.first);
+  return table;
+}
+
+inline constexpr FunctionKeyTable ShiftFunctionTable = FunctionKeyRun(pc::extended::ShiftF1);
+inline constexpr FunctionKeyTable AltFunctionTable = FunctionKeyRun(pc::extended::AltF1);
+
+// Ctrl with scan codes 3Bh..53h: F1..F10 give the run from Ctrl-F1, the keypad's
+// Home, PgUp, Left, Right, End and PgDn their Ctrl codes, all others none.
+inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x53> CtrlExtendedTable = [] {
+  namespace scan = pc::scan;
+  namespace extended = pc::extended;
+  runtime::IndexedArray<std::uint8_t, 0x3B, 0x53> table{};
+  for (std::uint8_t& code : table) code = None;
+  const FunctionKeyTable functionKeys = FunctionKeyRun(extended::CtrlF1);
+  for (int key = functionKeys.first; key <= functionKeys.last; ++key) table[key] = functionKeys[key];
+  table[scan::Home] = extended::CtrlHome;
+  table[scan::PgUp] = extended::CtrlPgUp;
+  table[scan::Left] = extended::CtrlLeft;
+  table[scan::Right] = extended::CtrlRight;
+  table[scan::End] = extended::CtrlEnd;
+  table[scan::PgDn] = extended::CtrlPgDn;
+  return table;
+}();
 
 // The keypad 47h..53h: its characters in the numeric state, its extended codes in the cursor state.
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadDigitTable = {
-    {'7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'}};
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadCodeTable = {
-    {0x47, 0x48, 0x49, None, 0x4B, None, 0x4D, None, 0x4F, 0x50, 0x51, 0x52, 0x53}};
+inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadDigitTable = {{
+    '7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'}};
+inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadCodeTable = {{
+    0x47, 0x48, 0x49, None, 0x4B, None, 0x4D, None, 0x4F, 0x50, 0x51, 0x52, 0x53}};
 
 enum class LayoutMode : std::uint8_t { Latin = 0x00, Cyrillic = 0xFF };
 

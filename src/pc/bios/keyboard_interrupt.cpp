@@ -5,12 +5,12 @@
 
 #include "pc/bios/bios.h"
 #include "pc/bios/bios_data_area.h"
-#include "pc/devices/pic.h"
+#include "pc/bios/extended_codes.h"
 #include "pc/bios/rom.h"
 #include "pc/devices/scan_codes.h"
 #include "pc/bios/shift_keys.h"
-#include "pc/devices/system_board.h"
 #include "pc/devices/us_keyboard.h"
+#include "pc/keyboard_handler_steps.h"
 #include "pc/vectors.h"
 
 namespace pc {
@@ -19,11 +19,11 @@ namespace {
 
 // Keypad 47h..53h.
 constexpr std::string_view KeypadDigits = "789-456+1230.";
-constexpr std::array<std::uint8_t, 13> CtrlKeypadCodes = {0x77, 0, 0x84, 0, 0x73, 0, 0x74, 0, 0x75, 0, 0x76, 0, 0};
-
-// The extended codes that begin the runs of F1..F10 with Shift, Ctrl and Alt, of
-// Alt with the digit row (1 to =), and of Ctrl-PrtSc.
-constexpr std::uint8_t ShiftF1 = 0x54, CtrlF1 = 0x5E, AltF1 = 0x68, AltDigit1 = 0x78, CtrlPrtSc = 0x72;
+constexpr std::array<std::uint8_t, 13> CtrlKeypadCodes = {
+    extended::CtrlHome, 0, extended::CtrlPgUp, 0,    // 7 8 9 -
+    extended::CtrlLeft, 0, extended::CtrlRight, 0,   // 4 5 6 +
+    extended::CtrlEnd, 0, extended::CtrlPgDn, 0, 0,  // 1 2 3 0 .
+};
 
 class KeyboardInterrupt {
  public:
@@ -31,11 +31,7 @@ class KeyboardInterrupt {
 
   void Run() {
     const std::uint8_t code = machine_.In(Keyboard::DataPort);
-    if (!machine_.Settings().IsAtClass()) {
-      const std::uint8_t board = machine_.In(SystemBoard::Port);
-      machine_.Out(SystemBoard::Port, static_cast<std::uint8_t>(board | SystemBoard::KeyboardAcknowledge));
-      machine_.Out(SystemBoard::Port, board);
-    }
+    if (!machine_.Settings().IsAtClass()) AcknowledgeXtKeyboard(machine_);
     if (code != Keyboard::Overrun) Handle(scan::MakeOf(code), scan::IsRelease(code));
     EndOfInterrupt();
   }
@@ -47,7 +43,7 @@ class KeyboardInterrupt {
   bool NumericKeypad() const { return Has(bda::shift::NumLock) != Shifted(); }
 
   void EndOfInterrupt() {
-    if (!endOfInterruptSent_) machine_.Out(Pic::CommandPort, Pic::EndOfInterrupt);
+    if (!endOfInterruptSent_) pc::EndOfInterrupt(machine_);
     endOfInterruptSent_ = true;
   }
 
@@ -111,8 +107,8 @@ class KeyboardInterrupt {
     memory_.SetByte(bda::At(bda::AltKeypad), 0);
     if (key == scan::Space) Store(' ', key);
     else if (key >= scan::Digit1 && key <= scan::Equals)
-      Store(0, static_cast<std::uint8_t>(key - scan::Digit1 + AltDigit1));
-    else if (key >= scan::F1 && key <= scan::F10) Store(0, static_cast<std::uint8_t>(key - scan::F1 + AltF1));
+      Store(0, static_cast<std::uint8_t>(key - scan::Digit1 + extended::AltDigit1));
+    else if (key >= scan::F1 && key <= scan::F10) Store(0, static_cast<std::uint8_t>(key - scan::F1 + extended::AltF1));
     else if (key <= scan::Space && IsLetter(UsKeyOf(key).unshifted)) Store(0, key);
   }
 
@@ -121,8 +117,9 @@ class KeyboardInterrupt {
       Break();
       return;
     }
-    if (key == scan::PrtSc) Store(0, CtrlPrtSc);
-    else if (key >= scan::F1 && key <= scan::F10) Store(0, static_cast<std::uint8_t>(key - scan::F1 + CtrlF1));
+    if (key == scan::PrtSc) Store(0, extended::CtrlPrtSc);
+    else if (key >= scan::F1 && key <= scan::F10)
+      Store(0, static_cast<std::uint8_t>(key - scan::F1 + extended::CtrlF1));
     else if (key >= scan::KeypadFirst) {
       if (const std::uint8_t code = CtrlKeypadCodes[key - scan::KeypadFirst]; code != 0) Store(0, code);
     } else if (key <= scan::Space) {
@@ -145,7 +142,7 @@ class KeyboardInterrupt {
         Store(static_cast<std::uint8_t>(KeypadDigits[index]), key);
       else if (key != scan::Keypad5) Store(0, key);
     } else if (key >= scan::F1) {
-      Store(0, Shifted() ? static_cast<std::uint8_t>(key - scan::F1 + ShiftF1) : key);
+      Store(0, Shifted() ? static_cast<std::uint8_t>(key - scan::F1 + extended::ShiftF1) : key);
     } else if (key == scan::PrtSc && Shifted()) {
       EndOfInterrupt();
       Registers regs;

@@ -1,7 +1,7 @@
 #include "vizora/control/vizora_program.h"
 
-#include "pc/devices/pic.h"
 #include "pc/devices/system_board.h"
+#include "pc/keyboard_handler_steps.h"
 #include "pc/vectors.h"
 #include "runtime/up_case.h"
 #include "vizora/portraits/title_banners.h"
@@ -26,8 +26,6 @@ constexpr ColourTable StoredColours{0, 1, 2, 3};
 void Use(runtime::Graphics& graphics, const ColourTable& table) {
   graphics.SetColorTable(table.c0, table.c1, table.c2, table.c3);
 }
-
-void EndOfInterrupt(pc::Machine& machine) { machine.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt); }
 
 }  // namespace
 
@@ -54,10 +52,10 @@ void VizoraProgram::InstallCtrlBreakGuard() {
   const pc::FarPtr guard = r.runtime.CodeAddress(runtime::Runtime::ProgramCodeOffset);
   machine.Bind(guard, [this, &machine](pc::Registers& regs) {
     Run& run = *run_;
-    EndOfInterrupt(machine);
+    pc::EndOfInterrupt(machine);
     machine.CallAsInterrupt(run.previousBreakHandler, regs);
     machine.Out(pc::SystemBoard::Port, static_cast<std::uint8_t>(machine.In(pc::SystemBoard::Port) & ~pc::SystemBoard::Speaker));
-    EndOfInterrupt(machine);
+    pc::EndOfInterrupt(machine);
     run.runtime.Halt(BreakExitCode);
   });
   r.runtime.SetBreakVector(guard);
