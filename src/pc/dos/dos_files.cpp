@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "host/file_lock.h"
 #include "host/regular_file.h"
 
 namespace pc {
@@ -163,7 +164,11 @@ DosResult<std::uint16_t> DosFiles::Write(std::uint16_t handle, std::span<const s
   const std::uint64_t position = static_cast<std::uint64_t>(here);
   std::uint64_t room = position >= MaxFileBytes ? 0 : std::min<std::uint64_t>(from.size(), MaxFileBytes - position);
   if (freeBytes_) room = std::min(room, *freeBytes_);
-  const ssize_t count = room == 0 ? 0 : ::write(file->fd, from.data(), static_cast<std::size_t>(room));
+  ssize_t count = 0;
+  if (room != 0) {
+    const host::FileLock whole(file->fd, host::FileLock::Kind::Write);
+    count = ::write(file->fd, from.data(), static_cast<std::size_t>(room));
+  }
   if (count < 0) return DosError::AccessDenied;
   if (freeBytes_) *freeBytes_ -= static_cast<std::uint64_t>(count);
   Report(FileEvent::Kind::Written, *file, static_cast<std::uint32_t>(position), static_cast<std::uint16_t>(count));

@@ -1,9 +1,15 @@
 #include "tools/archive/archive_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <system_error>
+
+#include "host/descriptor.h"
+#include "host/file_lock.h"
 
 namespace tools {
 
@@ -18,12 +24,18 @@ void Unpack(const char* bytes, vizora::AnswerRecord& record) {
 }  // namespace
 
 std::optional<ArchiveReader> ArchiveReader::Open(const std::filesystem::path& file) {
-  std::error_code error;
-  const std::uintmax_t bytes = std::filesystem::file_size(file, error);
-  if (error) return std::nullopt;
+  // Not waiting on a FIFO: only a regular file is an archive.
+  const host::Descriptor measured(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (measured.Get() < 0 || ::fstat(measured.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  {
+    // Measured between a station's appends, so that no record is seen in part.
+    const host::FileLock between(measured.Get(), host::FileLock::Kind::Read);
+    if (::fstat(measured.Get(), &status) != 0) return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  return ArchiveReader(std::move(in), bytes);
+  return ArchiveReader(std::move(in), static_cast<std::uint64_t>(status.st_size));
 }
 
 ArchiveReader::ArchiveReader(std::ifstream in, std::uint64_t bytes)
