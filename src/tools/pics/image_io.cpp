@@ -106,10 +106,17 @@ GreyPicture FitToScreen(const GreyPicture& picture, int maxWidth, int maxRows) {
   return out;
 }
 
+// Made in memory and written through the checked writer: stb's own file writer
+// does not look at what its writes return.
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& grey) {
-  return host::WriteWholeFile(file, [&](const std::filesystem::path& partial) {
-    return stbi_write_png(partial.c_str(), width, height, 1, grey.data(), width) != 0;
-  });
+  std::vector<char> png;
+  const auto gather = [](void* context, void* data, int size) {
+    auto& bytes = *static_cast<std::vector<char>*>(context);
+    const auto* from = static_cast<const char*>(data);
+    bytes.insert(bytes.end(), from, from + size);
+  };
+  return stbi_write_png_to_func(gather, &png, width, height, 1, grey.data(), width) != 0 &&
+         host::WriteWholeFile(file, png);
 }
 
 }  // namespace tools

@@ -11,6 +11,7 @@
 
 #include "host/last_resort.h"
 #include "host/read_file.h"
+#include "host/standard_output.h"
 #include "host/whole_file.h"
 #include "tools/pics/contact_sheet.h"
 #include "tools/pics/face_generator.h"
@@ -199,5 +200,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return host::WithLastResort("vizora-pics", DataError, std::cerr, [&] { return Main(argc, argv); });
+  host::StandardOutput output;
+  const int status = host::WithLastResort("vizora-pics", DataError, std::cerr, [&] { return Main(argc, argv); });
+  return output.Close("vizora-pics", status, DataError, std::cerr);
 }

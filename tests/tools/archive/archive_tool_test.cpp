@@ -250,6 +250,51 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   EXPECT_EQ(RunTool(folder, "show 1 --dir .").out.find("participant"), std::string::npos);
 }
 
+// Standard output to a full disk: each subcommand ends with status 1 and says
+// why, whether its output fails in a long run of writes or in the last flush.
+TEST(ArchiveTool, OutputToAFullDiskEndsWithStatusOneAndSaysWhy) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", ThousandTestings());
+  for (const char* arguments : {"export --dir .", "export --format json --dir .", "list --dir .", "show 1 --dir .",
+                                "score 333333333333333333333333333333333333333333333333", "--help"}) {
+    const auto run = RunTool(folder, std::string(arguments) + " >/dev/full");
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.err, "vizora-archive: cannot write standard output (/dev/full): No space left on device\n")
+        << arguments;
+  }
+}
+
+// A reader that has what it wanted (`| head`) closes the pipe: the export stops
+// with status 1 and says nothing, as Unix tools do. The thousand testings are far
+// more than a pipe holds, so the pipe is closed while the export still writes.
+TEST(ArchiveTool, AnExportIntoAClosedPipeEndsQuietlyWithStatusOne) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", ThousandTestings());
+  for (const char* format : {"csv", "json"}) {
+    const std::string command = "cd '" + folder.Path().string() + "' && { timeout 60 '" VIZORA_ARCHIVE
+                                "' export --dir . --format " + format + " 2>stderr.txt; echo $? >status.txt; } | head -c 10";
+    const auto run = testing_support::RunCommand(command);
+    EXPECT_EQ(run.output.size(), 10U) << format;
+    EXPECT_EQ(folder.Read("status.txt"), "1\n") << format;
+    EXPECT_EQ(folder.Read("stderr.txt"), "") << format;
+  }
+}
+
+// A chart that cannot be written whole (here past the file size limit) is not
+// written at all, and the tool says so with status 1.
+TEST(ArchiveTool, AChartThatCannotBeWrittenWholeEndsWithStatusOne) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", AllThrees);
+  for (const char* chart : {"chart.png", "chart.svg"}) {
+    const std::string command = "cd '" + folder.Path().string() + "' && (trap '' XFSZ; ulimit -f 1; exec '" VIZORA_ARCHIVE
+                                "' chart 1 --dir . -o " + chart + ") 2>&1";
+    const auto run = testing_support::RunCommand(command);
+    EXPECT_EQ(run.status, 1) << chart;
+    EXPECT_EQ(run.output, std::string("vizora-archive: cannot write ") + chart + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / chart)) << chart;
+  }
+}
+
 // The exact decimal of a real as a string, written into room for the longest.
 std::string Exact(vizora::SixByteReal value) {
   std::array<char, tools::ExactDecimalMostChars + tools::ExactDecimalSpareRoom> chars;
