@@ -9,6 +9,7 @@
 #include "support/command.h"
 #include "support/temp_folder.h"
 #include "tools/archive/exact_decimal.h"
+#include "tools/archive/log_columns.h"
 #include "tools/log/research_log.h"
 #include "vizora/scoring/test_key.h"
 
@@ -248,6 +249,38 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   EXPECT_NE(show.out.find("\n   1001   1002"), std::string::npos);
   EXPECT_NE(show.out.find("\nreviewed     T\n"), std::string::npos);
   EXPECT_EQ(RunTool(folder, "show 1 --dir .").out.find("participant"), std::string::npos);
+}
+
+// A participant code that a spreadsheet would take as a formula stays text: a
+// single quote before it, inside the quotes where the cell needs them.
+TEST(CsvCell, KeepsWhatASpreadsheetWouldCalculateAsText) {
+  struct Case {
+    std::string text, cell;
+  };
+  for (const Case& c : {Case{"=1+1", "'=1+1"}, Case{"+x", "'+x"}, Case{"-x", "'-x"}, Case{"@x", "'@x"},
+                        Case{"a=b", "a=b"}, Case{"=a,b", "\"'=a,b\""}, Case{"P,1", "\"P,1\""}, Case{"", ""}})
+    EXPECT_EQ(tools::CsvCell(c.text), c.cell) << c.text;
+}
+
+TEST(ArchiveTool, ExportKeepsFormulaLikeParticipantsAsTextAndNumbersAsTheyAre) {
+  TempFolder folder;
+  const std::vector<std::string> participants = {"=1+1", "+x", "-x", "@x", "a=b"};
+  std::string archive, log;
+  for (std::size_t n = 0; n < participants.size(); ++n) {
+    archive += AllThrees;
+    tools::LoggedTesting t;
+    t.testing = static_cast<std::int64_t>(n + 1);
+    t.participant = participants[n];
+    log += tools::FormatLogLine(t) + "\n";
+  }
+  folder.Write("VIZORA.DAT", archive);
+  folder.Write("vizora-log.jsonl", log);
+  const auto csv = RunTool(folder, "export --format csv --log --dir .");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  for (const char* cells : {",-0.10,-2,-2,0,-2,'=1+1,,,", ",-2,'+x,,,", ",-2,'-x,,,", ",-2,'@x,,,", ",-2,a=b,,,"})
+    EXPECT_NE(csv.out.find(cells), std::string::npos) << cells;
+  const auto json = RunTool(folder, "export --format json --log --dir .");
+  EXPECT_NE(json.out.find(R"("participant":"=1+1")"), std::string::npos);
 }
 
 // Standard output to a full disk: each subcommand ends with status 1 and says
