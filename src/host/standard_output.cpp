@@ -51,13 +51,12 @@ StandardOutput::int_type StandardOutput::overflow(int_type c) {
 
 std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count) {
   const auto n = static_cast<std::size_t>(count);
-  if (n <= static_cast<std::size_t>(epptr() - pptr())) {
-    std::memcpy(pptr(), text, n);
-    pbump(static_cast<int>(count));
-    return count;
-  }
-  // A block larger than the room left goes straight out, after what is held.
-  return Drain() && Write(text, n) ? count : 0;
+  // A large block (an export's) goes straight out after what is held, not copied.
+  if (n >= chars_.size() / 2) return Drain() && Write(text, n) ? count : 0;
+  if (n > static_cast<std::size_t>(epptr() - pptr()) && !Drain()) return 0;
+  std::memcpy(pptr(), text, n);
+  pbump(static_cast<int>(count));
+  return count;
 }
 
 int StandardOutput::sync() { return Drain() ? 0 : -1; }
