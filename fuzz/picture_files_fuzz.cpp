@@ -1,7 +1,8 @@
 // The picture tool's reading of pictures (PNG, JPEG, BMP, PGM, PPM and the other
-// kinds stb_image reads): any bytes are read or refused with a reason, a picture
-// read has the size its pixels fill and within the limits, and it goes through the
-// fitting to the screen and the dithering as vizora-pics build takes it.
+// kinds stb_image reads): any bytes are told a picture or not by their header and
+// are read or refused with a reason, a picture read has the size its pixels fill
+// and within the limits, and it goes through the fitting to the screen and the
+// dithering as vizora-pics build takes it.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +13,7 @@
 #include "tools/pics/image_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tools::IsPicture(std::span(data, size));  // the kind told from the header, as the build sorts its folder
   std::string problem;
   const auto grey = tools::DecodeGrey(std::span(data, size), problem);
   if (!grey) {

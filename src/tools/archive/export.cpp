@@ -181,7 +181,7 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
   const std::string noScore(columns.size() + ScaleCount, ',');  // every column kept, empty
   RealTextMemo<8> text;
   vizora::AnswerRecord record;
-  for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
+  for (std::uint64_t testing = 1; !buffer.Failed() && archive.Next(record); ++testing) {
     RowCursor row = buffer.StartRow(rowBound);
     row.PutNumber(testing);
     row.Put(',');
@@ -221,7 +221,7 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
   buffer.Put('[');
   RealTextMemo<64> values;  // room for a ratio's or deviation's member at its usual longest
   vizora::AnswerRecord record;
-  for (std::uint64_t testing = 1; archive.Next(record); ++testing) {
+  for (std::uint64_t testing = 1; !buffer.Failed() && archive.Next(record); ++testing) {
     RowCursor row = buffer.StartRow(rowBound);
     row.Put(testing == 1 ? "\n" : ",\n");
     row.Put("{\"testing\":");

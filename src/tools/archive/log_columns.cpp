@@ -43,9 +43,14 @@ void AppendLogMembers(std::string& jsonObject, const LoggedTesting* testing) {
 }
 
 std::string CsvCell(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  // A spreadsheet takes a cell that begins with one of these as a formula, and
+  // shows a text cell whose first character is a single quote as the rest.
+  const char first = text.empty() ? '\0' : text.front();
+  const bool formula = first == '=' || first == '+' || first == '-' || first == '@';
+  const std::string cell = formula ? "'" + text : text;
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string quoted = "\"";
-  for (char c : text) {
+  for (char c : cell) {
     if (c == '"') quoted += '"';
     quoted += c;
   }

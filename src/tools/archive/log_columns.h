@@ -14,7 +14,8 @@ std::vector<std::string> LogColumnNames();
 void AppendLogCells(std::string& csvRow, const LoggedTesting* testing);
 void AppendLogMembers(std::string& jsonObject, const LoggedTesting* testing);
 
-// A CSV cell, quoted where its text needs it.
+// A CSV text cell, quoted where its text needs it; a text that a spreadsheet
+// would take as a formula (one that begins with =, +, - or @) kept as text.
 std::string CsvCell(const std::string& text);
 // A JSON string literal.
 std::string JsonString(const std::string& text);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/last_resort.h"
+#include "host/standard_output.h"
 #include "host/station_directory.h"
 #include "tools/archive/archive_file.h"
 #include "tools/archive/chart_file.h"
@@ -85,7 +86,7 @@ int List(const ArchivePlace& place) {
   if (!archive) return DataError;
   if (archive->Testings() == 0) std::cerr << "vizora-archive: " << place.Path().string() << " " << Holding(0) << "\n";
   vizora::AnswerRecord record;
-  for (std::uint64_t testing = 1; archive->Next(record); ++testing) {
+  for (std::uint64_t testing = 1; std::cout && archive->Next(record); ++testing) {
     std::cout << testing << "\t" << tools::RatingsText(record).View();
     if (!tools::IsWellFormed(record)) std::cout << "\tdamaged: a rating outside 1..5";
     std::cout << "\n";
@@ -225,7 +226,6 @@ int Main(int argc, char** argv) {
     const int status = app.exit(e);
     return status == 0 ? 0 : UsageError;
   }
-  std::ios::sync_with_stdio(false);
   try {
     if (list->parsed()) return List(place);
     if (show->parsed()) return Show(place, testing);
@@ -241,5 +241,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return host::WithLastResort("vizora-archive", DataError, std::cerr, [&] { return Main(argc, argv); });
+  host::StandardOutput output;
+  const int status = host::WithLastResort("vizora-archive", DataError, std::cerr, [&] { return Main(argc, argv); });
+  return output.Close("vizora-archive", status, DataError, std::cerr);
 }

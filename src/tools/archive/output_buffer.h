@@ -127,6 +127,9 @@ class OutputBuffer {
     return RowCursor(chars_.data() + size_);
   }
   void EndRow(const RowCursor& row) { size_ = static_cast<std::size_t>(row.at_ - chars_.data()); }
+  // Whether the stream has failed a write (a full disk, a closed pipe), so that
+  // what follows would be lost and the output can stop.
+  bool Failed() const { return out_.fail(); }
   // Hands what is gathered to the stream and flushes it.
   void Flush() {
     Drain();

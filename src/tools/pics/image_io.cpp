@@ -7,10 +7,10 @@
 #include <climits>
 #include <cmath>
 
-#include "host/read_file.h"
 #include "host/whole_file.h"
 #include "tools/pics/face_generator.h"
 #include "tools/pics/jpeg_tables.h"
+#include "tools/pics/named_file.h"
 #include "tools/pics/netpbm.h"
 #include "tools/pics/png_chunks.h"
 
@@ -18,40 +18,45 @@ namespace tools {
 
 namespace {
 
-std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& file, std::string& problem) {
-  const auto text = host::ReadWholeFile(file, problem);
-  if (!text) return std::nullopt;
-  return std::vector<std::uint8_t>(text->begin(), text->end());
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 int Size(std::span<const std::uint8_t> bytes) { return static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)); }
 
+// What the system's decoder would mishandle, found before it sees the bytes (even
+// their header, which it reads to tell the kind); empty when nothing.
+std::string DecoderFault(std::span<const std::uint8_t> bytes) {
+  if (!JpegHuffmanTablesFit(bytes)) return "a JPEG Huffman table of more codes than a table holds: a damaged file";
+  return PngChunkProblem(bytes);
+}
+
 }  // namespace
+
+bool IsPicture(std::span<const std::uint8_t> bytes) {
+  int width = 0, height = 0, channels = 0;
+  return IsBinaryNetpbm(bytes) || !DecoderFault(bytes).empty() ||
+         stbi_info_from_memory(bytes.data(), Size(bytes), &width, &height, &channels) != 0;
+}
 
 bool IsPictureFile(const std::filesystem::path& file) {
   std::string problem;
-  const auto bytes = ReadBytes(file, problem);
-  if (!bytes) return false;
-  int width = 0, height = 0, channels = 0;
-  return IsBinaryNetpbm(*bytes) || stbi_info_from_memory(bytes->data(), Size(*bytes), &width, &height, &channels) != 0;
+  const auto text = ReadNamedFile(file, MostPictureFileBytes, problem);
+  return text && IsPicture(Bytes(*text));
 }
 
 std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file, std::string& problem) {
-  const auto bytes = ReadBytes(file, problem);
-  if (!bytes) {
+  const auto text = ReadNamedFile(file, MostPictureFileBytes, problem);
+  if (!text) {
     problem = "cannot be read: " + problem;
     return std::nullopt;
   }
-  return DecodeGrey(*bytes, problem);
+  return DecodeGrey(Bytes(*text), problem);
 }
 
 std::optional<GreyPicture> DecodeGrey(std::span<const std::uint8_t> file, std::string& problem) {
   if (IsBinaryNetpbm(file)) return ReadNetpbm(file, problem);
-  if (!JpegHuffmanTablesFit(file)) {
-    problem = "a JPEG Huffman table of more codes than a table holds: a damaged file";
-    return std::nullopt;
-  }
-  problem = PngChunkProblem(file);
+  problem = DecoderFault(file);
   if (!problem.empty()) return std::nullopt;
   const auto png = PngWithoutEmptyImageData(file);
   const std::span<const std::uint8_t> bytes = png ? std::span<const std::uint8_t>(*png) : file;
@@ -106,10 +111,17 @@ GreyPicture FitToScreen(const GreyPicture& picture, int maxWidth, int maxRows) {
   return out;
 }
 
+// Made in memory and written through the checked writer: stb's own file writer
+// does not look at what its writes return.
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& grey) {
-  return host::WriteWholeFile(file, [&](const std::filesystem::path& partial) {
-    return stbi_write_png(partial.c_str(), width, height, 1, grey.data(), width) != 0;
-  });
+  std::vector<char> png;
+  const auto gather = [](void* context, void* data, int size) {
+    auto& bytes = *static_cast<std::vector<char>*>(context);
+    const auto* from = static_cast<const char*>(data);
+    bytes.insert(bytes.end(), from, from + size);
+  };
+  return stbi_write_png_to_func(gather, &png, width, height, 1, grey.data(), width) != 0 &&
+         host::WriteWholeFile(file, png);
 }
 
 }  // namespace tools

@@ -11,13 +11,18 @@
 
 namespace tools {
 
-// Whether the file starts as a picture of a kind that can be read: PNG, JPEG, BMP,
-// binary PGM and PPM, and the other kinds stb_image reads.
+// Whether the bytes start as a picture of a kind that can be read: PNG, JPEG, BMP,
+// binary PGM and PPM, and the other kinds stb_image reads. A damaged one is a
+// picture too, so that reading it names its fault.
+bool IsPicture(std::span<const std::uint8_t> bytes);
+// The same for a file, read whole up to MostPictureFileBytes; false when it
+// cannot be read.
 bool IsPictureFile(const std::filesystem::path& file);
 
 // A picture file in grey, 16-bit samples at their full precision; nothing, with
-// the reason, when it cannot be read, has no pixels or is larger than
-// MaxPictureSide on a side (said from its header, before its pixels are taken).
+// the reason, when it cannot be read, is larger than MostPictureFileBytes, has no
+// pixels or is larger than MaxPictureSide on a side (said from its header, before
+// its pixels are taken).
 std::optional<GreyPicture> LoadGrey(const std::filesystem::path& file, std::string& problem);
 // The same for the bytes of a picture file.
 std::optional<GreyPicture> DecodeGrey(std::span<const std::uint8_t> bytes, std::string& problem);

@@ -6,7 +6,7 @@ namespace tools {
 
 namespace {
 
-constexpr std::uint8_t MarkerByte = 0xFF, DefineHuffmanTables = 0xC4;
+constexpr std::uint8_t MarkerByte = 0xFF, StartOfImage = 0xD8, DefineHuffmanTables = 0xC4;
 constexpr int CodeLengths = 16;      // a table's counts of codes 1 to 16 bits long
 constexpr int MostCodesInTable = 256;
 
@@ -27,9 +27,18 @@ bool TablesFit(std::span<const std::uint8_t> bytes, std::size_t segment) {
   return true;
 }
 
+// The start-of-image marker, first in every JPEG; the reader takes it after any
+// number of fill bytes FF too (FF FF D8), so those start a JPEG as well.
+bool IsJpeg(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] == MarkerByte) ++at;
+  return at > 0 && at < bytes.size() && bytes[at] == StartOfImage;
+}
+
 }  // namespace
 
 bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) {
+  if (!IsJpeg(bytes)) return true;
   for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
     if (bytes[i] == MarkerByte && bytes[i + 1] == DefineHuffmanTables && !TablesFit(bytes, i)) return false;
   return true;

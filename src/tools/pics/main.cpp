@@ -11,10 +11,12 @@
 
 #include "host/last_resort.h"
 #include "host/read_file.h"
+#include "host/standard_output.h"
 #include "host/whole_file.h"
 #include "tools/pics/contact_sheet.h"
 #include "tools/pics/face_generator.h"
 #include "tools/pics/image_io.h"
+#include "tools/pics/named_file.h"
 #include "tools/pics/picture_file.h"
 #include "tools/pics/text_check.h"
 
@@ -27,15 +29,27 @@ bool WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t
   return host::WriteWholeFile(file, std::span<const char>(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// The file's bytes, or nothing after saying why it cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadFileOrSay(const std::filesystem::path& file) {
-  std::string problem;
-  const auto text = host::ReadWholeFile(file, problem);
+// The file's bytes as read, or nothing after saying why it could not be.
+std::optional<std::vector<std::uint8_t>> BytesOrSay(const std::filesystem::path& file,
+                                                    const std::optional<std::string>& text, const std::string& problem) {
   if (!text) {
     std::cerr << "vizora-pics: cannot read " << file.string() << ": " << problem << "\n";
     return std::nullopt;
   }
   return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileOrSay(const std::filesystem::path& file) {
+  std::string problem;
+  const auto text = host::ReadWholeFile(file, problem);
+  return BytesOrSay(file, text, problem);
+}
+
+// A portrait file is read only up to the longest its records can make.
+std::optional<std::vector<std::uint8_t>> ReadPortraitFileOrSay(const std::filesystem::path& file) {
+  std::string problem;
+  const auto text = tools::ReadNamedFile(file, tools::MostPortraitFileBytes, problem);
+  return BytesOrSay(file, text, problem);
 }
 
 int Generate(const std::filesystem::path& output) {
@@ -126,13 +140,13 @@ bool Report(const std::vector<tools::RecordInFile>& records, bool every, std::os
 }
 
 int Check(const std::filesystem::path& file) {
-  const auto bytes = ReadFileOrSay(file);
+  const auto bytes = ReadPortraitFileOrSay(file);
   if (!bytes) return DataError;
   return Report(tools::ReadRecords(*bytes), true, std::cout) ? 0 : DataError;
 }
 
 int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) {
-  const auto bytes = ReadFileOrSay(file);
+  const auto bytes = ReadPortraitFileOrSay(file);
   if (!bytes) return DataError;
   const auto records = tools::ReadRecords(*bytes);
   const tools::Sheet contact = tools::ContactSheet(records);
@@ -199,5 +213,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return host::WithLastResort("vizora-pics", DataError, std::cerr, [&] { return Main(argc, argv); });
+  host::StandardOutput output;
+  const int status = host::WithLastResort("vizora-pics", DataError, std::cerr, [&] { return Main(argc, argv); });
+  return output.Close("vizora-pics", status, DataError, std::cerr);
 }

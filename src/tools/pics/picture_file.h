@@ -9,6 +9,10 @@
 
 namespace tools {
 
+// The longest portrait file: each of its records at its longest. A longer file
+// cannot be one, and is refused before it is read.
+inline constexpr std::size_t MostPortraitFileBytes = vizora::RecordsInPictureFile * MostRecordBytes;
+
 // Vizora.PIC: the title, a small record the program passes over, the portraits.
 std::vector<std::uint8_t> BuildPictureFile(const BitPicture& title, const std::vector<BitPicture>& portraits);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +18,12 @@ struct BitPicture {
   int rows = 0;
   std::vector<std::uint8_t> bytes;  // rows * widthBytes, top row first
 };
+
+// The longest a record can be: its header and the runs of the largest picture
+// the screen shows, each run giving at least one picture byte for at most two
+// (its control byte and a byte copied or repeated).
+inline constexpr std::size_t MostRecordBytes =
+    vizora::PictureHeaderSize + 2 * std::size_t{vizora::ScreenRows} * std::size_t{vizora::ScreenWidthBytes};
 
 // Run-length codes the rows as one stream: repeat runs for three or more equal
 // bytes, literal runs otherwise, counts of 1 to 127.

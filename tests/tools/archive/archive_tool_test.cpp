@@ -9,6 +9,7 @@
 #include "support/command.h"
 #include "support/temp_folder.h"
 #include "tools/archive/exact_decimal.h"
+#include "tools/archive/log_columns.h"
 #include "tools/log/research_log.h"
 #include "vizora/scoring/test_key.h"
 
@@ -248,6 +249,83 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   EXPECT_NE(show.out.find("\n   1001   1002"), std::string::npos);
   EXPECT_NE(show.out.find("\nreviewed     T\n"), std::string::npos);
   EXPECT_EQ(RunTool(folder, "show 1 --dir .").out.find("participant"), std::string::npos);
+}
+
+// A participant code that a spreadsheet would take as a formula stays text: a
+// single quote before it, inside the quotes where the cell needs them.
+TEST(CsvCell, KeepsWhatASpreadsheetWouldCalculateAsText) {
+  struct Case {
+    std::string text, cell;
+  };
+  for (const Case& c : {Case{"=1+1", "'=1+1"}, Case{"+x", "'+x"}, Case{"-x", "'-x"}, Case{"@x", "'@x"},
+                        Case{"a=b", "a=b"}, Case{"=a,b", "\"'=a,b\""}, Case{"P,1", "\"P,1\""}, Case{"", ""}})
+    EXPECT_EQ(tools::CsvCell(c.text), c.cell) << c.text;
+}
+
+TEST(ArchiveTool, ExportKeepsFormulaLikeParticipantsAsTextAndNumbersAsTheyAre) {
+  TempFolder folder;
+  const std::vector<std::string> participants = {"=1+1", "+x", "-x", "@x", "a=b"};
+  std::string archive, log;
+  for (std::size_t n = 0; n < participants.size(); ++n) {
+    archive += AllThrees;
+    tools::LoggedTesting t;
+    t.testing = static_cast<std::int64_t>(n + 1);
+    t.participant = participants[n];
+    log += tools::FormatLogLine(t) + "\n";
+  }
+  folder.Write("VIZORA.DAT", archive);
+  folder.Write("vizora-log.jsonl", log);
+  const auto csv = RunTool(folder, "export --format csv --log --dir .");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  for (const char* cells : {",-0.10,-2,-2,0,-2,'=1+1,,,", ",-2,'+x,,,", ",-2,'-x,,,", ",-2,'@x,,,", ",-2,a=b,,,"})
+    EXPECT_NE(csv.out.find(cells), std::string::npos) << cells;
+  const auto json = RunTool(folder, "export --format json --log --dir .");
+  EXPECT_NE(json.out.find(R"("participant":"=1+1")"), std::string::npos);
+}
+
+// Standard output to a full disk: each subcommand ends with status 1 and says
+// why, whether its output fails in a long run of writes or in the last flush.
+TEST(ArchiveTool, OutputToAFullDiskEndsWithStatusOneAndSaysWhy) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", ThousandTestings());
+  for (const char* arguments : {"export --dir .", "export --format json --dir .", "list --dir .", "show 1 --dir .",
+                                "score 333333333333333333333333333333333333333333333333", "--help"}) {
+    const auto run = RunTool(folder, std::string(arguments) + " >/dev/full");
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.err, "vizora-archive: cannot write standard output (/dev/full): No space left on device\n")
+        << arguments;
+  }
+}
+
+// A reader that has what it wanted (`| head`) closes the pipe: the export stops
+// with status 1 and says nothing, as Unix tools do. The thousand testings are far
+// more than a pipe holds, so the pipe is closed while the export still writes.
+TEST(ArchiveTool, AnExportIntoAClosedPipeEndsQuietlyWithStatusOne) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", ThousandTestings());
+  for (const char* format : {"csv", "json"}) {
+    const std::string command = "cd '" + folder.Path().string() + "' && { timeout 60 '" VIZORA_ARCHIVE
+                                "' export --dir . --format " + format + " 2>stderr.txt; echo $? >status.txt; } | head -c 10";
+    const auto run = testing_support::RunCommand(command);
+    EXPECT_EQ(run.output.size(), 10U) << format;
+    EXPECT_EQ(folder.Read("status.txt"), "1\n") << format;
+    EXPECT_EQ(folder.Read("stderr.txt"), "") << format;
+  }
+}
+
+// A chart that cannot be written whole (here past the file size limit) is not
+// written at all, and the tool says so with status 1.
+TEST(ArchiveTool, AChartThatCannotBeWrittenWholeEndsWithStatusOne) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", AllThrees);
+  for (const char* chart : {"chart.png", "chart.svg"}) {
+    const std::string command = "cd '" + folder.Path().string() + "' && (trap '' XFSZ; ulimit -f 1; exec '" VIZORA_ARCHIVE
+                                "' chart 1 --dir . -o " + chart + ") 2>&1";
+    const auto run = testing_support::RunCommand(command);
+    EXPECT_EQ(run.status, 1) << chart;
+    EXPECT_EQ(run.output, std::string("vizora-archive: cannot write ") + chart + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / chart)) << chart;
+  }
 }
 
 // The exact decimal of a real as a string, written into room for the longest.

@@ -13,6 +13,7 @@
 #include "support/temp_folder.h"
 #include "tools/pics/image_io.h"
 #include "tools/pics/jpeg_tables.h"
+#include "tools/pics/picture_file.h"
 #include "tools/pics/png_chunks.h"
 
 namespace {
@@ -126,9 +127,88 @@ TEST(PicsToolBounds, RefusesAJpegHuffmanTableOfMoreThan256Codes) {
   };
   EXPECT_TRUE(tools::JpegHuffmanTablesFit(jpeg(256)));
   EXPECT_FALSE(tools::JpegHuffmanTablesFit(jpeg(257)));
+  std::vector<std::uint8_t> filled = jpeg(257);
+  filled.insert(filled.begin(), 0xFF);  // a fill byte before the start of image, which the reader passes over
+  EXPECT_FALSE(tools::JpegHuffmanTablesFit(filled));
+  EXPECT_TRUE(tools::IsPicture(jpeg(257))) << "a damaged picture, to be named as such when it is read";
   std::string problem;
   EXPECT_FALSE(tools::DecodeGrey(jpeg(257), problem));
   EXPECT_EQ(problem, "a JPEG Huffman table of more codes than a table holds: a damaged file");
+}
+
+// A PNG chunk: its data's length, its type, the data and the check sum of type
+// and data (CRC-32).
+std::string PngChunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>((data.size() >> shift) & 0xFF);
+  chunk += type + data;
+  std::uint32_t crc = 0xFFFFFFFFU;
+  for (const char c : type + data) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+  }
+  crc ^= 0xFFFFFFFFU;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>((crc >> shift) & 0xFF);
+  return chunk;
+}
+
+// The bytes of a JPEG's Huffman table of 272 codes may stand in any other file by
+// chance, here in a PNG's comment: the check of JPEG tables leaves such a file
+// alone, and it builds.
+TEST(PicsToolBounds, BuildsFromAPngWhoseBytesHoldThoseOfAJpegTable) {
+  const std::string table = "\xFF\xC4\x01\x13" + std::string(1, '\0') + std::string(16, '\x11');
+  const std::string jpeg = "\xFF\xD8" + table;
+  ASSERT_FALSE(tools::JpegHuffmanTablesFit({reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()}));
+
+  TempFolder folder;
+  ASSERT_TRUE(tools::WritePng(folder.Path() / "plain.png", 40, 20, std::vector<std::uint8_t>(40 * 20, 0xFF)));
+  const std::string plain = folder.Read("plain.png");
+  const std::size_t afterHeader = 8 + 4 + 4 + 13 + 4;
+  const std::string png = plain.substr(0, afterHeader) + PngChunk("tEXt", std::string("Comment", 8) + table) +
+                          plain.substr(afterHeader);
+  std::string problem;
+  EXPECT_TRUE(tools::DecodeGrey({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, problem)) << problem;
+
+  std::filesystem::create_directory(folder.Path() / "faces");
+  for (int n = 10; n < 57; ++n) folder.Write("faces/face" + std::to_string(n) + ".pgm", Pgm(13, 20));
+  folder.Write("faces/face57.png", png);
+  folder.Write("title.png", png);
+  std::string out;
+  EXPECT_EQ(Tool(folder, "build --title title.png --portraits faces -o Vizora.PIC", out), 0) << out;
+  EXPECT_NE(out.find("wrote Vizora.PIC: 50 records"), std::string::npos) << out;
+}
+
+// The longest portrait file: 50 records of the screen's 200 rows of 80 bytes,
+// each picture byte coded as a run of its own, two bytes a byte.
+std::string LongestPortraitFile() {
+  constexpr unsigned PictureBytes = 200 * 80;
+  std::string record = Header(200, 80, 8 + 2 * PictureBytes);
+  for (unsigned n = 0; n < PictureBytes; ++n) record += "\x81\x55";
+  std::string file;
+  for (int n = 0; n < 50; ++n) file += record;
+  return file;
+}
+
+// A portrait file longer than its records can make is refused before it is read,
+// a sparse one of 2 GB as quickly as one a byte too long.
+TEST(PicsToolBounds, RefusesAPortraitFileLongerThanItsRecordsCanMake) {
+  const std::string longest = LongestPortraitFile();
+  ASSERT_EQ(longest.size(), tools::MostPortraitFileBytes);
+  const std::string refusal = "cannot read Vizora.PIC: larger than the " + std::to_string(longest.size()) +
+                              " bytes such a file can have\n";
+  for (const char* command : {"check", "show -o sheet.png"}) {
+    TempFolder folder;
+    folder.Write("Vizora.PIC", longest);
+    std::string out;
+    EXPECT_EQ(Tool(folder, std::string(command) + " Vizora.PIC", out), 1) << command;  // each record beyond the buffer
+    EXPECT_NE(out.find("record 49 (portrait 48): 32008 bytes, 640 x 200: "), std::string::npos) << command;
+    for (const std::uintmax_t size : {longest.size() + 1, std::uintmax_t{2} << 30}) {
+      std::filesystem::resize_file(folder.Path() / "Vizora.PIC", size);
+      out.clear();
+      EXPECT_EQ(Tool(folder, std::string(command) + " Vizora.PIC", out), 1) << command << " " << size;
+      EXPECT_EQ(out, "vizora-pics: " + refusal) << command << " " << size;
+    }
+  }
 }
 
 // An empty image-data chunk is allowed in a PNG and adds no pixels; the system's

@@ -193,6 +193,39 @@ TEST(PicsTool, PassesOverFilesThatAreNoPicturesNamingThem) {
   EXPECT_NE(said.find("wrote Vizora.PIC: 50 records"), std::string::npos) << said;
 }
 
+// Output that cannot be written ends with status 1 and a line that says so:
+// standard output to a full disk, and each file the tool writes by name past the
+// file size limit (which leaves no file behind).
+TEST(PicsTool, OutputThatCannotBeWrittenEndsWithStatusOneAndSaysWhy) {
+  TempFolder folder;
+  WritePictures(folder);
+  ASSERT_EQ(Tool(folder, "generate Vizora.PIC"), 0);
+  const std::string build = "build --title title.pgm --portraits faces -o ";
+  const std::string fullDisk = "vizora-pics: cannot write standard output (/dev/full): No space left on device\n";
+  const std::string sizeLimit = "trap '' XFSZ; ulimit -f 1; ";
+  struct Case {
+    std::string limit, arguments, said, file;
+  };
+  const Case cases[] = {
+      {"", "check Vizora.PIC >/dev/full", fullDisk, ""},
+      {"", "check-texts '" DATA_DIR "/en/Vizora.txt' >/dev/full", fullDisk, ""},
+      {"", build + "Built.PIC >/dev/full", fullDisk, ""},
+      {sizeLimit, build + "Limited.PIC", "vizora-pics: cannot write Limited.PIC\n", "Limited.PIC"},
+      {sizeLimit, "generate Other.PIC", "vizora-pics: cannot write Other.PIC\n", "Other.PIC"},
+      {sizeLimit, "show Vizora.PIC -o sheet.png", "vizora-pics: cannot write sheet.png\n", "sheet.png"},
+  };
+  for (const Case& c : cases) {
+    const std::string command =
+        "cd '" + folder.Path().string() + "' && (" + c.limit + "exec '" VIZORA_PICS "' " + c.arguments + ") 2>&1";
+    const testing_support::CommandRun run = testing_support::RunCommand(command);
+    EXPECT_EQ(run.status, 1) << c.arguments;
+    EXPECT_EQ(run.output, c.said) << c.arguments;
+    if (!c.file.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(folder.Path() / c.file)) << c.arguments;
+    }
+  }
+}
+
 // The grey of a 16-bit PGM is its samples over the maximum value, most significant byte first.
 TEST(PictureFiles, ReadSixteenBitSamplesAtTheirValue) {
   TempFolder folder;

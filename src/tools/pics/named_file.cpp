@@ -1,0 +1,14 @@
+#include "tools/pics/named_file.h"
+
+#include "host/regular_file.h"
+
+namespace tools {
+
+std::optional<std::string> ReadNamedFile(const std::filesystem::path& file, std::uint64_t limit,
+                                         std::string& problem) {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::canonical(file, error);
+  return host::ReadRegularFile(error ? file : target, limit, problem);
+}
+
+}  // namespace tools
