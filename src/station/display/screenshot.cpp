@@ -1,11 +1,10 @@
 #include "station/display/screenshot.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "host/png_file.h"
 #include "host/whole_file.h"
 #include "pc/devices/cga.h"
 #include "pc/devices/code_page_866.h"
@@ -69,10 +68,7 @@ std::vector<std::uint8_t> ShownPicture(std::span<const std::uint8_t> picture, in
 }
 
 std::string SavePng(const std::vector<std::uint8_t>& rgba, int width, int height, const std::filesystem::path& file) {
-  const bool ok = host::WriteWholeFile(file, [&](const std::filesystem::path& partial) {
-    return stbi_write_png(partial.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
-  });
-  return ok ? "" : "cannot write " + file.string();
+  return host::WritePngFile(file, width, height, 4, rgba) ? "" : "cannot write " + file.string();
 }
 
 std::filesystem::path ScreenshotName(const std::filesystem::path& folder, const std::string& station,

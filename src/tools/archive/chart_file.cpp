@@ -1,10 +1,9 @@
 #include "tools/archive/chart_file.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "host/png_file.h"
 #include "host/whole_file.h"
 #include "pc/devices/character_rom.h"
 
@@ -112,17 +111,7 @@ std::string WriteChart(const Chart& chart, const std::filesystem::path& file) {
     const std::string svg = ChartSvg(chart);
     written = host::WriteWholeFile(file, svg);
   } else if (file.extension() == ".png") {
-    // Made in memory and written through the checked writer: stb's own file
-    // writer does not look at what its writes return.
-    const std::vector<std::uint8_t> pixels = ChartPixels(chart);
-    std::vector<char> png;
-    const auto gather = [](void* context, void* data, int size) {
-      auto& bytes = *static_cast<std::vector<char>*>(context);
-      const auto* from = static_cast<const char*>(data);
-      bytes.insert(bytes.end(), from, from + size);
-    };
-    written = stbi_write_png_to_func(gather, &png, chart.width, chart.height, 3, pixels.data(), chart.width * 3) != 0 &&
-              host::WriteWholeFile(file, png);
+    written = host::WritePngFile(file, chart.width, chart.height, 3, ChartPixels(chart));
   } else {
     return file.string() + ": a chart is an .svg or .png file";
   }

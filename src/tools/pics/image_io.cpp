@@ -1,13 +1,12 @@
 #include "tools/pics/image_io.h"
 
 #include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "host/whole_file.h"
+#include "host/png_file.h"
 #include "tools/pics/face_generator.h"
 #include "tools/pics/jpeg_tables.h"
 #include "tools/pics/named_file.h"
@@ -111,17 +110,8 @@ GreyPicture FitToScreen(const GreyPicture& picture, int maxWidth, int maxRows) {
   return out;
 }
 
-// Made in memory and written through the checked writer: stb's own file writer
-// does not look at what its writes return.
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& grey) {
-  std::vector<char> png;
-  const auto gather = [](void* context, void* data, int size) {
-    auto& bytes = *static_cast<std::vector<char>*>(context);
-    const auto* from = static_cast<const char*>(data);
-    bytes.insert(bytes.end(), from, from + size);
-  };
-  return stbi_write_png_to_func(gather, &png, width, height, 1, grey.data(), width) != 0 &&
-         host::WriteWholeFile(file, png);
+  return host::WritePngFile(file, width, height, 1, grey);
 }
 
 }  // namespace tools
