@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "tools/archive/exact_decimal.h"
+#include "tools/archive/fast_profile.h"
 #include "tools/archive/log_columns.h"
 #include "tools/archive/output_buffer.h"
 #include "tools/archive/real_text_memo.h"
+#include "tools/archive/two_decimals.h"
 #include "vizora/scoring/profile.h"
 
 namespace tools {
@@ -69,8 +71,6 @@ std::string Label(int factor) {
   label.erase(label.find_last_not_of(' ') + 1);
   return label;
 }
-
-SixByteReal::Text TwoDecimals(SixByteReal value) { return value.Fixed2(0); }
 
 std::vector<Column> Columns(const Profile& profile) {
   std::vector<Column> columns;
@@ -192,7 +192,7 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
       EndRow(buffer, row, log, testing, AppendLogCells, "\n");
       continue;
     }
-    vizora::ComputeProfile(record, profile);
+    ComputeFastProfile(record, profile);
     row.Put(",no");
     for (const Column& column : repeating) {
       const SixByteReal value = *column.real;
@@ -234,7 +234,7 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
       EndRow(buffer, row, log, testing, AppendLogMembers, "}");
       continue;
     }
-    vizora::ComputeProfile(record, profile);
+    ComputeFastProfile(record, profile);
     row.Put(",\"damaged\":false");
     for (const Column& column : repeating) {
       const SixByteReal value = *column.real;
