@@ -181,6 +181,8 @@ char* Write(char* at, vizora::SixByteReal value) {
 
 }  // namespace
 
-char* WriteExactDecimal(char* to, vizora::SixByteReal value) { return Write(to, value); }
+std::size_t WriteExactDecimal(PaddedPlace<ExactDecimalSpareRoom> to, vizora::SixByteReal value) {
+  return static_cast<std::size_t>(Write(to.Chars(), value) - to.Chars());
+}
 
 }  // namespace tools

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tools/archive/exact_decimal.h"
+#include "tools/archive/padded_text.h"
 #include "vizora/scoring/six_byte_real.h"
 #include "vizora/scoring/test_key.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 // The exact decimal of a real as a string, written into room for the longest.
 std::string Exact(vizora::SixByteReal value) {
-  std::array<char, tools::ExactDecimalMostChars + tools::ExactDecimalSpareRoom> chars;
-  return {chars.data(), tools::WriteExactDecimal(chars.data(), value)};
+  tools::PaddedBuffer<tools::ExactDecimalSpareRoom> chars(tools::ExactDecimalMostChars);
+  return std::string(chars.View(0, tools::WriteExactDecimal(chars.Place(0), value)).View());
 }
 
 TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
