@@ -25,6 +25,7 @@ struct RoundedDigits {
 
 RoundedDigits Rounded(SixByteReal magnitude) {
   RoundedDigits rounded;
+  auto& digits = rounded.digits;
   int& k = rounded.k;
   // The decimal exponent, estimated from the binary one (log10 2 is near 77/256),
   // the quotient's floor.
@@ -49,7 +50,7 @@ RoundedDigits Rounded(SixByteReal magnitude) {
   const auto shift = static_cast<unsigned>(SixByteReal::Bias + SixByteReal::SignificandBits - 1 - x.Exponent());
   const std::uint64_t fraction = (std::uint64_t{1} << shift) - 1;
   std::uint64_t rest = x.Significand();
-  for (char& digit : rounded.digits) {
+  for (char& digit : digits) {
     digit = static_cast<char>('0' + (rest >> shift));
     rest = (rest & fraction) * 10;
   }
@@ -63,13 +64,13 @@ RoundedDigits Rounded(SixByteReal magnitude) {
     return rounded;
   }
   rounded.kept = decider;
-  if (rounded.digits[static_cast<std::size_t>(decider)] < '5') return rounded;
+  if (digits[static_cast<std::size_t>(decider)] < '5') return rounded;
   int i = decider - 1;
-  while (i >= 0 && rounded.digits[static_cast<std::size_t>(i)] == '9') rounded.digits[static_cast<std::size_t>(i--)] = '0';
+  while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
   if (i >= 0) {
-    ++rounded.digits[static_cast<std::size_t>(i)];
+    ++digits[static_cast<std::size_t>(i)];
   } else {
-    rounded.digits[0] = '1';
+    digits[0] = '1';
     rounded.kept = 1;
     ++k;
   }
