@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "support/schoolbook_decimal.h"
 #include "tools/archive/exact_decimal.h"
 #include "tools/archive/padded_text.h"
 #include "vizora/scoring/six_byte_real.h"
@@ -33,31 +33,6 @@ TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
   EXPECT_THROW(Exact(SixByteReal::FromBytes({0x06, 0, 0, 0, 0, 0})), std::domain_error);
 }
 
-// significand * 2^power as decimal digits by schoolbook arithmetic: for a
-// negative power, significand * 5^-power with the point -power digits from the end.
-std::string SlowExactDecimal(std::uint64_t significand, int power, bool negative) {
-  std::vector<int> digits;  // least significant first
-  for (; significand != 0; significand /= 10) digits.push_back(static_cast<int>(significand % 10));
-  const auto times = [&digits](int factor) {
-    int carry = 0;
-    for (int& d : digits) {
-      const int v = d * factor + carry;
-      d = v % 10;
-      carry = v / 10;
-    }
-    for (; carry != 0; carry /= 10) digits.push_back(carry % 10);
-  };
-  for (int i = 0; i < (power >= 0 ? power : -power); ++i) times(power >= 0 ? 2 : 5);
-  const std::size_t places = power >= 0 ? 0 : static_cast<std::size_t>(-power);
-  while (digits.size() <= places) digits.push_back(0);
-  std::string text = negative ? "-" : "";
-  for (std::size_t i = digits.size(); i-- > places;) text += static_cast<char>('0' + digits[i]);
-  std::string fraction;
-  for (std::size_t i = places; i-- > 0;) fraction += static_cast<char>('0' + digits[i]);
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  return fraction.empty() ? text : text + "." + fraction;
-}
-
 // Every exponent the conversion takes, where its 128-bit steps give way to its
 // 64-bit ones and at both ends, with significands of many bit patterns.
 TEST(ExactDecimal, AgreesWithSchoolbookArithmetic) {
@@ -72,7 +47,7 @@ TEST(ExactDecimal, AgreesWithSchoolbookArithmetic) {
                                           static_cast<std::uint8_t>((fraction >> 32) | (negative ? 0x80 : 0))};
         const SixByteReal value = SixByteReal::FromBytes(bytes);
         const int power = exponent - SixByteReal::Bias - (SixByteReal::SignificandBits - 1);
-        ASSERT_EQ(Exact(value), SlowExactDecimal(value.Significand(), power, negative))
+        ASSERT_EQ(Exact(value), testing_support::SchoolbookDecimal(value.Significand(), power, negative))
             << "exponent " << exponent << ", fraction " << std::hex << fraction;
       }
 }

@@ -101,7 +101,8 @@ TEST(FastProfile, AgreesWithTheProgramOnRandomAndDamagedRecords) {
       for (std::uint32_t place = 0, places = static_cast<std::uint32_t>(random() % 4); place <= places; ++place) {
         const auto pick = static_cast<std::uint32_t>(random());
         const std::uint32_t outside = std::array<std::uint32_t, 3>{0, 6, 255}[(pick >> 9U) % 3];
-        record[static_cast<int>(1 + pick % 48)] = static_cast<std::uint8_t>((pick & 0x100U) != 0 ? pick >> 24U : outside);
+        const std::uint32_t damage = (pick & 0x100U) != 0 ? pick >> 24U : outside;
+        record[static_cast<int>(1 + pick % 48)] = static_cast<std::uint8_t>(damage);
       }
     ASSERT_EQ(FirstDifference(record), "") << Digits(record);
   }

@@ -76,9 +76,10 @@ TEST(TwoDecimals, PrintsRealsOfEveryExponentAsTheProgramDoes) {
     const SixByteReal near = R(thousandths) / R(1000);
     if (near.IsZero()) continue;
     const SixByteReal::Bytes bytes = near.ToBytes();
-    for (int step = -3; step <= 3; ++step)
-      ExpectSamePrinting(FromParts(bytes[0], (near.Significand() + static_cast<std::uint64_t>(step)) & 0x7F'FFFF'FFFFULL,
-                                   near.IsNegative()));
+    for (int step = -3; step <= 3; ++step) {
+      const std::uint64_t significand = near.Significand() + static_cast<std::uint64_t>(step);
+      ExpectSamePrinting(FromParts(bytes[0], significand & 0x7F'FFFF'FFFFULL, near.IsNegative()));
+    }
   }
   ExpectSamePrinting(SixByteReal{});
 }
