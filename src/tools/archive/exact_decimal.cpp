@@ -50,7 +50,12 @@ std::uint64_t EightDigits(std::uint32_t value) {
   return (tens | ((pairs - tens * 10) << 8U)) + 0x3030'3030'3030'3030ULL;
 }
 
-// The digits of two values below 10^8, as sixteen characters in memory order.
+// Two blocks of digits are stored at once, and of a fraction's last two at
+// least one digit is kept: the rest falls in the spare room past the text.
+constexpr std::size_t PairOfBlocks = 16;
+static_assert(PairOfBlocks - 1 <= ExactDecimalSpareRoom);
+
+// The digits of two values below 10^8, as PairOfBlocks characters in memory order.
 void SixteenDigits(char* to, std::uint32_t first, std::uint32_t second) {
 #if defined(__SSE2__)
   // In the lanes of one vector: each value split into its halves of four
@@ -181,6 +186,8 @@ char* Write(char* at, vizora::SixByteReal value) {
 
 }  // namespace
 
-char* WriteExactDecimal(char* to, vizora::SixByteReal value) { return Write(to, value); }
+std::size_t WriteExactDecimal(PaddedPlace<ExactDecimalSpareRoom> to, vizora::SixByteReal value) {
+  return static_cast<std::size_t>(Write(to.Chars(), value) - to.Chars());
+}
 
 }  // namespace tools

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "tools/archive/padded_text.h"
 #include "vizora/scoring/six_byte_real.h"
 
 namespace tools {
@@ -16,8 +17,8 @@ inline constexpr std::size_t ExactDecimalMostChars = 1 + 39 + 1 + 161;
 // Room written past the text, for a last store of sixteen digits of which one is kept.
 inline constexpr std::size_t ExactDecimalSpareRoom = 15;
 
-// The text written at to, which has room for the most characters and the spare
-// room past them; where the text ends.
-char* WriteExactDecimal(char* to, vizora::SixByteReal value);
+// The text written at the place, which has room for the most characters; its
+// length.
+std::size_t WriteExactDecimal(PaddedPlace<ExactDecimalSpareRoom> to, vizora::SixByteReal value);
 
 }  // namespace tools

@@ -1,7 +1,6 @@
 #include "tools/archive/export.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <span>
 #include <string>
@@ -10,9 +9,12 @@
 #include <vector>
 
 #include "tools/archive/exact_decimal.h"
+#include "tools/archive/fast_profile.h"
 #include "tools/archive/log_columns.h"
 #include "tools/archive/output_buffer.h"
+#include "tools/archive/padded_text.h"
 #include "tools/archive/real_text_memo.h"
+#include "tools/archive/two_decimals.h"
 #include "vizora/scoring/profile.h"
 
 namespace tools {
@@ -58,9 +60,7 @@ struct Column {
   std::string name;
   const RealGroup* group;
   const SixByteReal* real;
-  std::string jsonOpening{};  // the JSON member's text up to its two-decimal text, then ReadAhead spare
-
-  std::string_view JsonOpening() const { return {jsonOpening.data(), jsonOpening.size() - ReadAhead}; }
+  PaddedBuffer<ReadAhead> jsonOpening{};  // the JSON member's text up to its two-decimal text
 };
 
 std::string Label(int factor) {
@@ -69,8 +69,6 @@ std::string Label(int factor) {
   label.erase(label.find_last_not_of(' ') + 1);
   return label;
 }
-
-SixByteReal::Text TwoDecimals(SixByteReal value) { return value.Fixed2(0); }
 
 std::vector<Column> Columns(const Profile& profile) {
   std::vector<Column> columns;
@@ -90,33 +88,33 @@ std::vector<Column> Columns(const Profile& profile) {
         break;
     }
   }
-  for (Column& column : columns)
-    column.jsonOpening = ",\"" + column.name + "\":{\"text\":\"" + std::string(ReadAhead, ' ');
+  for (Column& column : columns) column.jsonOpening = PaddedBuffer<ReadAhead>(",\"" + column.name + "\":{\"text\":\"");
   return columns;
 }
 
 // A JSON member's text between its two-decimal text and its exact decimal, and its end.
-constexpr ReadableText ExactOpening("\",\"exact\":\"");
-constexpr ReadableText MemberEnd("\"}");
+constexpr std::string_view ExactOpening = "\",\"exact\":\"";
+constexpr std::string_view MemberEnd = "\"}";
 
 // The most characters of a JSON member's texts of a real; its exact decimal's
 // spare room may lie past them.
 constexpr std::size_t JsonValuesMostChars =
-    SixByteReal::Text::capacity() + ExactOpening.View().size() + ExactDecimalMostChars + MemberEnd.View().size();
+    SixByteReal::Text::capacity() + ExactOpening.size() + ExactDecimalMostChars + MemberEnd.size();
 
-// A JSON member's texts of a real, from its two-decimal text to the member's
-// end, written at the place given; where they end.
-char* WriteJsonValues(char* at, SixByteReal value) {
-  at = CopyText(at, TwoDecimals(value).View());
-  at = CopyText(at, ExactOpening.View());
-  at = WriteExactDecimal(at, value);
-  return CopyText(at, MemberEnd.View());
+// A JSON member's texts of a real, from its two-decimal text to the member's end.
+void PutJsonValues(RowCursor& row, SixByteReal value) {
+  row.Put(TwoDecimals(value).View());
+  row.Put(ExactOpening);
+  row.PutWritten([value](PaddedPlace<ReadAhead> at) { return WriteExactDecimal(at, value); });
+  row.Put(MemberEnd);
 }
 
 // The same texts as a string of their own, for the memo.
 std::string JsonValues(SixByteReal value) {
-  std::array<char, JsonValuesMostChars + ExactDecimalSpareRoom> chars;
-  return {chars.data(), WriteJsonValues(chars.data(), value)};
+  PaddedBuffer<ReadAhead> chars(JsonValuesMostChars);
+  RowCursor texts(chars.Place(0));
+  PutJsonValues(texts, value);
+  return {std::as_const(chars).data(), texts.At()};
 }
 
 // The columns whose texts repeat, and those that follow.
@@ -129,15 +127,13 @@ std::pair<std::span<const Column>, std::span<const Column>> Runs(const std::vect
 // The most characters a row of scores can take: every column's JSON opening
 // (longer than its CSV separator), its two-decimal text and its exact decimal
 // at their longest with their quotes, and the row's number, ratings, damage
-// mark and levels. What a copy writes past its text lies in the row's room
-// past this bound.
+// mark and levels.
 std::size_t RowBound(const std::vector<Column>& columns) {
   std::size_t most = 256 + RatingsTextLength;
   for (const Column& column : columns)
-    most += column.JsonOpening().size() + JsonValuesMostChars;
+    most += column.jsonOpening.size() + JsonValuesMostChars;
   return most;
 }
-static_assert(ExactDecimalSpareRoom <= ReadAhead);
 
 // The row's end: the log's part, when the export joins a log, then its last characters.
 void EndRow(OutputBuffer& buffer, RowCursor& row, const ResearchLog* log, std::uint64_t testing,
@@ -185,14 +181,14 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
     RowCursor row = buffer.StartRow(rowBound);
     row.PutNumber(testing);
     row.Put(',');
-    row.PutReadable(RatingsText(record).View());
+    row.Put(RatingsText(record).View());
     if (!IsWellFormed(record)) {
       row.Put(",yes");
       row.Put(noScore);
       EndRow(buffer, row, log, testing, AppendLogCells, "\n");
       continue;
     }
-    vizora::ComputeProfile(record, profile);
+    ComputeFastProfile(record, profile);
     row.Put(",no");
     for (const Column& column : repeating) {
       const SixByteReal value = *column.real;
@@ -227,24 +223,24 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
     row.Put("{\"testing\":");
     row.PutNumber(testing);
     row.Put(",\"ratings\":\"");
-    row.PutReadable(RatingsText(record).View());
+    row.Put(RatingsText(record).View());
     row.Put('"');
     if (!IsWellFormed(record)) {
       row.Put(",\"damaged\":true");
       EndRow(buffer, row, log, testing, AppendLogMembers, "}");
       continue;
     }
-    vizora::ComputeProfile(record, profile);
+    ComputeFastProfile(record, profile);
     row.Put(",\"damaged\":false");
     for (const Column& column : repeating) {
       const SixByteReal value = *column.real;
-      row.PutReadable(column.JsonOpening());
+      row.PutReadable(column.jsonOpening.View());
       row.PutVaryingReadable(values(RealKey(value), [value] { return JsonValues(value); }));
     }
     for (const Column& column : fresh) {
       const SixByteReal value = *column.real;
-      row.PutReadable(column.JsonOpening());
-      row.PutWritten([value](char* at) { return WriteJsonValues(at, value); });
+      row.PutReadable(column.jsonOpening.View());
+      PutJsonValues(row, value);
     }
     row.Put(",\"levels\":[");
     for (int v = 1; v <= ScaleCount; ++v) {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <ostream>
 #include <string_view>
 #include <type_traits>
-#include <vector>
+
+#include "tools/archive/padded_text.h"
 
 namespace tools {
 
@@ -41,69 +41,67 @@ inline char* CopyText(char* to, std::string_view text) {
 }
 
 // How far past its start a text handed to RowCursor::PutReadable may be read,
-// and a row's room written, however short the text.
+// and past its end a row's room written, however short the text.
 inline constexpr std::size_t ReadAhead = 64;
 
-// A constant text kept in storage of ReadAhead characters, for PutReadable.
-class ReadableText {
- public:
-  explicit constexpr ReadableText(std::string_view text) : size_(text.size()) {
-    for (std::size_t i = 0; i < size_; ++i) chars_[i] = text[i];
-  }
-  constexpr std::string_view View() const { return {chars_.data(), size_}; }
-
- private:
-  std::array<char, ReadAhead> chars_{};
-  std::size_t size_;
-};
-
-// Where a row is written, in room taken for it in an output block. Being a
-// place of its own, not the block's, it stays in a register while characters
-// are stored, where the block's own count would be read again after each.
+// Where a row is written, in room taken for it with ReadAhead characters to
+// spare past the row. Being a place of its own, not the block's, it stays in a
+// register while characters are stored, where the block's own count would be
+// read again after each.
 class RowCursor {
  public:
-  void Put(char c) { *at_++ = c; }
-  void Put(std::string_view text) { at_ = CopyText(at_, text); }
-  // A text whose storage holds at least ReadAhead characters from its start:
-  // copied in a fixed size with no test of its length, up to that size.
-  void PutReadable(std::string_view text) {
+  explicit RowCursor(PaddedPlace<ReadAhead> at) : at_(at) {}
+
+  void Put(char c) {
+    *at_.Chars() = c;
+    at_ = at_.Past(1);
+  }
+  void Put(std::string_view text) {
+    CopyText(at_.Chars(), text);
+    at_ = at_.Past(text.size());
+  }
+  // A text whose storage runs on past it: copied in a fixed size with no test
+  // of its length, up to the size both it and the row have to spare.
+  void PutReadable(PaddedView<ReadAhead> text) {
     constexpr std::size_t Piece = 16;
+    static_assert(2 * Piece <= ReadAhead);
     if (text.size() <= Piece) {
-      std::memcpy(at_, text.data(), Piece);
+      std::memcpy(at_.Chars(), text.data(), Piece);
     } else if (text.size() <= 2 * Piece) {
-      std::memcpy(at_, text.data(), 2 * Piece);
+      std::memcpy(at_.Chars(), text.data(), 2 * Piece);
     } else if (text.size() <= ReadAhead) {
-      std::memcpy(at_, text.data(), ReadAhead);
+      std::memcpy(at_.Chars(), text.data(), ReadAhead);
     } else {
-      CopyText(at_, text);
+      CopyText(at_.Chars(), text.View());
     }
-    at_ += text.size();
+    at_ = at_.Past(text.size());
   }
   // A readable text whose length varies from call to call across those sizes,
   // as a real's texts do: copied in one size, so that no branch guesses at it.
-  void PutVaryingReadable(std::string_view text) {
+  void PutVaryingReadable(PaddedView<ReadAhead> text) {
     if (text.size() <= ReadAhead) [[likely]] {
-      std::memcpy(at_, text.data(), ReadAhead);
+      std::memcpy(at_.Chars(), text.data(), ReadAhead);
     } else {
-      CopyText(at_, text);
+      CopyText(at_.Chars(), text.View());
     }
-    at_ += text.size();
+    at_ = at_.Past(text.size());
   }
-  // Characters that write(place) puts straight into the row, returning their end.
+  // Characters that write(place) puts straight into the row, returning their count.
   template <typename Write>
   void PutWritten(Write write) {
-    at_ = write(at_);
+    at_ = at_.Past(write(at_));
   }
   template <typename Integer>
   void PutNumber(Integer value) {
     constexpr std::size_t NumberText = 24;  // any integer's digits and sign
-    at_ = std::to_chars(at_, at_ + NumberText, value).ptr;
+    char* const at = at_.Chars();
+    at_ = at_.Past(static_cast<std::size_t>(std::to_chars(at, at + NumberText, value).ptr - at));
   }
+  // Where the row has come to.
+  const char* At() const { return at_.Chars(); }
 
  private:
-  friend class OutputBuffer;
-  explicit RowCursor(char* at) : at_(at) {}
-  char* at_;
+  PaddedPlace<ReadAhead> at_;
 };
 
 // Output gathered in one block and handed to the stream each time the block
@@ -120,13 +118,13 @@ class OutputBuffer {
     row.PutNumber(value);
     EndRow(row);
   }
-  // Room for a row of at most the given characters (and ReadAhead more that
-  // its last copy may write), at most a block.
+  // Room for a row of at most the given characters, at most a block, with the
+  // block's own spare room past it.
   RowCursor StartRow(std::size_t most) {
-    if (size_ + most + ReadAhead > Capacity) Drain();
-    return RowCursor(chars_.data() + size_);
+    if (size_ + most > Capacity) Drain();
+    return RowCursor(chars_.Place(size_));
   }
-  void EndRow(const RowCursor& row) { size_ = static_cast<std::size_t>(row.at_ - chars_.data()); }
+  void EndRow(const RowCursor& row) { size_ = static_cast<std::size_t>(row.At() - chars_.data()); }
   // Whether the stream has failed a write (a full disk, a closed pipe), so that
   // what follows would be lost and the output can stop.
   bool Failed() const { return out_.fail(); }
@@ -142,7 +140,7 @@ class OutputBuffer {
   void Drain();
 
   std::ostream& out_;
-  std::vector<char> chars_;
+  PaddedBuffer<ReadAhead> chars_;
   std::size_t size_ = 0;
 };
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/archive/output_buffer.h"
+#include "tools/archive/padded_text.h"
 #include "vizora/scoring/six_byte_real.h"
 
 namespace tools {
@@ -26,28 +27,23 @@ inline std::uint64_t RealKey(vizora::SixByteReal value) {
 template <std::size_t TextRoom>
 class RealTextMemo {
  public:
-  RealTextMemo() : slots_(SlotCount, NoKey), texts_(SlotCount * TextRoom + ReadAhead) {}
+  RealTextMemo() : slots_(SlotCount, NoKey), texts_(SlotCount * TextRoom) {}
 
   // The text kept for the key, or the one make() gives (any text that views
-  // as a string), kept from now on. The text stays valid until the next call,
-  // and its storage holds ReadAhead characters from its start.
+  // as a string), kept from now on. The text stays valid until the next call.
   template <typename Make>
-  std::string_view operator()(std::uint64_t key, Make make) {
+  PaddedView<ReadAhead> operator()(std::uint64_t key, Make make) {
     for (std::size_t slot = (key * 0x9E3779B97F4A7C15U) >> (64U - SlotBits);; slot = (slot + 1) & (SlotCount - 1)) {
       const std::uint64_t kept = slots_[slot];
-      const char* text = texts_.data() + slot * TextRoom;
-      if ((kept & ~LengthField) == key) return {text, static_cast<std::size_t>((kept & LengthField) >> LengthShift)};
+      if ((kept & ~LengthField) == key) return texts_.View(slot * TextRoom, (kept & LengthField) >> LengthShift);
       if (kept != NoKey) continue;
-      latest_ = std::string_view(make());
+      latest_.Assign(std::string_view(make()));
       const std::size_t length = latest_.size();
-      if (kept_ == MostKept || length > TextRoom) {
-        latest_.resize(length + ReadAhead);
-        return {latest_.data(), length};
-      }
+      if (kept_ == MostKept || length > TextRoom) return latest_.View();
       slots_[slot] = key | (std::uint64_t{length} << LengthShift);
-      latest_.copy(texts_.data() + slot * TextRoom, length);
+      std::copy_n(latest_.data(), length, texts_.data() + slot * TextRoom);
       ++kept_;
-      return {text, length};
+      return texts_.View(slot * TextRoom, length);
     }
   }
 
@@ -62,9 +58,9 @@ class RealTextMemo {
   static_assert(TextRoom <= 0xFF);
 
   std::vector<std::uint64_t> slots_;
-  std::vector<char> texts_;
+  PaddedBuffer<ReadAhead> texts_;
   std::size_t kept_ = 0;
-  std::string latest_;
+  PaddedBuffer<ReadAhead> latest_;
 };
 
 }  // namespace tools

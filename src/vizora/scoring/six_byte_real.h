@@ -4,7 +4,6 @@
 #include <bit>
 #include <compare>
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <stdexcept>
 
@@ -104,11 +103,6 @@ class SixByteReal {
   Text Fixed2(int width) const;
 
  private:
-  // The value's magnitude in whole thousandths, cut, where that is plainly what
-  // the printing's own scaling gives.
-  std::optional<std::uint64_t> ExactThousandths() const;
-  // The printing of this value from its thousandths: rounded, signed, aligned.
-  Text FromThousandths(std::uint64_t thousandths, int width) const;
   static constexpr std::uint64_t SignificandMask = (std::uint64_t{1} << SignificandBits) - 1;
 
   constexpr SixByteReal(bool negative, int exponent, std::uint64_t significand) {

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/command.h"
 #include "support/temp_folder.h"
-#include "tools/archive/exact_decimal.h"
 #include "tools/archive/log_columns.h"
 #include "tools/log/research_log.h"
 #include "vizora/scoring/test_key.h"
@@ -326,71 +323,6 @@ TEST(ArchiveTool, AChartThatCannotBeWrittenWholeEndsWithStatusOne) {
     EXPECT_EQ(run.output, std::string("vizora-archive: cannot write ") + chart + "\n");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / chart)) << chart;
   }
-}
-
-// The exact decimal of a real as a string, written into room for the longest.
-std::string Exact(vizora::SixByteReal value) {
-  std::array<char, tools::ExactDecimalMostChars + tools::ExactDecimalSpareRoom> chars;
-  return {chars.data(), tools::WriteExactDecimal(chars.data(), value)};
-}
-
-TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
-  using vizora::SixByteReal;
-  EXPECT_EQ(Exact(SixByteReal{}), "0");
-  EXPECT_EQ(Exact(SixByteReal::FromInteger(-380)), "-380");
-  EXPECT_EQ(Exact(SixByteReal::FromInteger(1) / SixByteReal::FromInteger(4)), "0.25");
-  EXPECT_EQ(Exact(vizora::FactorNorms[7]).substr(0, 17), "0.449999999999818");
-  // The largest real, and the smallest of the widest significand that has one.
-  EXPECT_EQ(Exact(SixByteReal::FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F})),
-            "170141183460314489226776631181521715200");
-  EXPECT_EQ(Exact(SixByteReal::FromBytes({0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})),
-            "-0.00000000000000000000000000000000000037615819226278988866710389086841262823417758848657966168214709977575"
-            "439502651616428645364731409017622354440391063690185546875");
-  EXPECT_THROW(Exact(SixByteReal::FromBytes({0x06, 0, 0, 0, 0, 0})), std::domain_error);
-}
-
-// significand * 2^power as decimal digits by schoolbook arithmetic: for a
-// negative power, significand * 5^-power with the point -power digits from the end.
-std::string SlowExactDecimal(std::uint64_t significand, int power, bool negative) {
-  std::vector<int> digits;  // least significant first
-  for (; significand != 0; significand /= 10) digits.push_back(static_cast<int>(significand % 10));
-  const auto times = [&digits](int factor) {
-    int carry = 0;
-    for (int& d : digits) {
-      const int v = d * factor + carry;
-      d = v % 10;
-      carry = v / 10;
-    }
-    for (; carry != 0; carry /= 10) digits.push_back(carry % 10);
-  };
-  for (int i = 0; i < (power >= 0 ? power : -power); ++i) times(power >= 0 ? 2 : 5);
-  const std::size_t places = power >= 0 ? 0 : static_cast<std::size_t>(-power);
-  while (digits.size() <= places) digits.push_back(0);
-  std::string text = negative ? "-" : "";
-  for (std::size_t i = digits.size(); i-- > places;) text += static_cast<char>('0' + digits[i]);
-  std::string fraction;
-  for (std::size_t i = places; i-- > 0;) fraction += static_cast<char>('0' + digits[i]);
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  return fraction.empty() ? text : text + "." + fraction;
-}
-
-// Every exponent the conversion takes, where its 128-bit steps give way to its
-// 64-bit ones and at both ends, with significands of many bit patterns.
-TEST(ExactDecimal, AgreesWithSchoolbookArithmetic) {
-  using vizora::SixByteReal;
-  for (int exponent = 7; exponent <= 255; ++exponent)
-    for (const std::uint64_t fraction : {0x00'0000'0000ULL, 0x7F'FFFF'FFFFULL, 0x25'A5A5'A5A5ULL, 0x00'0000'0001ULL,
-                                         0x40'0000'0000ULL, 0x1B'3C5D'7E9FULL, 0x00'0800'0000ULL})
-      for (const bool negative : {false, true}) {
-        const SixByteReal::Bytes bytes = {static_cast<std::uint8_t>(exponent), static_cast<std::uint8_t>(fraction),
-                                          static_cast<std::uint8_t>(fraction >> 8), static_cast<std::uint8_t>(fraction >> 16),
-                                          static_cast<std::uint8_t>(fraction >> 24),
-                                          static_cast<std::uint8_t>((fraction >> 32) | (negative ? 0x80 : 0))};
-        const SixByteReal value = SixByteReal::FromBytes(bytes);
-        const int power = exponent - SixByteReal::Bias - (SixByteReal::SignificandBits - 1);
-        ASSERT_EQ(Exact(value), SlowExactDecimal(value.Significand(), power, negative))
-            << "exponent " << exponent << ", fraction " << std::hex << fraction;
-      }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct CountingMemo {
       std::string text = std::to_string(value);
       text.resize(length, '#');
       return text;
-    });
+    }).View();
   }
 };
 

@@ -1,0 +1,61 @@
+// The export: any archive bytes through CSV and JSON, with the research log
+// joined and without, line for line as the plain reference writes them.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/plain_export.h"
+#include "support/temp_folder.h"
+#include "tools/archive/archive_file.h"
+#include "tools/archive/export.h"
+
+namespace {
+
+// A log of testings 1 and 3, one with a participant that CSV must quote and
+// JSON escape, timings given for some portraits only.
+tools::ResearchLog SomeLog() {
+  tools::ResearchLog log;
+  for (const std::int64_t testing : {1, 3}) {
+    tools::LoggedTesting& logged = log.testings[testing];
+    logged.testing = testing;
+    logged.participant = testing == 1 ? "A,\"b\"\n" : "c";
+    logged.start = "2026-12-22T10:00:00+01:00";
+    for (std::size_t n = 0; n < logged.portraits.size(); n += 3)
+      logged.portraits[n] = {static_cast<std::int64_t>(n), 2};
+  }
+  return log;
+}
+
+std::string Text(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) (text += line) += '\n';
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const testing_support::TempFolder folder;
+  static const tools::ResearchLog log = SomeLog();
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  folder.Write("VIZORA.DAT", bytes);
+  std::vector<vizora::AnswerRecord> records(size / vizora::PortraitCount);
+  for (std::size_t r = 0; r < records.size(); ++r)
+    std::copy_n(data + r * vizora::PortraitCount, vizora::PortraitCount, records[r].begin());
+  for (const tools::ResearchLog* joined : {static_cast<const tools::ResearchLog*>(nullptr), &log}) {
+    for (const bool json : {false, true}) {
+      auto archive = tools::ArchiveReader::Open(folder.Path() / "VIZORA.DAT");
+      if (!archive) __builtin_trap();
+      std::ostringstream out;
+      if (json) tools::ExportJson(*archive, out, joined);
+      else tools::ExportCsv(*archive, out, joined);
+      const std::string plain = Text(json ? testing_support::PlainJsonLines(records, joined)
+                                          : testing_support::PlainCsvLines(records, joined));
+      if (out.str() != plain) __builtin_trap();
+    }
+  }
+  return 0;
+}
