@@ -20,8 +20,8 @@ namespace {
 constexpr std::size_t LinesABatch = 1024;
 
 // The testings the archive holds: its whole records; none when there is no archive
-// the PC could open.
-std::uint64_t StoredTestings(const pc::DosFiles& files) {
+// the PC could open. (No file of the PC's is larger than memory can count.)
+std::size_t StoredTestings(const pc::DosFiles& files) {
   const auto archive = files.HostFile(vizora::ArchiveName);
   const auto* path = std::get_if<std::filesystem::path>(&archive);
   if (path == nullptr) return 0;
@@ -29,12 +29,12 @@ std::uint64_t StoredTestings(const pc::DosFiles& files) {
   const auto fd = host::OpenRegularFile(*path, O_RDONLY, problem);
   struct stat status {};
   if (!fd || ::fstat(fd->Get(), &status) != 0) return 0;
-  return static_cast<std::uint64_t>(status.st_size) / vizora::PortraitCount;
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(status.st_size) / vizora::PortraitCount);
 }
 
 // Which of testings 1 to stored have a line in the log, at index testing - 1;
 // nothing when the log cannot be read.
-std::optional<std::vector<bool>> LoggedTestings(const std::filesystem::path& file, std::uint64_t stored) {
+std::optional<std::vector<bool>> LoggedTestings(const std::filesystem::path& file, std::size_t stored) {
   std::string problem;
   auto reader = tools::ResearchLogReader::Open(file, problem);
   if (!reader) return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<std::vector<bool>> LoggedTestings(const std::filesystem::path& fil
 void ReconcileResearchLog(ResearchLogFile& log, const pc::DosFiles& files, std::string_view machine,
                           std::string_view station) {
   log.CutUnfinishedLine();
-  const std::uint64_t stored = StoredTestings(files);
+  const std::size_t stored = StoredTestings(files);
   const auto logged = LoggedTestings(log.File(), stored);
   if (!logged) return;
   tools::LoggedTesting recovered;
@@ -62,8 +62,8 @@ void ReconcileResearchLog(ResearchLogFile& log, const pc::DosFiles& files, std::
   recovered.station = station;
   std::string lines;
   std::size_t batched = 0;
-  for (std::uint64_t testing = 1; testing <= stored; ++testing) {
-    if ((*logged)[static_cast<std::size_t>(testing - 1)]) continue;
+  for (std::size_t testing = 1; testing <= stored; ++testing) {
+    if ((*logged)[testing - 1]) continue;
     recovered.testing = static_cast<std::int64_t>(testing);
     lines += tools::FormatLogLine(recovered) + "\n";
     if (++batched == LinesABatch) {
