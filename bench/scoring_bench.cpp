@@ -64,7 +64,7 @@ class NullBuffer : public std::streambuf {
 };
 
 void Export(benchmark::State& state,
-            void (*exporting)(tools::ArchiveReader&, std::ostream&, const tools::ResearchLog*)) {
+            void (*exporting)(tools::ArchiveReader&, std::ostream&, tools::LogJoin*)) {
   const auto& file = MillionArchive();
   NullBuffer buffer;
   std::ostream out(&buffer);

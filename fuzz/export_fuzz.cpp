@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,9 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool json : {false, true}) {
       auto archive = tools::ArchiveReader::Open(folder.Path() / "VIZORA.DAT");
       if (!archive) __builtin_trap();
+      std::optional<tools::LogJoin> join;
+      if (joined != nullptr) join.emplace(testing_support::JoinOf(*joined, folder.Path() / "vizora-log.jsonl"));
       std::ostringstream out;
-      if (json) tools::ExportJson(*archive, out, joined);
-      else tools::ExportCsv(*archive, out, joined);
+      if (json) tools::ExportJson(*archive, out, join ? &*join : nullptr);
+      else tools::ExportCsv(*archive, out, join ? &*join : nullptr);
       const std::string plain = Text(json ? testing_support::PlainJsonLines(records, joined)
                                           : testing_support::PlainCsvLines(records, joined));
       if (out.str() != plain) __builtin_trap();

@@ -18,6 +18,7 @@
 #include "station/directory_lock.h"
 #include "station/display/headless_display.h"
 #include "station/display/screenshot.h"
+#include "station/log/log_reconciliation.h"
 #include "station/log/research_log_file.h"
 #include "station/log/testing_observer.h"
 #include "station/log/watched_display.h"
@@ -168,6 +169,7 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   std::optional<TestingObserver> observer;
   if (kind.keepsResearchLog) {
     logFile.emplace(directory / tools::ResearchLogName, kind.name, err);
+    ReconcileResearchLog(*logFile, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
     observer.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *logFile));
     computer.Dos().Files().SetObserver(&*observer);
     machine.SetKeyObserver(&*observer);

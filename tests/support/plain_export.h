@@ -6,11 +6,14 @@
 // export's own code, which this reference does not check.
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/schoolbook_decimal.h"
 #include "tools/archive/log_columns.h"
+#include "tools/log/log_join.h"
 #include "tools/log/research_log.h"
 #include "vizora/scoring/profile.h"
 
@@ -133,6 +136,15 @@ inline std::vector<std::string> PlainJsonLines(const std::vector<vizora::AnswerR
   }
   lines.emplace_back("]");
   return lines;
+}
+
+// The export reads its log from a file: the log's testings written as the
+// station writes them, joined as the export joins a log it walks.
+inline tools::LogJoin JoinOf(const tools::ResearchLog& log, const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const auto& [number, testing] : log.testings) out << tools::FormatLogLine(testing) << "\n";
+  out.close();
+  return tools::LogJoin(file, [](const std::string&) {});
 }
 
 }  // namespace testing_support

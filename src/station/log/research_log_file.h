@@ -9,17 +9,27 @@
 namespace station {
 
 // Appends lines to the research log, each written whole and on the disk before
-// the program goes on. A log that cannot be written is reported once; the
-// archive, which the program has already written, is what counts.
+// the program goes on. Only a regular file is written: a link, a FIFO, a device or
+// a directory in its place is neither followed nor waited on. A log that cannot be
+// written is reported once; the archive, which the program has already written, is
+// what counts.
 class ResearchLogFile {
  public:
   ResearchLogFile(std::filesystem::path file, std::string programName, std::ostream& err)
       : file_(std::move(file)), programName_(std::move(programName)), err_(err) {}
 
+  const std::filesystem::path& File() const { return file_; }
+
   void Append(const tools::LogLine& line);
+  // Whole lines, each with its line end, written at once.
+  void AppendLines(const std::string& lines);
+  // A last line left without its line end (its writer was stopped in the middle of
+  // it) is cut off, with a warning saying how much, so that the next line starts on
+  // a line of its own.
+  void CutUnfinishedLine();
 
  private:
-  // The reason when the line could not be written; the log is left as it was.
+  // The reason when the lines could not be written; the log is left as it was.
   std::string Write(const std::string& text) const;
 
   std::filesystem::path file_;

@@ -136,7 +136,7 @@ std::size_t RowBound(const std::vector<Column>& columns) {
 }
 
 // The row's end: the log's part, when the export joins a log, then its last characters.
-void EndRow(OutputBuffer& buffer, RowCursor& row, const ResearchLog* log, std::uint64_t testing,
+void EndRow(OutputBuffer& buffer, RowCursor& row, LogJoin* log, std::uint64_t testing,
             void (*append)(std::string&, const LoggedTesting*), std::string_view last) {
   if (log == nullptr) {
     row.Put(last);
@@ -144,16 +144,15 @@ void EndRow(OutputBuffer& buffer, RowCursor& row, const ResearchLog* log, std::u
     return;
   }
   buffer.EndRow(row);
-  const auto found = log->testings.find(static_cast<std::int64_t>(testing));
   std::string part;
-  append(part, found == log->testings.end() ? nullptr : &found->second);
+  append(part, log->For(static_cast<std::int64_t>(testing)));
   buffer.Put(part);
   buffer.Put(last);
 }
 
 }  // namespace
 
-void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log) {
+void ExportCsv(ArchiveReader& archive, std::ostream& out, LogJoin* log) {
   Profile profile{};
   const std::vector<Column> columns = Columns(profile);
   const auto [repeating, fresh] = Runs(columns);
@@ -206,9 +205,10 @@ void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log
     EndRow(buffer, row, log, testing, AppendLogCells, "\n");
   }
   buffer.Flush();
+  if (log != nullptr) log->Finish();
 }
 
-void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* log) {
+void ExportJson(ArchiveReader& archive, std::ostream& out, LogJoin* log) {
   Profile profile{};
   const std::vector<Column> columns = Columns(profile);
   const auto [repeating, fresh] = Runs(columns);
@@ -252,6 +252,7 @@ void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* lo
   }
   buffer.Put("\n]\n");
   buffer.Flush();
+  if (log != nullptr) log->Finish();
 }
 
 }  // namespace tools

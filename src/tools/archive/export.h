@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "tools/archive/archive_file.h"
-#include "tools/log/research_log.h"
+#include "tools/log/log_join.h"
 
 namespace tools {
 
@@ -11,8 +11,9 @@ namespace tools {
 // sides, balances and levels; reals as their two-decimal text (and, in JSON, also
 // their exact decimal value). A damaged record gives its number and ratings only.
 // The archive is read from its first testing, freshly opened, to its end. With a
-// research log, each row ends in the log's columns of its testing.
-void ExportCsv(ArchiveReader& archive, std::ostream& out, const ResearchLog* log = nullptr);
-void ExportJson(ArchiveReader& archive, std::ostream& out, const ResearchLog* log = nullptr);
+// research log, each row ends in the log's columns of its testing, and the log is
+// read to its end.
+void ExportCsv(ArchiveReader& archive, std::ostream& out, LogJoin* log = nullptr);
+void ExportJson(ArchiveReader& archive, std::ostream& out, LogJoin* log = nullptr);
 
 }  // namespace tools

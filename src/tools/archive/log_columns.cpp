@@ -19,7 +19,7 @@ std::vector<std::string> LogColumnNames() {
 }
 
 void AppendLogCells(std::string& csvRow, const LoggedTesting* testing) {
-  if (testing == nullptr) {
+  if (testing == nullptr || testing->recovered) {
     csvRow.append(LogColumnNames().size(), ',');
     return;
   }
@@ -33,7 +33,7 @@ void AppendLogMembers(std::string& jsonObject, const LoggedTesting* testing) {
   const std::vector<std::string> names = LogColumnNames();
   std::size_t column = 0;
   const auto member = [&](const std::string& value) { jsonObject += ",\"" + names[column++] + "\":" + value; };
-  if (testing == nullptr) {
+  if (testing == nullptr || testing->recovered) {
     while (column < names.size()) member("null");
     return;
   }
@@ -74,9 +74,13 @@ std::string JsonString(const std::string& text) {
   return literal + "\"";
 }
 
-std::vector<std::string> LogFactLines(const LoggedTesting* testing, const std::vector<std::string>* reviews) {
+std::vector<std::string> LogFactLines(const LoggedTesting* testing, const std::vector<std::string>& reviews) {
   std::vector<std::string> lines;
-  if (testing != nullptr) {
+  if (testing != nullptr && testing->recovered) {
+    lines.push_back("recovered    stored without its line in the log; its facts were lost");
+    lines.push_back("machine      " + testing->machine + " (of the run that found it)");
+    lines.push_back("station      " + testing->station + " (of the run that found it)");
+  } else if (testing != nullptr) {
     lines.push_back("participant  " + testing->participant);
     lines.push_back("start        " + testing->start);
     lines.push_back("end          " + testing->end);
@@ -98,8 +102,7 @@ std::vector<std::string> LogFactLines(const LoggedTesting* testing, const std::v
       }
     }
   }
-  if (reviews != nullptr)
-    for (const std::string& time : *reviews) lines.push_back("reviewed     " + time);
+  for (const std::string& time : reviews) lines.push_back("reviewed     " + time);
   return lines;
 }
 

@@ -9,7 +9,7 @@ namespace tools {
 
 // The research log's part of an export row: participant, start, end, rt_1 to
 // rt_48 (milliseconds) and moves_1 to moves_48; empty where the log has no line
-// for the testing or no value.
+// for the testing, or a recovered one whose facts were lost, or no value.
 std::vector<std::string> LogColumnNames();
 void AppendLogCells(std::string& csvRow, const LoggedTesting* testing);
 void AppendLogMembers(std::string& jsonObject, const LoggedTesting* testing);
@@ -21,6 +21,6 @@ std::string CsvCell(const std::string& text);
 std::string JsonString(const std::string& text);
 
 // The log's facts of a testing as the show command prints them under its table.
-std::vector<std::string> LogFactLines(const LoggedTesting* testing, const std::vector<std::string>* reviews);
+std::vector<std::string> LogFactLines(const LoggedTesting* testing, const std::vector<std::string>& reviews);
 
 }  // namespace tools

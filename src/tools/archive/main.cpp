@@ -19,6 +19,7 @@
 #include "tools/archive/export.h"
 #include "tools/archive/log_columns.h"
 #include "tools/archive/profile_chart.h"
+#include "tools/log/log_join.h"
 #include "tools/log/research_log.h"
 #include "vizora/scoring/profile.h"
 #include "vizora/scoring/score_table.h"
@@ -54,12 +55,12 @@ int WriteProfileChart(const vizora::AnswerRecord& record, const std::string& tit
   return 0;
 }
 
-// The research log kept beside the archive, its skipped lines reported.
-tools::ResearchLog LoadLog(const ArchivePlace& place) {
-  auto log = tools::ReadResearchLog(place.Path().parent_path() / tools::ResearchLogName);
-  for (const std::string& warning : log.warnings) std::cerr << "vizora-archive: " << warning << "\n";
-  return log;
+// The research log kept beside the archive.
+std::filesystem::path LogFile(const ArchivePlace& place) {
+  return place.Path().parent_path() / tools::ResearchLogName;
 }
+
+void WarnOfLog(const std::string& warning) { std::cerr << "vizora-archive: " << warning << "\n"; }
 
 std::optional<tools::ArchiveReader> Open(const ArchivePlace& place) {
   const std::string file = place.Path().string();
@@ -132,12 +133,9 @@ int Show(const ArchivePlace& place, const std::string& testing) {
   const auto found = Testing(place, testing);
   if (!found) return DataError;
   PrintTable(found->record);
-  const tools::ResearchLog log = LoadLog(place);
-  const auto key = static_cast<std::int64_t>(found->number);
-  const auto testingLine = log.testings.find(key);
-  const auto reviews = log.reviews.find(key);
-  const auto facts = tools::LogFactLines(testingLine == log.testings.end() ? nullptr : &testingLine->second,
-                                         reviews == log.reviews.end() ? nullptr : &reviews->second);
+  const tools::LoggedFacts logged =
+      tools::FindLoggedFacts(LogFile(place), static_cast<std::int64_t>(found->number), WarnOfLog);
+  const auto facts = tools::LogFactLines(logged.testing ? &*logged.testing : nullptr, logged.reviews);
   if (!facts.empty()) std::cout << "\n";
   for (const std::string& line : facts) std::cout << line << "\n";
   return 0;
@@ -164,9 +162,9 @@ int Score(const std::vector<std::string>& parts, const std::optional<std::filesy
 int Export(const ArchivePlace& place, const std::string& format, bool withLog) {
   auto archive = Open(place);
   if (!archive) return DataError;
-  std::optional<tools::ResearchLog> log;
-  if (withLog) log = LoadLog(place);
-  const tools::ResearchLog* joined = log ? &*log : nullptr;
+  std::optional<tools::LogJoin> log;
+  if (withLog) log.emplace(LogFile(place), WarnOfLog);
+  tools::LogJoin* joined = log ? &*log : nullptr;
   if (format == "json") tools::ExportJson(*archive, std::cout, joined);
   else tools::ExportCsv(*archive, std::cout, joined);
   return 0;

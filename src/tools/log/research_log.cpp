@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include "tools/log/research_log_reader.h"
 
 namespace tools {
 
@@ -15,7 +15,14 @@ constexpr std::string_view ReviewKind = "review";
 
 Json OptionalNumber(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
 
+// A recovered line keeps to what is known: whose station found the testing, and that it did.
+Json RecoveredObject(const LoggedTesting& t) {
+  return Json{{"kind", TestingKind}, {"testing", t.testing}, {"recovered", true}, {"machine", t.machine},
+              {"station", t.station}};
+}
+
 Json TestingObject(const LoggedTesting& t) {
+  if (t.recovered) return RecoveredObject(t);
   Json rt = Json::array(), moves = Json::array();
   for (const auto& portrait : t.portraits) {
     rt.push_back(OptionalNumber(portrait.responseMs));
@@ -64,10 +71,26 @@ bool ReadPortraitValues(const Json& object, const char* key,
   return true;
 }
 
+std::optional<LogLine> RecoveredFrom(const Json& object, std::int64_t testing) {
+  LoggedTesting t;
+  t.testing = testing;
+  t.recovered = true;
+  auto machine = Text(object, "machine");
+  auto station = Text(object, "station");
+  if (!machine || !station) return std::nullopt;
+  t.machine = std::move(*machine);
+  t.station = std::move(*station);
+  return t;
+}
+
 std::optional<LogLine> TestingFrom(const Json& object) {
   LoggedTesting t;
   const auto testing = TestingNumber(object);
   if (!testing) return std::nullopt;
+  if (const auto recovered = object.find("recovered"); recovered != object.end()) {
+    if (!recovered->is_boolean()) return std::nullopt;
+    if (recovered->get<bool>()) return RecoveredFrom(object, *testing);
+  }
   t.testing = *testing;
   for (const auto& [key, field] :
        {std::pair{"participant", &LoggedTesting::participant}, std::pair{"start", &LoggedTesting::start},
@@ -109,38 +132,70 @@ std::optional<LogLine> ParseLogLine(std::string_view text) {
   return std::nullopt;
 }
 
+std::string DamagedLineWarning(const std::filesystem::path& file, std::size_t line) {
+  return file.string() + ":" + std::to_string(line) + ": not a line of the research log; skipped";
+}
+
+std::string LoggedAgainWarning(const std::filesystem::path& file, std::size_t line, std::int64_t testing,
+                               std::size_t earlier) {
+  return file.string() + ":" + std::to_string(line) + ": testing " + std::to_string(testing) +
+         " was logged on line " + std::to_string(earlier) + " too; the later line counts";
+}
+
+std::string UnreadableLogWarning(const std::filesystem::path& file, const std::string& problem) {
+  return file.string() + ": cannot read the research log (" + problem + ")";
+}
+
 ResearchLog ReadResearchLog(const std::filesystem::path& file) {
   ResearchLog log;
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return log;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    log.warnings.push_back(file.string() + ": cannot read the research log");
+  std::string problem;
+  auto reader = ResearchLogReader::Open(file, problem);
+  if (!reader) {
+    log.warnings.push_back(UnreadableLogWarning(file, problem));
     return log;
   }
   std::map<std::int64_t, std::size_t> loggedOn;
-  std::string text;
-  for (std::size_t number = 1; std::getline(in, text); ++number) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (text.find_first_not_of(" \t") == std::string::npos) continue;
-    const std::string where = file.string() + ":" + std::to_string(number) + ": ";
-    const auto line = ParseLogLine(text);
+  for (ReadLogLine entry; reader->Next(entry);) {
+    auto line = ParseLogLine(entry.text);
     if (!line) {
-      log.warnings.push_back(where + "not a line of the research log; skipped");
+      log.warnings.push_back(DamagedLineWarning(file, entry.number));
       continue;
     }
     if (const auto* review = std::get_if<LoggedReview>(&*line)) {
       log.reviews[review->testing].push_back(review->time);
       continue;
     }
-    const auto& testing = std::get<LoggedTesting>(*line);
+    auto& testing = std::get<LoggedTesting>(*line);
     if (const auto earlier = loggedOn.find(testing.testing); earlier != loggedOn.end())
-      log.warnings.push_back(where + "testing " + std::to_string(testing.testing) + " was logged on line " +
-                             std::to_string(earlier->second) + " too; the later line counts");
-    loggedOn[testing.testing] = number;
-    log.testings[testing.testing] = testing;
+      log.warnings.push_back(LoggedAgainWarning(file, entry.number, testing.testing, earlier->second));
+    loggedOn[testing.testing] = entry.number;
+    log.testings[testing.testing] = std::move(testing);
   }
   return log;
+}
+
+LoggedFacts FindLoggedFacts(const std::filesystem::path& file, std::int64_t testing, const LogWarning& warn) {
+  LoggedFacts facts;
+  std::string problem;
+  auto reader = ResearchLogReader::Open(file, problem);
+  if (!reader) {
+    warn(UnreadableLogWarning(file, problem));
+    return facts;
+  }
+  std::size_t loggedOn = 0;
+  for (ReadLogLine entry; reader->Next(entry);) {
+    auto line = ParseLogLine(entry.text);
+    if (!line) {
+      warn(DamagedLineWarning(file, entry.number));
+    } else if (const auto* review = std::get_if<LoggedReview>(&*line)) {
+      if (review->testing == testing) facts.reviews.push_back(review->time);
+    } else if (auto& found = std::get<LoggedTesting>(*line); found.testing == testing) {
+      if (loggedOn != 0) warn(LoggedAgainWarning(file, entry.number, testing, loggedOn));
+      loggedOn = entry.number;
+      facts.testing = std::move(found);
+    }
+  }
+  return facts;
 }
 
 }  // namespace tools

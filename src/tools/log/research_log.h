@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,9 +25,14 @@ struct PortraitTiming {
   bool operator==(const PortraitTiming&) const = default;
 };
 
-// A stored testing: who, when, on what, and how each portrait was answered.
+// A stored testing: who, when, on what, and how each portrait was answered. A
+// recovered line stands for a testing that the archive held without a line of the
+// log (its station was stopped between the two): its facts were lost, and it says
+// only the machine and the station's version of the run that found it, all else
+// empty and every timing unknown.
 struct LoggedTesting {
   std::int64_t testing = 0;  // the number the program gave it
+  bool recovered = false;
   std::string participant;
   std::string start, end;  // ISO 8601 local time with its offset
   std::string machine;
@@ -50,13 +56,32 @@ std::string FormatLogLine(const LogLine& line);
 // Nothing for a line that is not one of the log's.
 std::optional<LogLine> ParseLogLine(std::string_view text);
 
+// What a reader of the log says of the lines it skips or passes over.
+std::string DamagedLineWarning(const std::filesystem::path& file, std::size_t line);
+std::string LoggedAgainWarning(const std::filesystem::path& file, std::size_t line, std::int64_t testing,
+                               std::size_t earlier);
+std::string UnreadableLogWarning(const std::filesystem::path& file, const std::string& problem);
+
 struct ResearchLog {
   std::map<std::int64_t, LoggedTesting> testings;  // the last line logged for each testing number
   std::map<std::int64_t, std::vector<std::string>> reviews;  // the times each testing was recalled
   std::vector<std::string> warnings;                         // "FILE:LINE: why", for the lines skipped
 };
 
-// The log as far as it can be read; a missing file is an empty log.
+// The whole log in memory, as far as it can be read; a missing file is an empty
+// log. The plain reading, which the readers that stream the log agree with.
 ResearchLog ReadResearchLog(const std::filesystem::path& file);
+
+using LogWarning = std::function<void(const std::string&)>;
+
+// One testing's facts in the log: its last line and the times it was recalled.
+struct LoggedFacts {
+  std::optional<LoggedTesting> testing;
+  std::vector<std::string> reviews;
+};
+
+// The facts of that testing, read line by line; the warnings are those of damaged
+// lines and of the testing logged again.
+LoggedFacts FindLoggedFacts(const std::filesystem::path& file, std::int64_t testing, const LogWarning& warn);
 
 }  // namespace tools

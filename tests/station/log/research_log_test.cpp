@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "station/log/research_log_file.h"
+#include "station/options.h"
 #include "station/vizora_station.h"
 #include "support/command.h"
 #include "support/temp_folder.h"
@@ -50,7 +56,8 @@ TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExpor
   EXPECT_EQ(run.err, "");
 
   const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
-  ASSERT_EQ(log.testings.size(), 1U);
+  ASSERT_EQ(log.testings.size(), 3U);  // the two stored before the log began are recovered
+  for (const std::int64_t before : {1, 2}) EXPECT_TRUE(log.testings.at(before).recovered) << before;
   const auto& t = log.testings.at(3);
   EXPECT_EQ(t.participant, "S-12");
   EXPECT_EQ(t.machine, "xt");
@@ -76,7 +83,8 @@ TEST(ResearchLog, ReviewsAreLoggedAsLinesOfTheirOwn) {
   const auto run = testing_support::RunVizora(folder, "l \"2\" Enter Enter Space y l \"1\" Enter Enter Space n");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
-  EXPECT_TRUE(log.testings.empty());
+  ASSERT_EQ(log.testings.size(), 2U);  // no testing line but the recovered ones of the two stored before
+  for (const auto& [number, testing] : log.testings) EXPECT_TRUE(testing.recovered) << number;
   EXPECT_EQ(log.reviews.at(2).size(), 1U);
   EXPECT_EQ(log.reviews.at(1).size(), 1U);
 }
@@ -94,6 +102,95 @@ TEST(ResearchLog, ALogThatCannotBeWrittenIsReportedOnceAndTheTestingsAreStored) 
   EXPECT_EQ(std::filesystem::file_size(folder.Path() / "VIZORA.DAT"), 96U);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("cannot write the research log"), std::string::npos) << run.err;
+}
+
+// The log's lines, each whole and parsed, in the order written.
+std::vector<tools::LogLine> LinesOf(const TempFolder& folder) {
+  const std::string log = folder.Read("vizora-log.jsonl");
+  EXPECT_TRUE(log.empty() || log.back() == '\n') << log;
+  std::vector<tools::LogLine> lines;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = log.find('\n', at);
+    auto line = tools::ParseLogLine(std::string_view(log).substr(at, end - at));
+    EXPECT_TRUE(line) << log.substr(at, end - at);
+    if (line) lines.push_back(std::move(*line));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The testing lines of the log: their numbers in order, recovered ones negative.
+std::vector<std::int64_t> TestingLines(const TempFolder& folder) {
+  std::vector<std::int64_t> numbers;
+  for (const auto& line : LinesOf(folder))
+    if (const auto* t = std::get_if<tools::LoggedTesting>(&line)) numbers.push_back(t->recovered ? -t->testing : t->testing);
+  return numbers;
+}
+
+std::string LoggedLine(std::int64_t testing) {
+  tools::LoggedTesting t;
+  t.testing = testing;
+  t.participant = "S-" + std::to_string(testing);
+  return tools::FormatLogLine(t) + "\n";
+}
+
+// A station killed between the archive's record and the log's line, twice: the
+// next start gives each of those testings its line, marked recovered, before the
+// run goes on, and a later start finds nothing more to recover.
+TEST(ResearchLog, TestingsStoredWithoutTheirLinesAreRecoveredAtTheNextStart) {
+  TempFolder folder;
+  Prepare(folder, std::string(48 * 3, '\3'));
+  folder.Write("vizora-log.jsonl", LoggedLine(1) + tools::FormatLogLine(tools::LoggedReview{1, "T"}) + "\n");
+  const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "n", {"--machine", "at"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(TestingLines(folder), (std::vector<std::int64_t>{1, -2, -3, 4}));
+  const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
+  for (const std::int64_t lost : {2, 3}) {
+    const auto& t = log.testings.at(lost);
+    EXPECT_EQ(t.machine, "at");
+    EXPECT_EQ(t.station, station::StationVersion());
+    EXPECT_EQ(t.participant + t.start + t.end + t.portraitsSha256, "");
+  }
+  EXPECT_FALSE(log.testings.at(4).recovered);
+
+  ASSERT_EQ(testing_support::RunVizora(folder, "l \"3\" Enter Enter Space n").status, 0);
+  EXPECT_EQ(TestingLines(folder), (std::vector<std::int64_t>{1, -2, -3, 4}));
+}
+
+// The file-size limit stops a station in the middle of the log's line: the next
+// start cuts the unfinished line off with a warning, recovers its testing, and the
+// next testing's line stands whole on a line of its own.
+TEST(ResearchLog, ALineCutShortByTheFileSizeLimitIsCutOffAndItsTestingRecovered) {
+  TempFolder folder;
+  Prepare(folder, std::string(48, '\3'));
+  std::string log = LoggedLine(1);
+  for (int review = 0; review < 20; ++review) log += tools::FormatLogLine(tools::LoggedReview{1, "T"}) + "\n";
+  folder.Write("vizora-log.jsonl", log);
+  constexpr rlim_t Room = 100;  // of the log's next line, far short of its whole
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);  // a run that hangs ends here
+    const rlimit noCore{0, 0}, limit{log.size() + Room, log.size() + Room};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    testing_support::RunVizora(folder, TestingWithMoves() + "n");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "VIZORA.DAT"), 96U);
+  ASSERT_EQ(folder.Read("vizora-log.jsonl").size(), log.size() + Room);
+
+  const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "n", {"--participant", "S-3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "vizora: " + (folder.Path() / "vizora-log.jsonl").string() +
+                         ": cut off its unfinished last line (100 bytes without a line end)\n");
+  EXPECT_EQ(folder.Read("vizora-log.jsonl").substr(0, log.size()), log);
+  EXPECT_EQ(TestingLines(folder), (std::vector<std::int64_t>{1, -2, 3}));
+  EXPECT_EQ(tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl").testings.at(3).participant, "S-3");
 }
 
 TEST(ResearchLog, TimesAreLocalWithTheirOffset) {

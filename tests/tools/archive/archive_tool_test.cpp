@@ -248,6 +248,41 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   EXPECT_EQ(RunTool(folder, "show 1 --dir .").out.find("participant"), std::string::npos);
 }
 
+// Testing 1 stored without its line, recovered after testing 2's line, and a line
+// that a station is writing at this moment: show says the facts were lost, the
+// export leaves the log's columns empty, and the unfinished line is no damage.
+TEST(ArchiveTool, ShowsARecoveredLineAndExportsItWithoutFacts) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", AllThrees + AllThrees + AllThrees);
+  folder.Write("vizora-log.jsonl",
+               LogLineOfTestingTwo() + "\n" +
+                   R"({"kind":"testing","testing":1,"recovered":true,"machine":"xt","station":"0.2.0"})" + "\n" +
+                   tools::FormatLogLine(tools::LoggedReview{1, "T"}) + "\n" + R"({"kind":"testing","testing":3,"parti)");
+  const auto show = RunTool(folder, "show 1 --dir .");
+  EXPECT_EQ(show.status, 0);
+  EXPECT_EQ(show.err, "");
+  EXPECT_NE(show.out.find("\n\nrecovered    stored without its line in the log; its facts were lost\n"
+                          "machine      xt (of the run that found it)\n"
+                          "station      0.2.0 (of the run that found it)\n"
+                          "reviewed     T\n"),
+            std::string::npos)
+      << show.out;
+  EXPECT_EQ(RunTool(folder, "show 3 --dir .").out.find("participant"), std::string::npos);
+
+  const auto csv = RunTool(folder, "export --log --dir .");
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.err, "");
+  const std::string first = csv.out.substr(csv.out.find('\n') + 1, csv.out.find("\n2,") - csv.out.find('\n') - 1);
+  EXPECT_EQ(first.substr(first.size() - 99), std::string(99, ','));
+  EXPECT_NE(csv.out.find(",\"P,1\",2026-12-22T10:00:00+01:00,"), std::string::npos);
+  const auto json = RunTool(folder, "export --log --dir . --format json");
+  EXPECT_EQ(json.err, "");
+  EXPECT_NE(json.out.find(R"({"testing":1,)"), std::string::npos);
+  EXPECT_NE(json.out.find(R"("levels":[-2,-2,0,-2],"participant":null,"start":null,"end":null,"rt_1":null,)"),
+            std::string::npos);
+  EXPECT_NE(json.out.find(R"("participant":"P,1",)"), std::string::npos);
+}
+
 // A participant code that a spreadsheet would take as a formula stays text: a
 // single quote before it, inside the quotes where the cell needs them.
 TEST(CsvCell, KeepsWhatASpreadsheetWouldCalculateAsText) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,9 +83,11 @@ std::string ExportDifference(const std::string& bytes, Format format, const tool
   const testing_support::TempFolder folder;
   folder.Write("VIZORA.DAT", bytes);
   auto archive = tools::ArchiveReader::Open(folder.Path() / "VIZORA.DAT");
+  std::optional<tools::LogJoin> join;
+  if (log != nullptr) join.emplace(testing_support::JoinOf(*log, folder.Path() / "vizora-log.jsonl"));
   std::ostringstream out;
-  if (format == Format::Csv) tools::ExportCsv(*archive, out, log);
-  else tools::ExportJson(*archive, out, log);
+  if (format == Format::Csv) tools::ExportCsv(*archive, out, join ? &*join : nullptr);
+  else tools::ExportJson(*archive, out, join ? &*join : nullptr);
   std::vector<AnswerRecord> records(bytes.size() / vizora::PortraitCount);
   for (std::size_t r = 0; r < records.size(); ++r)
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(r * vizora::PortraitCount), vizora::PortraitCount,

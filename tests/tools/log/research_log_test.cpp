@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 #include "tools/log/research_log.h"
@@ -39,6 +43,21 @@ TEST(ResearchLog, ALineReadsBackAsWhatWasWritten) {
   EXPECT_EQ(std::get<LoggedReview>(*tools::ParseLogLine(tools::FormatLogLine(review))), review);
 }
 
+// A testing stored without its line: only the run that found it is known.
+TEST(ResearchLog, ARecoveredLineSaysOnlyWhatIsKnown) {
+  LoggedTesting recovered;
+  recovered.testing = 5;
+  recovered.recovered = true;
+  recovered.machine = "at";
+  recovered.station = "0.2.0";
+  const std::string line = tools::FormatLogLine(recovered);
+  EXPECT_EQ(line, R"({"kind":"testing","testing":5,"recovered":true,"machine":"at","station":"0.2.0"})");
+  EXPECT_EQ(std::get<LoggedTesting>(*tools::ParseLogLine(line)), recovered);
+  std::string full = tools::FormatLogLine(SampleTesting());
+  full.insert(full.find(",\"participant\""), R"(,"recovered":false)");
+  EXPECT_EQ(std::get<LoggedTesting>(*tools::ParseLogLine(full)), SampleTesting());
+}
+
 TEST(ResearchLog, RefusesLinesThatAreNotItsOwn) {
   std::string good = tools::FormatLogLine(SampleTesting());
   const auto replaced = [&good](const std::string& from, const std::string& to) {
@@ -58,6 +77,8 @@ TEST(ResearchLog, RefusesLinesThatAreNotItsOwn) {
            replaced("[1000,", "[1000.5,"),
            replaced("[1000,", "["),                    // 47 times
            std::string("{\"kind\":\"review\",\"testing\":2}"),
+           std::string(R"({"kind":"testing","testing":5,"recovered":true,"machine":"xt"})"),
+           std::string(R"({"kind":"testing","testing":5,"recovered":"yes","machine":"xt","station":"0.1.0"})"),
        })
     EXPECT_FALSE(tools::ParseLogLine(line)) << line;
 }
@@ -74,7 +95,7 @@ TEST(ResearchLog, SkipsDamagedLinesWithTheirNumbersAndKeepsTheLastLineOfATesting
   folder.Write("vizora-log.jsonl", tools::FormatLogLine(first) + "\n" + "{\"kind\":\"testing\",\"tes\n" +
                                        tools::FormatLogLine(LoggedReview{7, "T1"}) + "\r\n\n" +
                                        tools::FormatLogLine(other) + "\n" + tools::FormatLogLine(again) + "\n" +
-                                       tools::FormatLogLine(LoggedReview{7, "T2"}));
+                                       tools::FormatLogLine(LoggedReview{7, "T2"}) + "\n");
   const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
   ASSERT_EQ(log.testings.size(), 2U);
   EXPECT_EQ(log.testings.at(7).participant, "P-02");
@@ -85,6 +106,89 @@ TEST(ResearchLog, SkipsDamagedLinesWithTheirNumbersAndKeepsTheLastLineOfATesting
                               file + ":2: not a line of the research log; skipped",
                               file + ":6: testing 7 was logged on line 1 too; the later line counts",
                           }));
+}
+
+// A station may be appending the log's last line at this moment: without its line
+// end it is no line yet, and no damage, while a line cut short in the middle is.
+TEST(ResearchLog, ALastLineWithoutItsLineEndIsNoLineYet) {
+  testing_support::TempFolder folder;
+  const std::string file = (folder.Path() / "vizora-log.jsonl").string();
+  const std::string seven = tools::FormatLogLine(SampleTesting());
+  const std::string review = tools::FormatLogLine(LoggedReview{7, "T1"});
+  struct Case {
+    std::string log;
+    bool logged;
+    std::size_t reviews;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {seven + "\n" + review.substr(0, 20), true, 0, {}},
+      {seven, false, 0, {}},
+      {review + "\r\n" + seven + "\r", false, 1, {}},
+      {seven.substr(0, 40) + "\n" + seven + "\n", true, 0, {file + ":1: not a line of the research log; skipped"}},
+      {seven.substr(0, 40) + "\n" + review + "\n" + seven.substr(0, 40), false, 1,
+       {file + ":1: not a line of the research log; skipped"}},
+  };
+  for (const Case& c : cases) {
+    folder.Write("vizora-log.jsonl", c.log);
+    const auto log = tools::ReadResearchLog(file);
+    EXPECT_EQ(log.testings.contains(7), c.logged) << c.log;
+    EXPECT_EQ(log.reviews.contains(7) ? log.reviews.at(7).size() : 0U, c.reviews) << c.log;
+    EXPECT_EQ(log.warnings, c.warnings) << c.log;
+    std::vector<std::string> warnings;
+    const auto facts = tools::FindLoggedFacts(file, 7, [&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_EQ(facts.testing.has_value(), c.logged) << c.log;
+    EXPECT_EQ(facts.reviews.size(), c.reviews) << c.log;
+    EXPECT_EQ(warnings, c.warnings) << c.log;
+  }
+}
+
+// Show finds one testing's facts: its last line, every time it was recalled, and
+// the warnings that bear on it.
+TEST(ResearchLog, FindsTheFactsOfOneTesting) {
+  testing_support::TempFolder folder;
+  LoggedTesting first = SampleTesting(), again = SampleTesting(), other = SampleTesting();
+  again.participant = "P-02";
+  other.testing = 8;
+  folder.Write("vizora-log.jsonl", tools::FormatLogLine(first) + "\n" + tools::FormatLogLine(other) + "\n" +
+                                       tools::FormatLogLine(LoggedReview{7, "T1"}) + "\n" +
+                                       tools::FormatLogLine(other) + "\n{\n" + tools::FormatLogLine(again) + "\n" +
+                                       tools::FormatLogLine(LoggedReview{8, "T2"}) + "\n" +
+                                       tools::FormatLogLine(LoggedReview{7, "T3"}) + "\n");
+  const auto file = folder.Path() / "vizora-log.jsonl";
+  std::vector<std::string> warnings;
+  const auto facts = tools::FindLoggedFacts(file, 7, [&](const std::string& w) { warnings.push_back(w); });
+  EXPECT_EQ(facts.testing, again);
+  EXPECT_EQ(facts.reviews, (std::vector<std::string>{"T1", "T3"}));
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          file.string() + ":5: not a line of the research log; skipped",
+                          file.string() + ":6: testing 7 was logged on line 1 too; the later line counts",
+                      }));
+  EXPECT_FALSE(tools::FindLoggedFacts(file, 9, [](const std::string&) {}).testing);
+}
+
+// Nothing but a regular file is read: a link is not followed, a FIFO not waited on.
+TEST(ResearchLog, ReadsOnlyARegularFile) {
+  testing_support::TempFolder folder;
+  folder.Write("elsewhere.jsonl", tools::FormatLogLine(SampleTesting()) + "\n");
+  struct Case {
+    std::function<void(const std::filesystem::path&)> make;
+    std::string what;
+  };
+  const Case cases[] = {
+      {[&](const std::filesystem::path& log) { std::filesystem::create_symlink(folder.Path() / "elsewhere.jsonl", log); },
+       "a symbolic link, not a file"},
+      {[](const std::filesystem::path& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, "a FIFO, not a file"},
+      {[](const std::filesystem::path& log) { std::filesystem::create_directory(log); }, "a directory, not a file"},
+  };
+  const auto log = folder.Path() / "vizora-log.jsonl";
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(log);
+    c.make(log);
+    const auto read = tools::ReadResearchLog(log);
+    EXPECT_TRUE(read.testings.empty()) << c.what;
+    EXPECT_EQ(read.warnings, (std::vector<std::string>{log.string() + ": cannot read the research log (" + c.what + ")"}));
+  }
 }
 
 TEST(ResearchLog, AMissingLogIsEmpty) {

@@ -11,7 +11,7 @@
 
 #include "tools/archive/archive_file.h"
 #include "tools/archive/export.h"
-#include "tools/log/research_log.h"
+#include "tools/log/log_join.h"
 
 // The CSV text of the archive file, or null when it cannot be read; valid until the next call.
 // The log's skipped lines are reported on standard error, which the page shows.
@@ -21,9 +21,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ArchiveCsv(const char* file) {
   if (!archive) return nullptr;
   std::ostringstream out;
   try {
-    const tools::ResearchLog log =
-        tools::ReadResearchLog(std::filesystem::path(file).parent_path() / tools::ResearchLogName);
-    for (const std::string& warning : log.warnings) std::cerr << warning << "\n";
+    tools::LogJoin log(std::filesystem::path(file).parent_path() / tools::ResearchLogName,
+                       [](const std::string& warning) { std::cerr << warning << "\n"; });
     tools::ExportCsv(*archive, out, &log);
   } catch (const std::exception&) {
     return nullptr;
