@@ -203,8 +203,30 @@
       .map((line) => line.split(' ')[0]);
   }
 
+  // One sync through IDBFS, which can be left without an answer when IndexedDB fails: a
+  // request's error, a transaction aborted, the database closed under the page. The page
+  // hears all three on the database itself, before IDBFS would, and the sync fails rather
+  // than waits.
   function syncFiles(module, populate) {
-    return new Promise((resolve, reject) => module.FS.syncfs(populate, (error) => (error ? reject(error) : resolve())));
+    const IDBFS = module.FS.filesystems.IDBFS;
+    const mount = module.FS.lookupPath(StorageRoot).node.mount;
+    return new Promise((resolve, reject) =>
+      IDBFS.getDB(StorageRoot, (error, db) => {
+        if (error || !db) return reject(error ?? new DOMException('The browser opened no database.', 'UnknownError'));
+        const failed = (event) => {
+          event.stopPropagation();
+          reject(event.target.error ?? new DOMException('The browser abandoned the storing.', 'AbortError'));
+        };
+        const closed = () => reject(new DOMException('The browser closed the station’s database.', 'InvalidStateError'));
+        const listeners = [['error', failed, true], ['abort', failed, true], ['close', closed, false]];
+        for (const [type, listener, capture] of listeners) db.addEventListener(type, listener, { capture });
+        IDBFS.syncfs(mount, populate, (error) => {
+          for (const [type, listener, capture] of listeners) db.removeEventListener(type, listener, { capture });
+          if (error) reject(error);
+          else resolve();
+        });
+      }),
+    );
   }
 
   // The browser closes the database under a running page when the site's data is
@@ -228,6 +250,19 @@
     const stored = storing.then(() => syncOrReopen(module, populate));
     storing = stored.catch(() => {});
     return stored;
+  }
+
+  // The station directory in memory, stored by IDBFS through the page alone: the station's
+  // fsync of a file it wrote comes here as well, so that a storing that fails is said and
+  // tried again as any other, and never leaves the station waiting for an answer.
+  function mountStorage(module) {
+    const IDBFS = module.FS.filesystems.IDBFS;
+    const storage = {
+      mount: IDBFS.mount,
+      syncfs: (mount, populate, done) => store(module, populate).then(() => done(null), done),
+    };
+    module.FS.mkdir(StorageRoot);
+    module.FS.mount(storage, {}, StorageRoot);
   }
 
   // ---- One run of the station module.
@@ -257,7 +292,7 @@
           keyArrived = done;
         }),
       filesChanged: () => snapshot(current.module) !== current.stored,
-      // A file not stored, a testing among them, is said at once, and tried again at the next screen.
+      // Files the browser could not store are named on the page at once; the next wait for a key tries again.
       async keepFiles() {
         const now = snapshot(current.module);
         try {
@@ -272,7 +307,7 @@
           say(
             `${archive ? 'The testing is not stored: the' : 'The'} browser could not store ` +
               `${files.length > 0 ? files.join(', ') : 'the station’s files'} (${error}). ` +
-              'Until it can, they are only in this tab: download them to keep them.',
+              'Until it can, they are only in this tab: download them before a restart or a reload.',
             true,
           );
         }
@@ -325,8 +360,7 @@
       },
     });
     current.module = module;
-    module.FS.mkdir(StorageRoot);
-    module.FS.mount(module.FS.filesystems.IDBFS, {}, StorageRoot);
+    mountStorage(module);
     const name = program === 'cyrkbd' ? 'the cyrkbd key viewer' : 'vizora';
     const logged = program === 'vizora' && participant !== '';
     say(`${name} on an ${machineNames[chosen('machine')]}.` +
