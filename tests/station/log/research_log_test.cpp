@@ -8,12 +8,14 @@
 #include <ctime>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "station/log/research_log_file.h"
 #include "station/options.h"
+#include "station/programs.h"
 #include "station/vizora_station.h"
 #include "support/command.h"
 #include "support/temp_folder.h"
@@ -210,6 +212,42 @@ TEST(ResearchLog, AParticipantCodeIsPrintable) {
   Prepare(folder);
   EXPECT_EQ(testing_support::RunVizora(folder, "n", {"--participant", "A\nB"}).status, 125);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "vizora-log.jsonl"));
+}
+
+// Controls and direction controls are refused; letters and spaces whose UTF-8 shares bytes with them are not.
+TEST(ResearchLog, AParticipantCodeHasNoControlsNorTurnsTheWritingDirection) {
+  const std::string printable = "a participant code of printable characters is expected";
+  const std::string direction = "a participant code without controls of the writing direction is expected";
+  const struct {
+    std::string code;
+    std::string refusal;  // empty: accepted
+  } cases[] = {
+      {"A\tB", printable},
+      {"AB\x7F", printable},
+      {"A\u0085B", printable},  // next line, C2 85
+      {"\u009F", printable},
+      {"A\u202EB", direction},  // right-to-left override
+      {"\u202A", direction},
+      {"A\u2066B\u2069", direction},
+      {"A\u200F", direction},
+      {"\u061CA", direction},
+      {"\u00A0A", ""},  // no-break space, C2 A0
+      {"\u00C0\u00DF", ""},  // C3 80, C3 9F
+      {"\u0424-7", ""},
+      {"A\u2014B\u202F", ""},  // a dash and a narrow no-break space beside the direction controls
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    const station::ParsedOptions parsed =
+        station::ParseOptions(station::VizoraKind, {"--participant", c.code}, out, err);
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(parsed.options.has_value()) << c.code << err.str();
+      EXPECT_EQ(parsed.options->participant, c.code);
+    } else {
+      EXPECT_EQ(parsed.exitStatus, 125) << c.code;
+      EXPECT_NE(err.str().find(c.refusal), std::string::npos) << c.code << ": " << err.str();
+    }
+  }
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // keys; the archive after a reload and a browser restart; the downloads; the
 // user's own portrait and text files; the key viewer, its lights and beep; full
 // screen; a new station directory; one station per browser; the research log with
-// the participant code of the page's address; the page offline, and no request to
-// any other host.
+// the participant code of the page's address, and the codes it refuses; the site's
+// storage cleared under the page, and storage that fails; the page offline, and no
+// request to any other host.
 //
 // usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
 
@@ -335,11 +336,18 @@ try {
   await settled(page, 1);
   await typeSteps(page, recall(1));
 
-  // The archive is stored before the next key is read: the browser closed at the report keeps the testing.
+  // The archive is stored before the next key is read: the browser closed at the report keeps the testing,
+  // even one typed after the site's storage was cleared under the page.
   let runs = await runsOf(page);
   await page.click('#restart');
   await settled(page, runs + 1);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
   await typeSteps(page, secondTesting);
+  check(
+    (await page.evaluate(() => document.body.dataset.storage)) === 'kept',
+    'the page stores the testing typed after its storage was cleared',
+  );
   await context.close();
   ({ context, page } = await openBrowser());
   await page.goto(origin + '/');
@@ -410,14 +418,37 @@ try {
   await page.click('#download-log');
   check((await page.textContent('#message')).includes('no research log'), 'a new station has no research log');
 
-  // A participant code that would break a line of the log: the station refuses it, and the page says why.
-  await page.goto(origin + '/?participant=P%0A42');
-  await page.waitForFunction(() => document.body.dataset.station === 'ended');
-  const refusal = await page.textContent('#message');
+  // Storage that fails: the page says that the testing is not stored.
+  await page.evaluate(() => {
+    IDBDatabase.prototype.transaction = () => {
+      throw new DOMException('The disk is full.', 'QuotaExceededError');
+    };
+  });
+  await typeSteps(page, [{ keys: [...repeat(48, ['Enter']), 'Space'] }]);
+  const unstored = await page.textContent('#message');
   check(
-    refusal.includes('status 125') && refusal.includes('a participant code of printable characters is expected'),
-    `the page shows the station's refusal of the participant code: ${refusal}`,
+    (await page.evaluate(() => document.body.dataset.storage)) === 'failed' &&
+      unstored.includes('The testing is not stored') && unstored.includes('VIZORA.DAT'),
+    `the page says when the testing could not be stored: ${unstored}`,
   );
+  if (options.shots) await page.screenshot({ path: path.join(options.shots, 'not-stored.png') });
+
+  // A participant code that would break a line of the log, come to the station cut short at its NUL, or
+  // turn the direction of what follows: the page refuses it, says why, and starts no testing under it.
+  for (const [code, expected] of [
+    ['P%0A42', 'a participant code of printable characters is expected'],
+    ['A%00B', 'a participant code of printable characters is expected'],
+    ['A%E2%80%AEB', 'a participant code without controls of the writing direction is expected'],
+  ]) {
+    await page.goto(origin + '/?participant=' + code);
+    await page.waitForFunction(() => document.body.dataset.station === 'refused');
+    const refusal = await page.textContent('#message');
+    check(
+      refusal.includes(expected) && (await runsOf(page)) === 0,
+      `the page refuses the participant code ${code}, and says why: ${refusal}`,
+    );
+    if (options.shots) await page.screenshot({ path: path.join(options.shots, 'participant-refused.png') });
+  }
   await context.close();
 
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);

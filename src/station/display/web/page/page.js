@@ -35,15 +35,43 @@
   const participant = new URLSearchParams(location.search).get('participant') ?? '';
   const keepChoice = (name) => localStorage.setItem('vizora.' + name, chosen(name));
 
-  function say(text) {
+  // What the station refuses in a code on its command line, refused here as well: the
+  // controls (C0, DEL and C1) would break a line of the log or a cell of a table, and a
+  // NUL would cut the code short on its way to the station; a mark, embedding, override
+  // or isolate of the writing direction would show the code otherwise than it is.
+  const Controls = /[\u0000-\u001F\u007F-\u009F]/u;
+  const DirectionControls = /[\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/u;
+
+  function participantRefusal() {
+    if (Controls.test(participant)) return 'a participant code of printable characters is expected';
+    if (DirectionControls.test(participant))
+      return 'a participant code without controls of the writing direction is expected';
+    return null;
+  }
+
+  // The code as it is, each refused character written as its code point.
+  const shownCode = (code) =>
+    code.replace(new RegExp(`${Controls.source}|${DirectionControls.source}`, 'gu'), (c) =>
+      `<U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}>`,
+    );
+
+  // A problem is said so that it stands out from the page's news.
+  function say(text, problem = false) {
     element('message').textContent = text;
+    element('message').classList.toggle('problem', problem);
   }
 
   // The station's state on the page's body, with the keys it has yet to take and the
   // runs started, for whoever watches the page (its test does): starting, running,
-  // waiting (for a key), ended, or elsewhere (open in another tab).
+  // waiting (for a key), ended, refused (the participant code of the address), or
+  // elsewhere (open in another tab).
   function setState(state) {
     document.body.dataset.station = state;
+  }
+
+  // Whether the browser stored the station directory at the last try: kept or failed.
+  function setStorage(state) {
+    document.body.dataset.storage = state;
   }
 
   // ---- Keys: by their place on the keyboard, for the station to take when it looks.
@@ -156,6 +184,7 @@
     return found === undefined ? null : StationDirectory + '/' + found;
   }
 
+  // The station directory's files, a line "name size time" each.
   function snapshot(module) {
     return filesOf(module)
       .map((name) => {
@@ -165,17 +194,75 @@
       .join('\n');
   }
 
+  // The names of the files that changed since the station directory was last stored.
+  function unstoredFiles(module, stored) {
+    const kept = new Set(stored.split('\n'));
+    return snapshot(module)
+      .split('\n')
+      .filter((line) => line !== '' && !kept.has(line))
+      .map((line) => line.split(' ')[0]);
+  }
+
+  // One sync through IDBFS, which can be left without an answer when IndexedDB fails: a
+  // request's error, a transaction aborted, the database closed under the page. The page
+  // hears all three on the database itself, before IDBFS would, and the sync fails rather
+  // than waits.
+  function syncFiles(module, populate) {
+    const IDBFS = module.FS.filesystems.IDBFS;
+    const mount = module.FS.lookupPath(StorageRoot).node.mount;
+    return new Promise((resolve, reject) =>
+      IDBFS.getDB(StorageRoot, (error, db) => {
+        if (error || !db) return reject(error ?? new DOMException('The browser opened no database.', 'UnknownError'));
+        const failed = (event) => {
+          event.stopPropagation();
+          reject(event.target.error ?? new DOMException('The browser abandoned the storing.', 'AbortError'));
+        };
+        const closed = () => reject(new DOMException('The browser closed the station’s database.', 'InvalidStateError'));
+        const listeners = [['error', failed, true], ['abort', failed, true], ['close', closed, false]];
+        for (const [type, listener, capture] of listeners) db.addEventListener(type, listener, { capture });
+        IDBFS.syncfs(mount, populate, (error) => {
+          for (const [type, listener, capture] of listeners) db.removeEventListener(type, listener, { capture });
+          if (error) reject(error);
+          else resolve();
+        });
+      }),
+    );
+  }
+
+  // The browser closes the database under a running page when the site's data is
+  // cleared: the connection it closed is dropped, and a new one tries once more.
+  async function syncOrReopen(module, populate) {
+    try {
+      await syncFiles(module, populate);
+    } catch {
+      const IDBFS = module.FS.filesystems.IDBFS;
+      IDBFS.dbs[StorageRoot]?.close();
+      delete IDBFS.dbs[StorageRoot];
+      await syncFiles(module, populate);
+    }
+  }
+
   let storing = Promise.resolve();
 
-  // Storage writes one after another, as IndexedDB wants them.
+  // Storage writes one after another, as IndexedDB wants them; one that failed
+  // does not hold back the next.
   function store(module, populate) {
-    storing = storing.then(
-      () =>
-        new Promise((resolve, reject) =>
-          module.FS.syncfs(populate, (error) => (error ? reject(error) : resolve())),
-        ),
-    );
-    return storing;
+    const stored = storing.then(() => syncOrReopen(module, populate));
+    storing = stored.catch(() => {});
+    return stored;
+  }
+
+  // The station directory in memory, stored by IDBFS through the page alone: the station's
+  // fsync of a file it wrote comes here as well, so that a storing that fails is said and
+  // tried again as any other, and never leaves the station waiting for an answer.
+  function mountStorage(module) {
+    const IDBFS = module.FS.filesystems.IDBFS;
+    const storage = {
+      mount: IDBFS.mount,
+      syncfs: (mount, populate, done) => store(module, populate).then(() => done(null), done),
+    };
+    module.FS.mkdir(StorageRoot);
+    module.FS.mount(storage, {}, StorageRoot);
   }
 
   // ---- One run of the station module.
@@ -205,13 +292,24 @@
           keyArrived = done;
         }),
       filesChanged: () => snapshot(current.module) !== current.stored,
+      // Files the browser could not store are named on the page at once; the next wait for a key tries again.
       async keepFiles() {
         const now = snapshot(current.module);
         try {
           await store(current.module, false);
           current.stored = now;
+          if (document.body.dataset.storage === 'failed') say('The browser stores the station’s files again.');
+          setStorage('kept');
         } catch (error) {
-          say('The browser did not keep the station’s files: ' + error);
+          setStorage('failed');
+          const files = unstoredFiles(current.module, current.stored);
+          const archive = files.some((name) => name.toUpperCase() === 'VIZORA.DAT');
+          say(
+            `${archive ? 'The testing is not stored: the' : 'The'} browser could not store ` +
+              `${files.length > 0 ? files.join(', ') : 'the station’s files'} (${error}). ` +
+              'Until it can, they are only in this tab: download them before a restart or a reload.',
+            true,
+          );
         }
       },
       ended(status) {
@@ -229,11 +327,18 @@
     stationCode ??= WebAssembly.compileStreaming(fetch('station.wasm'));
     stationCode
       .then((code) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)))
-      .catch((error) => say('The station cannot start: ' + error));
+      .catch((error) => say('The station cannot start: ' + error, true));
     return {};
   }
 
   async function start() {
+    const refusal = chosen('program') === 'vizora' && participantRefusal();
+    if (refusal) {
+      setState('refused');
+      say(`The participant code “${shownCode(participant)}” of the page’s address is refused: ${refusal}. ` +
+        'Correct the code in the address to start vizora.', true);
+      return;
+    }
     setState('starting');
     document.body.dataset.runs = Number(document.body.dataset.runs) + 1;
     cursor.hidden = true;
@@ -255,17 +360,18 @@
       },
     });
     current.module = module;
-    module.FS.mkdir(StorageRoot);
-    module.FS.mount(module.FS.filesystems.IDBFS, {}, StorageRoot);
+    mountStorage(module);
     const name = program === 'cyrkbd' ? 'the cyrkbd key viewer' : 'vizora';
     const logged = program === 'vizora' && participant !== '';
     say(`${name} on an ${machineNames[chosen('machine')]}.` +
       (logged ? ` The research log records participant “${participant}”.` : ''));
     try {
       await store(module, true);
+      setStorage('kept');
     } catch (error) {
+      setStorage('failed');
       say(`The browser keeps no files for this page (${error}): ` +
-        'the station directory lasts only while the tab is open.');
+        'the station directory lasts only while the tab is open.', true);
     }
     current.stored = snapshot(module);
     current.ended.then((status) => {
@@ -421,6 +527,10 @@
       });
     });
   }
+
+  // Storage that the browser does not clear of itself when it runs short of room; a
+  // browser that refuses still keeps the files as long as it can.
+  navigator.storage?.persist?.().catch(() => {});
 
   (async () => {
     if (!(await holdStation(false))) {
