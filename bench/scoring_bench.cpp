@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "support/temp_folder.h"
-#include "tools/archive/export.h"
-#include "tools/archive/fast_profile.h"
+#include "results/export.h"
+#include "results/fast_profile.h"
 #include "vizora/scoring/profile.h"
 #include "vizora/scoring/score_table.h"
 
@@ -41,7 +41,7 @@ void Profiles(benchmark::State& state, void (*compute)(const vizora::AnswerRecor
 }
 
 void BM_ComputeProfile(benchmark::State& state) { Profiles(state, vizora::ComputeProfile); }
-void BM_ComputeFastProfile(benchmark::State& state) { Profiles(state, tools::ComputeFastProfile); }
+void BM_ComputeFastProfile(benchmark::State& state) { Profiles(state, results::ComputeFastProfile); }
 
 const std::filesystem::path& MillionArchive() {
   static const testing_support::TempFolder folder;
@@ -64,25 +64,25 @@ class NullBuffer : public std::streambuf {
 };
 
 void Export(benchmark::State& state,
-            void (*exporting)(tools::ArchiveReader&, std::ostream&, tools::LogJoin*)) {
+            void (*exporting)(results::ArchiveReader&, std::ostream&, results::LogJoin*)) {
   const auto& file = MillionArchive();
   NullBuffer buffer;
   std::ostream out(&buffer);
   for (auto _ : state) {
-    auto archive = tools::ArchiveReader::Open(file);
+    auto archive = results::ArchiveReader::Open(file);
     exporting(*archive, out, nullptr);
   }
   state.SetItemsProcessed(state.iterations() * MillionTestings);
 }
 
-void BM_ExportCsv(benchmark::State& state) { Export(state, tools::ExportCsv); }
-void BM_ExportJson(benchmark::State& state) { Export(state, tools::ExportJson); }
+void BM_ExportCsv(benchmark::State& state) { Export(state, results::ExportCsv); }
+void BM_ExportJson(benchmark::State& state) { Export(state, results::ExportJson); }
 
 void BM_ShowTesting(benchmark::State& state) {
   const auto& file = MillionArchive();
   std::uint64_t n = 1;
   for (auto _ : state) {
-    auto archive = tools::ArchiveReader::Open(file);
+    auto archive = results::ArchiveReader::Open(file);
     vizora::AnswerRecord record;
     archive->Seek(n, record);
     vizora::Profile profile;

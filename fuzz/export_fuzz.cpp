@@ -10,17 +10,17 @@
 
 #include "support/plain_export.h"
 #include "support/temp_folder.h"
-#include "tools/archive/archive_file.h"
-#include "tools/archive/export.h"
+#include "results/archive_file.h"
+#include "results/export.h"
 
 namespace {
 
 // A log of testings 1 and 3, one with a participant that CSV must quote and
 // JSON escape, timings given for some portraits only.
-tools::ResearchLog SomeLog() {
-  tools::ResearchLog log;
+results::ResearchLog SomeLog() {
+  results::ResearchLog log;
   for (const std::int64_t testing : {1, 3}) {
-    tools::LoggedTesting& logged = log.testings[testing];
+    results::LoggedTesting& logged = log.testings[testing];
     logged.testing = testing;
     logged.participant = testing == 1 ? "A,\"b\"\n" : "c";
     logged.start = "2026-12-22T10:00:00+01:00";
@@ -40,21 +40,21 @@ std::string Text(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const testing_support::TempFolder folder;
-  static const tools::ResearchLog log = SomeLog();
+  static const results::ResearchLog log = SomeLog();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   folder.Write("VIZORA.DAT", bytes);
   std::vector<vizora::AnswerRecord> records(size / vizora::PortraitCount);
   for (std::size_t r = 0; r < records.size(); ++r)
     std::copy_n(data + r * vizora::PortraitCount, vizora::PortraitCount, records[r].begin());
-  for (const tools::ResearchLog* joined : {static_cast<const tools::ResearchLog*>(nullptr), &log}) {
+  for (const results::ResearchLog* joined : {static_cast<const results::ResearchLog*>(nullptr), &log}) {
     for (const bool json : {false, true}) {
-      auto archive = tools::ArchiveReader::Open(folder.Path() / "VIZORA.DAT");
+      auto archive = results::ArchiveReader::Open(folder.Path() / "VIZORA.DAT");
       if (!archive) __builtin_trap();
-      std::optional<tools::LogJoin> join;
+      std::optional<results::LogJoin> join;
       if (joined != nullptr) join.emplace(testing_support::JoinOf(*joined, folder.Path() / "vizora-log.jsonl"));
       std::ostringstream out;
-      if (json) tools::ExportJson(*archive, out, join ? &*join : nullptr);
-      else tools::ExportCsv(*archive, out, join ? &*join : nullptr);
+      if (json) results::ExportJson(*archive, out, join ? &*join : nullptr);
+      else results::ExportCsv(*archive, out, join ? &*join : nullptr);
       const std::string plain = Text(json ? testing_support::PlainJsonLines(records, joined)
                                           : testing_support::PlainCsvLines(records, joined));
       if (out.str() != plain) __builtin_trap();

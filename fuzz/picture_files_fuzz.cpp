@@ -8,22 +8,22 @@
 #include <span>
 #include <string>
 
-#include "tools/pics/dither.h"
-#include "tools/pics/face_generator.h"
-#include "tools/pics/image_io.h"
+#include "pictures/dither.h"
+#include "pictures/face_generator.h"
+#include "pictures/image_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tools::IsPicture(std::span(data, size));  // the kind told from the header, as the build sorts its folder
+  pictures::IsPicture(std::span(data, size));  // the kind told from the header, as the build sorts its folder
   std::string problem;
-  const auto grey = tools::DecodeGrey(std::span(data, size), problem);
+  const auto grey = pictures::DecodeGrey(std::span(data, size), problem);
   if (!grey) {
     if (problem.empty()) __builtin_trap();
     return 0;
   }
-  if (!tools::PictureSizeProblem(grey->width, grey->height).empty() ||
+  if (!pictures::PictureSizeProblem(grey->width, grey->height).empty() ||
       grey->values.size() != static_cast<std::size_t>(grey->width) * static_cast<std::size_t>(grey->height))
     __builtin_trap();
-  const auto fitted = tools::FitToScreen(*grey, tools::PortraitWidthPixels, tools::PortraitRows);
-  tools::Dither(fitted, tools::Dithering::ErrorDiffusion);
+  const auto fitted = pictures::FitToScreen(*grey, pictures::PortraitWidthPixels, pictures::PortraitRows);
+  pictures::Dither(fitted, pictures::Dithering::ErrorDiffusion);
   return 0;
 }

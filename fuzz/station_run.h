@@ -16,7 +16,7 @@
 #include "station/programs.h"
 #include "station/station.h"
 #include "support/vizora_files.h"
-#include "tools/log/research_log.h"
+#include "results/research_log.h"
 
 namespace fuzz {
 
@@ -65,7 +65,7 @@ class StationRun {
     // What only the station's last resort caught is a finding.
     if (err.str().find(host::UnexpectedFailure) != std::string::npos) std::abort();
     Remove("VIZORA.TMP");
-    Remove(std::string(tools::ResearchLogName));  // else it grows by a line an input
+    Remove(std::string(results::ResearchLogName));  // else it grows by a line an input
     return status;
   }
 

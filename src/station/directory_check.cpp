@@ -11,7 +11,7 @@
 
 #include "host/regular_file.h"
 #include "pc/dos/dos_files.h"
-#include "tools/log/research_log.h"
+#include "results/research_log.h"
 #include "vizora/archive/result_archive.h"
 #include "vizora/portraits/picture_file.h"
 #include "vizora/report/report.h"
@@ -90,7 +90,7 @@ std::vector<std::string> TestFileProblems(const std::filesystem::path& directory
         problems.push_back((directory / file.dosName).string() + ": cannot be made (" + *making + "), so " + loss);
     }
   }
-  const std::filesystem::path log = directory / tools::ResearchLogName;
+  const std::filesystem::path log = directory / results::ResearchLogName;
   if (std::filesystem::exists(std::filesystem::symlink_status(log, error))) {
     if (const std::string why = Unfit(log, O_WRONLY | O_APPEND, false); !why.empty())
       problems.push_back(log.string() + ": " + why + ", so the station could not log the testings");

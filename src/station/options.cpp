@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "host/station_directory.h"
+#include "host/station_directory_place.h"
 #include "station/script/key_script.h"
 
 namespace station {

@@ -25,9 +25,9 @@
 #include "station/script/key_script.h"
 #include "station/script/key_record.h"
 #include "station/script/key_trace.h"
-#include "station/station_directory.h"
+#include "station/directory_preparation.h"
 #include "station/script/script_feed.h"
-#include "tools/log/sha256.h"
+#include "results/sha256.h"
 
 namespace station {
 
@@ -119,10 +119,10 @@ TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles
   auto digest = [&files](std::string_view dosName) {
     const auto host = files.HostFile(dosName);
     const auto* path = std::get_if<std::filesystem::path>(&host);
-    return path != nullptr ? tools::FileSha256(*path).value_or("") : "";
+    return path != nullptr ? results::FileSha256(*path).value_or("") : "";
   };
   return TestingObserver(std::move(facts), timed, std::move(clock), std::move(digest),
-                         [&log](const tools::LogLine& line) { log.Append(line); });
+                         [&log](const results::LogLine& line) { log.Append(line); });
 }
 
 int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
@@ -168,7 +168,7 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   std::optional<ResearchLogFile> logFile;
   std::optional<TestingObserver> observer;
   if (kind.keepsResearchLog) {
-    logFile.emplace(directory / tools::ResearchLogName, kind.name, err);
+    logFile.emplace(directory / results::ResearchLogName, kind.name, err);
     ReconcileResearchLog(*logFile, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
     observer.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *logFile));
     computer.Dos().Files().SetObserver(&*observer);

@@ -15,7 +15,7 @@
 
 #include "station/fill_folder.h"
 #include "station/shipped_data.h"
-#include "station/station_directory.h"
+#include "station/directory_preparation.h"
 #include "support/temp_folder.h"
 
 namespace {

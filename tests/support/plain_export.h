@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "support/schoolbook_decimal.h"
-#include "tools/archive/log_columns.h"
-#include "tools/log/log_join.h"
-#include "tools/log/research_log.h"
+#include "results/log_columns.h"
+#include "results/log_join.h"
+#include "results/research_log.h"
 #include "vizora/scoring/profile.h"
 
 namespace testing_support {
@@ -76,7 +76,7 @@ inline std::string ExactDecimal(vizora::SixByteReal value) {
   return SchoolbookDecimal(value.Significand(), value.Exponent() - vizora::SixByteReal::Bias - 39, value.IsNegative());
 }
 
-inline const tools::LoggedTesting* LoggedTestingOf(const tools::ResearchLog* log, std::size_t testing) {
+inline const results::LoggedTesting* LoggedTestingOf(const results::ResearchLog* log, std::size_t testing) {
   if (log == nullptr) return nullptr;
   const auto found = log->testings.find(static_cast<std::int64_t>(testing));
   return found == log->testings.end() ? nullptr : &found->second;
@@ -84,12 +84,12 @@ inline const tools::LoggedTesting* LoggedTestingOf(const tools::ResearchLog* log
 
 // The CSV export: its header, then a line for each testing.
 inline std::vector<std::string> PlainCsvLines(const std::vector<vizora::AnswerRecord>& records,
-                                              const tools::ResearchLog* log) {
+                                              const results::ResearchLog* log) {
   std::string header = "testing,ratings,damaged";
   for (const NamedReal& real : NamedReals(vizora::Profile{})) (header += ',') += real.name;
   for (int v = 1; v <= vizora::ScaleCount; ++v) (header += ",level_F") += std::to_string(v);
   if (log != nullptr)
-    for (const std::string& name : tools::LogColumnNames()) (header += ',') += name;
+    for (const std::string& name : results::LogColumnNames()) (header += ',') += name;
   std::vector<std::string> lines{header};
   for (std::size_t testing = 1; testing <= records.size(); ++testing) {
     const vizora::AnswerRecord& record = records[testing - 1];
@@ -101,7 +101,7 @@ inline std::vector<std::string> PlainCsvLines(const std::vector<vizora::AnswerRe
     line += scored ? ",no" : ",yes";
     for (const NamedReal& real : NamedReals(profile)) (line += ',') += scored ? real.value.Fixed2(0).View() : "";
     for (int v = 1; v <= vizora::ScaleCount; ++v) (line += ',') += scored ? std::to_string(profile.Levels[v]) : "";
-    if (log != nullptr) tools::AppendLogCells(line, LoggedTestingOf(log, testing));
+    if (log != nullptr) results::AppendLogCells(line, LoggedTestingOf(log, testing));
     lines.push_back(line);
   }
   return lines;
@@ -110,7 +110,7 @@ inline std::vector<std::string> PlainCsvLines(const std::vector<vizora::AnswerRe
 // The JSON export: its opening bracket, an object a line for each testing (a
 // comma ending all but the last) and its closing bracket.
 inline std::vector<std::string> PlainJsonLines(const std::vector<vizora::AnswerRecord>& records,
-                                               const tools::ResearchLog* log) {
+                                               const results::ResearchLog* log) {
   std::vector<std::string> lines{"["};
   for (std::size_t testing = 1; testing <= records.size(); ++testing) {
     const vizora::AnswerRecord& record = records[testing - 1];
@@ -131,7 +131,7 @@ inline std::vector<std::string> PlainJsonLines(const std::vector<vizora::AnswerR
     } else {
       object += ",\"damaged\":true";
     }
-    if (log != nullptr) tools::AppendLogMembers(object, LoggedTestingOf(log, testing));
+    if (log != nullptr) results::AppendLogMembers(object, LoggedTestingOf(log, testing));
     lines.push_back(object.append("}").append(testing < records.size() ? "," : ""));
   }
   lines.emplace_back("]");
@@ -140,11 +140,11 @@ inline std::vector<std::string> PlainJsonLines(const std::vector<vizora::AnswerR
 
 // The export reads its log from a file: the log's testings written as the
 // station writes them, joined as the export joins a log it walks.
-inline tools::LogJoin JoinOf(const tools::ResearchLog& log, const std::filesystem::path& file) {
+inline results::LogJoin JoinOf(const results::ResearchLog& log, const std::filesystem::path& file) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  for (const auto& [number, testing] : log.testings) out << tools::FormatLogLine(testing) << "\n";
+  for (const auto& [number, testing] : log.testings) out << results::FormatLogLine(testing) << "\n";
   out.close();
-  return tools::LogJoin(file, [](const std::string&) {});
+  return results::LogJoin(file, [](const std::string&) {});
 }
 
 }  // namespace testing_support

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pics/picture_record.h"
+#include "pictures/record_codec.h"
 
 namespace testing_support {
 
@@ -14,8 +14,8 @@ namespace testing_support {
 // vizora-pics codes it.
 inline std::string PictureRecord(int rows, int widthBytes, std::uint8_t fill) {
   const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rows * widthBytes), fill);
-  const tools::BitPicture picture{widthBytes, rows, bytes};
-  const std::vector<std::uint8_t> record = tools::EncodeRecord(picture);
+  const pictures::BitPicture picture{widthBytes, rows, bytes};
+  const std::vector<std::uint8_t> record = pictures::EncodeRecord(picture);
   return {record.begin(), record.end()};
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/regular_file.h"
-#include "tools/log/research_log_reader.h"
+#include "results/research_log_reader.h"
 #include "vizora/archive/result_archive.h"
 
 namespace station {
@@ -36,12 +36,12 @@ std::size_t StoredTestings(const pc::DosFiles& files) {
 // nothing when the log cannot be read.
 std::optional<std::vector<bool>> LoggedTestings(const std::filesystem::path& file, std::size_t stored) {
   std::string problem;
-  auto reader = tools::ResearchLogReader::Open(file, problem);
+  auto reader = results::ResearchLogReader::Open(file, problem);
   if (!reader) return std::nullopt;
   std::vector<bool> logged(stored, false);
-  for (tools::ReadLogLine entry; reader->Next(entry);) {
-    const auto line = tools::ParseLogLine(entry.text);
-    const auto* testing = line ? std::get_if<tools::LoggedTesting>(&*line) : nullptr;
+  for (results::ReadLogLine entry; reader->Next(entry);) {
+    const auto line = results::ParseLogLine(entry.text);
+    const auto* testing = line ? std::get_if<results::LoggedTesting>(&*line) : nullptr;
     if (testing != nullptr && static_cast<std::uint64_t>(testing->testing) <= stored)
       logged[static_cast<std::size_t>(testing->testing - 1)] = true;
   }
@@ -56,7 +56,7 @@ void ReconcileResearchLog(ResearchLogFile& log, const pc::DosFiles& files, std::
   const std::size_t stored = StoredTestings(files);
   const auto logged = LoggedTestings(log.File(), stored);
   if (!logged) return;
-  tools::LoggedTesting recovered;
+  results::LoggedTesting recovered;
   recovered.recovered = true;
   recovered.machine = machine;
   recovered.station = station;
@@ -65,7 +65,7 @@ void ReconcileResearchLog(ResearchLogFile& log, const pc::DosFiles& files, std::
   for (std::size_t testing = 1; testing <= stored; ++testing) {
     if ((*logged)[testing - 1]) continue;
     recovered.testing = static_cast<std::int64_t>(testing);
-    lines += tools::FormatLogLine(recovered) + "\n";
+    lines += results::FormatLogLine(recovered) + "\n";
     if (++batched == LinesABatch) {
       log.AppendLines(lines);
       lines.clear();

@@ -34,7 +34,7 @@ std::optional<off_t> EndOfLastWholeLine(int fd, off_t size) {
 
 }  // namespace
 
-void ResearchLogFile::Append(const tools::LogLine& line) { AppendLines(tools::FormatLogLine(line) + "\n"); }
+void ResearchLogFile::Append(const results::LogLine& line) { AppendLines(results::FormatLogLine(line) + "\n"); }
 
 void ResearchLogFile::AppendLines(const std::string& lines) {
   const std::string problem = Write(lines);

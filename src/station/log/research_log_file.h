@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "tools/log/research_log.h"
+#include "results/research_log.h"
 
 namespace station {
 
@@ -20,7 +20,7 @@ class ResearchLogFile {
 
   const std::filesystem::path& File() const { return file_; }
 
-  void Append(const tools::LogLine& line);
+  void Append(const results::LogLine& line);
   // Whole lines, each with its line end, written at once.
   void AppendLines(const std::string& lines);
   // A last line left without its line end (its writer was stopped in the middle of

@@ -54,12 +54,12 @@ void TestingObserver::OnFileEvent(const pc::FileEvent& event) {
   if (event.name != ArchiveFile || event.count != RecordSize || event.position % RecordSize != 0) return;
   const std::int64_t testing = event.position / RecordSize + 1;
   if (event.kind == Kind::Written) Stored(testing);
-  if (event.kind == Kind::Read) sink_(tools::LoggedReview{testing, clock_.localTime()});
+  if (event.kind == Kind::Read) sink_(results::LoggedReview{testing, clock_.localTime()});
 }
 
 void TestingObserver::PortraitRead(int portrait) {
   if (portrait == 1) {
-    testing_ = tools::LoggedTesting{};
+    testing_ = results::LoggedTesting{};
     testing_.start = clock_.localTime();
   }
   portrait_ = portrait;
@@ -99,7 +99,7 @@ void TestingObserver::Stored(std::int64_t testing) {
   testing_.textsSha256 = digest_(TextFile);
   testing_.station = facts_.station;
   sink_(testing_);
-  testing_ = tools::LoggedTesting{};
+  testing_ = results::LoggedTesting{};
   stage_ = Stage::Idle;
 }
 

@@ -8,7 +8,7 @@
 
 #include "pc/dos/dos_files.h"
 #include "pc/machine.h"
-#include "tools/log/research_log.h"
+#include "results/research_log.h"
 
 namespace station {
 
@@ -34,7 +34,7 @@ struct ObserverClock {
 // VIZORA.DAT is a review. Each stored testing and each review goes to the sink.
 class TestingObserver : public pc::FileObserver, public pc::KeyServiceObserver {
  public:
-  using Sink = std::function<void(const tools::LogLine&)>;
+  using Sink = std::function<void(const results::LogLine&)>;
   // The SHA-256 of a file of the PC's directory by its DOS name, "" when it cannot be read.
   using FileDigest = std::function<std::string(std::string_view dosName)>;
 
@@ -63,7 +63,7 @@ class TestingObserver : public pc::FileObserver, public pc::KeyServiceObserver {
   Stage stage_ = Stage::Idle;
   int portrait_ = 0;
   std::optional<std::chrono::steady_clock::time_point> shownAt_;
-  tools::LoggedTesting testing_;
+  results::LoggedTesting testing_;
 };
 
 }  // namespace station

@@ -13,14 +13,14 @@
 
 #include "host/last_resort.h"
 #include "host/standard_output.h"
-#include "host/station_directory.h"
-#include "tools/archive/archive_file.h"
-#include "tools/archive/chart_file.h"
-#include "tools/archive/export.h"
-#include "tools/archive/log_columns.h"
-#include "tools/archive/profile_chart.h"
-#include "tools/log/log_join.h"
-#include "tools/log/research_log.h"
+#include "host/station_directory_place.h"
+#include "results/archive_file.h"
+#include "results/chart_file.h"
+#include "results/export.h"
+#include "results/log_columns.h"
+#include "results/profile_chart.h"
+#include "results/log_join.h"
+#include "results/research_log.h"
 #include "vizora/scoring/profile.h"
 #include "vizora/scoring/score_table.h"
 
@@ -47,7 +47,7 @@ void PrintTable(const vizora::AnswerRecord& record) {
 int WriteProfileChart(const vizora::AnswerRecord& record, const std::string& title, const std::filesystem::path& file) {
   vizora::Profile profile;
   vizora::ComputeProfile(record, profile);
-  if (const std::string problem = tools::WriteChart(tools::ProfileChart(profile, title), file); !problem.empty()) {
+  if (const std::string problem = results::WriteChart(results::ProfileChart(profile, title), file); !problem.empty()) {
     std::cerr << "vizora-archive: " << problem << "\n";
     return DataError;
   }
@@ -57,14 +57,14 @@ int WriteProfileChart(const vizora::AnswerRecord& record, const std::string& tit
 
 // The research log kept beside the archive.
 std::filesystem::path LogFile(const ArchivePlace& place) {
-  return place.Path().parent_path() / tools::ResearchLogName;
+  return place.Path().parent_path() / results::ResearchLogName;
 }
 
 void WarnOfLog(const std::string& warning) { std::cerr << "vizora-archive: " << warning << "\n"; }
 
-std::optional<tools::ArchiveReader> Open(const ArchivePlace& place) {
+std::optional<results::ArchiveReader> Open(const ArchivePlace& place) {
   const std::string file = place.Path().string();
-  auto archive = tools::ArchiveReader::Open(file);
+  auto archive = results::ArchiveReader::Open(file);
   if (!archive) {
     std::cerr << "vizora-archive: " << file << ": cannot read the archive";
     if (!place.file) std::cerr << " (the station's; --dir or --file names another)";
@@ -88,8 +88,8 @@ int List(const ArchivePlace& place) {
   if (archive->Testings() == 0) std::cerr << "vizora-archive: " << place.Path().string() << " " << Holding(0) << "\n";
   vizora::AnswerRecord record;
   for (std::uint64_t testing = 1; std::cout && archive->Next(record); ++testing) {
-    std::cout << testing << "\t" << tools::RatingsText(record).View();
-    if (!tools::IsWellFormed(record)) std::cout << "\tdamaged: a rating outside 1..5";
+    std::cout << testing << "\t" << results::RatingsText(record).View();
+    if (!results::IsWellFormed(record)) std::cout << "\tdamaged: a rating outside 1..5";
     std::cout << "\n";
   }
   return 0;
@@ -121,9 +121,9 @@ std::optional<FoundTesting> Testing(const ArchivePlace& place, const std::string
   }
   vizora::AnswerRecord record;
   archive->Seek(testing, record);
-  if (!tools::IsWellFormed(record)) {
+  if (!results::IsWellFormed(record)) {
     std::cerr << "vizora-archive: " << file << ": testing " << testing
-              << " is damaged (a rating outside 1..5) and is not scored: " << tools::RatingsText(record).View() << "\n";
+              << " is damaged (a rating outside 1..5) and is not scored: " << results::RatingsText(record).View() << "\n";
     return std::nullopt;
   }
   return FoundTesting{testing, record};
@@ -133,9 +133,9 @@ int Show(const ArchivePlace& place, const std::string& testing) {
   const auto found = Testing(place, testing);
   if (!found) return DataError;
   PrintTable(found->record);
-  const tools::LoggedFacts logged =
-      tools::FindLoggedFacts(LogFile(place), static_cast<std::int64_t>(found->number), WarnOfLog);
-  const auto facts = tools::LogFactLines(logged.testing ? &*logged.testing : nullptr, logged.reviews);
+  const results::LoggedFacts logged =
+      results::FindLoggedFacts(LogFile(place), static_cast<std::int64_t>(found->number), WarnOfLog);
+  const auto facts = results::LogFactLines(logged.testing ? &*logged.testing : nullptr, logged.reviews);
   if (!facts.empty()) std::cout << "\n";
   for (const std::string& line : facts) std::cout << line << "\n";
   return 0;
@@ -150,7 +150,7 @@ int Chart(const ArchivePlace& place, const std::string& testing, const std::file
 int Score(const std::vector<std::string>& parts, const std::optional<std::filesystem::path>& chart) {
   std::string digits;
   for (const auto& part : parts) digits += part;
-  const auto record = tools::RecordFromDigits(digits);
+  const auto record = results::RecordFromDigits(digits);
   if (!record) {
     std::cerr << "vizora-archive: a record is 48 digits 1 to 5 (blanks allowed)\n";
     return UsageError;
@@ -162,11 +162,11 @@ int Score(const std::vector<std::string>& parts, const std::optional<std::filesy
 int Export(const ArchivePlace& place, const std::string& format, bool withLog) {
   auto archive = Open(place);
   if (!archive) return DataError;
-  std::optional<tools::LogJoin> log;
+  std::optional<results::LogJoin> log;
   if (withLog) log.emplace(LogFile(place), WarnOfLog);
-  tools::LogJoin* joined = log ? &*log : nullptr;
-  if (format == "json") tools::ExportJson(*archive, std::cout, joined);
-  else tools::ExportCsv(*archive, std::cout, joined);
+  results::LogJoin* joined = log ? &*log : nullptr;
+  if (format == "json") results::ExportJson(*archive, std::cout, joined);
+  else results::ExportCsv(*archive, std::cout, joined);
   return 0;
 }
 
@@ -197,7 +197,7 @@ int Main(int argc, char** argv) {
   app.add_option("--dir", place.dir, "the station directory whose VIZORA.DAT is read")->type_name("DIR");
   app.add_option("--file", place.file, "an archive anywhere else")->type_name("FILE")->excludes("--dir");
   const auto isChart = [](const std::string& file) {
-    return tools::IsChartName(file) ? "" : "a chart is an .svg or .png file";
+    return results::IsChartName(file) ? "" : "a chart is an .svg or .png file";
   };
 
   auto* list = app.add_subcommand("list", "every testing's number and its 48 ratings");

@@ -13,12 +13,12 @@
 #include "host/read_file.h"
 #include "host/standard_output.h"
 #include "host/whole_file.h"
-#include "tools/pics/contact_sheet.h"
-#include "tools/pics/face_generator.h"
-#include "tools/pics/image_io.h"
-#include "tools/pics/named_file.h"
-#include "tools/pics/picture_file.h"
-#include "tools/pics/text_check.h"
+#include "pictures/contact_sheet.h"
+#include "pictures/face_generator.h"
+#include "pictures/image_io.h"
+#include "pictures/named_file.h"
+#include "pictures/portrait_set.h"
+#include "pictures/text_check.h"
 
 namespace {
 
@@ -48,28 +48,28 @@ std::optional<std::vector<std::uint8_t>> ReadFileOrSay(const std::filesystem::pa
 // A portrait file is read only up to the longest its records can make.
 std::optional<std::vector<std::uint8_t>> ReadPortraitFileOrSay(const std::filesystem::path& file) {
   std::string problem;
-  const auto text = tools::ReadNamedFile(file, tools::MostPortraitFileBytes, problem);
+  const auto text = pictures::ReadNamedFile(file, pictures::MostPortraitFileBytes, problem);
   return BytesOrSay(file, text, problem);
 }
 
 int Generate(const std::filesystem::path& output) {
-  if (!WriteFile(output, tools::DefaultPictureFile())) {
+  if (!WriteFile(output, pictures::DefaultPictureFile())) {
     std::cerr << "vizora-pics: cannot write " << output.string() << "\n";
     return DataError;
   }
   return 0;
 }
 
-std::optional<tools::BitPicture> Prepare(const std::filesystem::path& image, bool title, tools::Dithering dithering) {
+std::optional<pictures::BitPicture> Prepare(const std::filesystem::path& image, bool title, pictures::Dithering dithering) {
   std::string problem;
-  const auto grey = tools::LoadGrey(image, problem);
+  const auto grey = pictures::LoadGrey(image, problem);
   if (!grey) {
     std::cerr << "vizora-pics: " << image.string() << ": " << problem << "\n";
     return std::nullopt;
   }
-  const int maxWidth = title ? vizora::MaxTitleWidthBytes * 8 : tools::PortraitWidthPixels;
-  const auto picture = tools::Dither(tools::FitToScreen(*grey, maxWidth, title ? 180 : tools::PortraitRows), dithering);
-  problem = tools::RecordProblem(picture, tools::EncodeRecord(picture).size(), title);
+  const int maxWidth = title ? vizora::MaxTitleWidthBytes * 8 : pictures::PortraitWidthPixels;
+  const auto picture = pictures::Dither(pictures::FitToScreen(*grey, maxWidth, title ? 180 : pictures::PortraitRows), dithering);
+  problem = pictures::RecordProblem(picture, pictures::EncodeRecord(picture).size(), title);
   if (!problem.empty()) {
     std::cerr << "vizora-pics: " << image.string() << ": " << problem << "\n";
     return std::nullopt;
@@ -79,12 +79,12 @@ std::optional<tools::BitPicture> Prepare(const std::filesystem::path& image, boo
 
 int Build(const std::filesystem::path& title, const std::filesystem::path& folder, const std::string& dither,
           const std::filesystem::path& output) {
-  const auto method = dither == "ordered" ? tools::Dithering::Ordered : tools::Dithering::ErrorDiffusion;
+  const auto method = dither == "ordered" ? pictures::Dithering::Ordered : pictures::Dithering::ErrorDiffusion;
   std::vector<std::filesystem::path> images;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     if (!entry.is_regular_file()) continue;
-    if (tools::IsPictureFile(entry.path())) images.push_back(entry.path());
+    if (pictures::IsPictureFile(entry.path())) images.push_back(entry.path());
     else std::cerr << "vizora-pics: " << entry.path().string() << " is not a picture; passed over\n";
   }
   std::sort(images.begin(), images.end());
@@ -95,13 +95,13 @@ int Build(const std::filesystem::path& title, const std::filesystem::path& folde
   }
   const auto titlePicture = Prepare(title, true, method);
   if (!titlePicture) return DataError;
-  std::vector<tools::BitPicture> portraits;
+  std::vector<pictures::BitPicture> portraits;
   for (const auto& image : images) {
     auto portrait = Prepare(image, false, method);
     if (!portrait) return DataError;
     portraits.push_back(std::move(*portrait));
   }
-  const auto file = tools::BuildPictureFile(*titlePicture, portraits);
+  const auto file = pictures::BuildPictureFile(*titlePicture, portraits);
   if (!WriteFile(output, file)) {
     std::cerr << "vizora-pics: cannot write " << output.string() << "\n";
     return DataError;
@@ -118,7 +118,7 @@ std::string RecordName(std::size_t i) {
 
 // Writes a line for each record that breaks the format (or, with every, for each
 // record), and one when records are missing; true when nothing breaks it.
-bool Report(const std::vector<tools::RecordInFile>& records, bool every, std::ostream& out) {
+bool Report(const std::vector<pictures::RecordInFile>& records, bool every, std::ostream& out) {
   bool fine = true;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& r = records[i];
@@ -142,15 +142,15 @@ bool Report(const std::vector<tools::RecordInFile>& records, bool every, std::os
 int Check(const std::filesystem::path& file) {
   const auto bytes = ReadPortraitFileOrSay(file);
   if (!bytes) return DataError;
-  return Report(tools::ReadRecords(*bytes), true, std::cout) ? 0 : DataError;
+  return Report(pictures::ReadRecords(*bytes), true, std::cout) ? 0 : DataError;
 }
 
 int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) {
   const auto bytes = ReadPortraitFileOrSay(file);
   if (!bytes) return DataError;
-  const auto records = tools::ReadRecords(*bytes);
-  const tools::Sheet contact = tools::ContactSheet(records);
-  if (!tools::WritePng(sheet, contact.width, contact.height, contact.grey)) {
+  const auto records = pictures::ReadRecords(*bytes);
+  const pictures::Sheet contact = pictures::ContactSheet(records);
+  if (!pictures::WritePng(sheet, contact.width, contact.height, contact.grey)) {
     std::cerr << "vizora-pics: cannot write " << sheet.string() << "\n";
     return DataError;
   }
@@ -165,7 +165,7 @@ int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) 
 int CheckTexts(const std::filesystem::path& file) {
   const auto bytes = ReadFileOrSay(file);
   if (!bytes) return DataError;
-  const auto warnings = tools::CheckTexts(*bytes);
+  const auto warnings = pictures::CheckTexts(*bytes);
   for (const auto& warning : warnings) std::cout << file.string() << ":" << warning.line << ": " << warning.message << "\n";
   if (warnings.empty()) std::cout << file.string() << ": no warnings\n";
   return 0;

@@ -8,17 +8,17 @@
 #include <string>
 
 #include "support/temp_folder.h"
-#include "tools/log/research_log.h"
+#include "results/research_log.h"
 
 namespace {
 
 using testing_support::TempFolder;
 
 std::string Logged(std::int64_t testing) {
-  tools::LoggedTesting t;
+  results::LoggedTesting t;
   t.testing = testing;
   t.participant = "P";
-  return tools::FormatLogLine(t) + "\n";
+  return results::FormatLogLine(t) + "\n";
 }
 
 std::string Recovered(std::int64_t testing) {

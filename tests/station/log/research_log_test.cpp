@@ -20,7 +20,7 @@
 #include "support/command.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
-#include "tools/log/research_log.h"
+#include "results/research_log.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExpor
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
 
-  const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
+  const auto log = results::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
   ASSERT_EQ(log.testings.size(), 3U);  // the two stored before the log began are recovered
   for (const std::int64_t before : {1, 2}) EXPECT_TRUE(log.testings.at(before).recovered) << before;
   const auto& t = log.testings.at(3);
@@ -66,7 +66,7 @@ TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExpor
   EXPECT_EQ(t.portraitsSha256.size(), 64U);
   EXPECT_NE(t.portraitsSha256, t.textsSha256);
   for (int n = 1; n <= 48; ++n)
-    EXPECT_EQ(t.portraits[static_cast<std::size_t>(n - 1)], (tools::PortraitTiming{std::nullopt, n % 3})) << n;
+    EXPECT_EQ(t.portraits[static_cast<std::size_t>(n - 1)], (results::PortraitTiming{std::nullopt, n % 3})) << n;
 
   const std::string csv = ArchiveTool(folder, "export --format csv --log --file VIZORA.DAT");
   const std::string header = csv.substr(0, csv.find('\n'));
@@ -84,7 +84,7 @@ TEST(ResearchLog, ReviewsAreLoggedAsLinesOfTheirOwn) {
   Prepare(folder, std::string(96, '\3'));
   const auto run = testing_support::RunVizora(folder, "l \"2\" Enter Enter Space y l \"1\" Enter Enter Space n");
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
+  const auto log = results::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
   ASSERT_EQ(log.testings.size(), 2U);  // no testing line but the recovered ones of the two stored before
   for (const auto& [number, testing] : log.testings) EXPECT_TRUE(testing.recovered) << number;
   EXPECT_EQ(log.reviews.at(2).size(), 1U);
@@ -107,13 +107,13 @@ TEST(ResearchLog, ALogThatCannotBeWrittenIsReportedOnceAndTheTestingsAreStored) 
 }
 
 // The log's lines, each whole and parsed, in the order written.
-std::vector<tools::LogLine> LinesOf(const TempFolder& folder) {
+std::vector<results::LogLine> LinesOf(const TempFolder& folder) {
   const std::string log = folder.Read("vizora-log.jsonl");
   EXPECT_TRUE(log.empty() || log.back() == '\n') << log;
-  std::vector<tools::LogLine> lines;
+  std::vector<results::LogLine> lines;
   for (std::size_t at = 0; at < log.size();) {
     const std::size_t end = log.find('\n', at);
-    auto line = tools::ParseLogLine(std::string_view(log).substr(at, end - at));
+    auto line = results::ParseLogLine(std::string_view(log).substr(at, end - at));
     EXPECT_TRUE(line) << log.substr(at, end - at);
     if (line) lines.push_back(std::move(*line));
     at = end + 1;
@@ -125,15 +125,15 @@ std::vector<tools::LogLine> LinesOf(const TempFolder& folder) {
 std::vector<std::int64_t> TestingLines(const TempFolder& folder) {
   std::vector<std::int64_t> numbers;
   for (const auto& line : LinesOf(folder))
-    if (const auto* t = std::get_if<tools::LoggedTesting>(&line)) numbers.push_back(t->recovered ? -t->testing : t->testing);
+    if (const auto* t = std::get_if<results::LoggedTesting>(&line)) numbers.push_back(t->recovered ? -t->testing : t->testing);
   return numbers;
 }
 
 std::string LoggedLine(std::int64_t testing) {
-  tools::LoggedTesting t;
+  results::LoggedTesting t;
   t.testing = testing;
   t.participant = "S-" + std::to_string(testing);
-  return tools::FormatLogLine(t) + "\n";
+  return results::FormatLogLine(t) + "\n";
 }
 
 // A station killed between the archive's record and the log's line, twice: the
@@ -142,12 +142,12 @@ std::string LoggedLine(std::int64_t testing) {
 TEST(ResearchLog, TestingsStoredWithoutTheirLinesAreRecoveredAtTheNextStart) {
   TempFolder folder;
   Prepare(folder, std::string(48 * 3, '\3'));
-  folder.Write("vizora-log.jsonl", LoggedLine(1) + tools::FormatLogLine(tools::LoggedReview{1, "T"}) + "\n");
+  folder.Write("vizora-log.jsonl", LoggedLine(1) + results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n");
   const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "n", {"--machine", "at"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(TestingLines(folder), (std::vector<std::int64_t>{1, -2, -3, 4}));
-  const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
+  const auto log = results::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
   for (const std::int64_t lost : {2, 3}) {
     const auto& t = log.testings.at(lost);
     EXPECT_EQ(t.machine, "at");
@@ -167,7 +167,7 @@ TEST(ResearchLog, ALineCutShortByTheFileSizeLimitIsCutOffAndItsTestingRecovered)
   TempFolder folder;
   Prepare(folder, std::string(48, '\3'));
   std::string log = LoggedLine(1);
-  for (int review = 0; review < 20; ++review) log += tools::FormatLogLine(tools::LoggedReview{1, "T"}) + "\n";
+  for (int review = 0; review < 20; ++review) log += results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n";
   folder.Write("vizora-log.jsonl", log);
   constexpr rlim_t Room = 100;  // of the log's next line, far short of its whole
   const pid_t child = ::fork();
@@ -192,7 +192,7 @@ TEST(ResearchLog, ALineCutShortByTheFileSizeLimitIsCutOffAndItsTestingRecovered)
                          ": cut off its unfinished last line (100 bytes without a line end)\n");
   EXPECT_EQ(folder.Read("vizora-log.jsonl").substr(0, log.size()), log);
   EXPECT_EQ(TestingLines(folder), (std::vector<std::int64_t>{1, -2, 3}));
-  EXPECT_EQ(tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl").testings.at(3).participant, "S-3");
+  EXPECT_EQ(results::ReadResearchLog(folder.Path() / "vizora-log.jsonl").testings.at(3).participant, "S-3");
 }
 
 TEST(ResearchLog, TimesAreLocalWithTheirOffset) {

@@ -9,8 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Kind = pc::FileEvent::Kind;
-using tools::LoggedReview;
-using tools::LoggedTesting;
+using results::LoggedReview;
+using results::LoggedTesting;
 
 constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, PgUp = 0x4900, Home = 0x4700, Enter = 0x1C0D,
                         Space = 0x3920, LetterM = 0x326D, LetterK = 0x254B, Digit = 0x0231, Esc = 0x011B;
@@ -21,7 +21,7 @@ struct Observed {
       : observer({"P7", "xt", "1.2.3"}, timed,
                  {[this] { return now; }, [this] { return std::to_string(times++) + "T"; }},
                  [](std::string_view name) { return std::string("sha of ") + std::string(name); },
-                 [this](const tools::LogLine& line) { lines.push_back(line); }) {}
+                 [this](const results::LogLine& line) { lines.push_back(line); }) {}
 
   void File(Kind kind, std::string_view name, std::uint32_t position = 0, std::uint16_t count = 0) {
     observer.OnFileEvent({kind, name, position, count});
@@ -51,7 +51,7 @@ struct Observed {
 
   std::chrono::steady_clock::time_point now{};
   int times = 0;
-  std::vector<tools::LogLine> lines;
+  std::vector<results::LogLine> lines;
   station::TestingObserver observer;
 };
 
@@ -76,10 +76,10 @@ TEST(TestingObserver, TimesEachPortraitFromItsFirstFrameAndCountsTheMovesOfTheRa
   EXPECT_EQ(t.portraitsSha256, "sha of VIZORA.PIC");
   EXPECT_EQ(t.textsSha256, "sha of VIZORA.TXT");
   EXPECT_EQ(t.station, "1.2.3");
-  EXPECT_EQ(t.portraits[0], (tools::PortraitTiming{200, 2}));
-  EXPECT_EQ(t.portraits[1], (tools::PortraitTiming{55, 5}));
-  EXPECT_EQ(t.portraits[2], (tools::PortraitTiming{57, 1}));
-  EXPECT_EQ(t.portraits[47], (tools::PortraitTiming{48, 0}));
+  EXPECT_EQ(t.portraits[0], (results::PortraitTiming{200, 2}));
+  EXPECT_EQ(t.portraits[1], (results::PortraitTiming{55, 5}));
+  EXPECT_EQ(t.portraits[2], (results::PortraitTiming{57, 1}));
+  EXPECT_EQ(t.portraits[47], (results::PortraitTiming{48, 0}));
 }
 
 TEST(TestingObserver, UnderAKeyScriptCountsMovesButGivesNoTimes) {
@@ -89,7 +89,7 @@ TEST(TestingObserver, UnderAKeyScriptCountsMovesButGivesNoTimes) {
   o.File(Kind::Written, "VIZORA.DAT", 0, 48);
   const auto& t = std::get<LoggedTesting>(o.lines.at(0));
   EXPECT_EQ(t.testing, 1);
-  for (const auto& portrait : t.portraits) EXPECT_EQ(portrait, (tools::PortraitTiming{std::nullopt, 1}));
+  for (const auto& portrait : t.portraits) EXPECT_EQ(portrait, (results::PortraitTiming{std::nullopt, 1}));
 }
 
 TEST(TestingObserver, AReadOfAnArchiveRecordIsAReviewAndOtherFilesAreNoTestings) {
@@ -112,7 +112,7 @@ TEST(TestingObserver, ATestingCutShortAndStartedAgainIsMeasuredAnew) {
   o.File(Kind::Written, "VIZORA.DAT", 0, 48);
   const auto& t = std::get<LoggedTesting>(o.lines.at(0));
   EXPECT_EQ(t.start, "1T");
-  EXPECT_EQ(t.portraits[0], (tools::PortraitTiming{20, 0}));
+  EXPECT_EQ(t.portraits[0], (results::PortraitTiming{20, 0}));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "station/display/pty_station.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
-#include "tools/log/research_log.h"
+#include "results/research_log.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST(ResearchLog, ATestingAtTheTerminalLogsTheResponseTimesTheMovesAndThePartici
   station.Type("n");
   EXPECT_EQ(station.Finish(20s), 0);
 
-  const auto log = tools::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
+  const auto log = results::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
   EXPECT_TRUE(log.warnings.empty());
   ASSERT_EQ(log.testings.size(), 1U);
   const auto& t = log.testings.at(1);

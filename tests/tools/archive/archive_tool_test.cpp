@@ -6,8 +6,8 @@
 
 #include "support/command.h"
 #include "support/temp_folder.h"
-#include "tools/archive/log_columns.h"
-#include "tools/log/research_log.h"
+#include "results/log_columns.h"
+#include "results/research_log.h"
 #include "vizora/scoring/test_key.h"
 
 namespace {
@@ -197,7 +197,7 @@ TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
 // A log line of testing 2: participant "P,1" (a comma, so quoted in CSV),
 // times 1000 + n and moves n mod 4.
 std::string LogLineOfTestingTwo() {
-  tools::LoggedTesting t;
+  results::LoggedTesting t;
   t.testing = 2;
   t.participant = "P,1";
   t.start = "2026-12-22T10:00:00+01:00";
@@ -206,7 +206,7 @@ std::string LogLineOfTestingTwo() {
   t.station = "0.1.0";
   for (std::size_t n = 0; n < t.portraits.size(); ++n)
     t.portraits[n] = {static_cast<std::int64_t>(1001 + n), static_cast<std::int64_t>((n + 1) % 4)};
-  return tools::FormatLogLine(t);
+  return results::FormatLogLine(t);
 }
 
 TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
@@ -215,7 +215,7 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   damaged[0] = '\7';
   folder.Write("VIZORA.DAT", AllThrees + AllThrees + damaged);
   folder.Write("vizora-log.jsonl", "{\"kind\":\"testing\",\"testing\":1,\"participant\n" + LogLineOfTestingTwo() +
-                                       "\n" + tools::FormatLogLine(tools::LoggedReview{2, "T"}) + "\n");
+                                       "\n" + results::FormatLogLine(results::LoggedReview{2, "T"}) + "\n");
   const auto csv = RunTool(folder, "export --format csv --log --dir .");
   EXPECT_EQ(csv.status, 0);
   EXPECT_NE(csv.err.find("vizora-log.jsonl:1: not a line of the research log; skipped"), std::string::npos) << csv.err;
@@ -257,7 +257,7 @@ TEST(ArchiveTool, ShowsARecoveredLineAndExportsItWithoutFacts) {
   folder.Write("vizora-log.jsonl",
                LogLineOfTestingTwo() + "\n" +
                    R"({"kind":"testing","testing":1,"recovered":true,"machine":"xt","station":"0.2.0"})" + "\n" +
-                   tools::FormatLogLine(tools::LoggedReview{1, "T"}) + "\n" + R"({"kind":"testing","testing":3,"parti)");
+                   results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n" + R"({"kind":"testing","testing":3,"parti)");
   const auto show = RunTool(folder, "show 1 --dir .");
   EXPECT_EQ(show.status, 0);
   EXPECT_EQ(show.err, "");
@@ -291,7 +291,7 @@ TEST(CsvCell, KeepsWhatASpreadsheetWouldCalculateAsText) {
   };
   for (const Case& c : {Case{"=1+1", "'=1+1"}, Case{"+x", "'+x"}, Case{"-x", "'-x"}, Case{"@x", "'@x"},
                         Case{"a=b", "a=b"}, Case{"=a,b", "\"'=a,b\""}, Case{"P,1", "\"P,1\""}, Case{"", ""}})
-    EXPECT_EQ(tools::CsvCell(c.text), c.cell) << c.text;
+    EXPECT_EQ(results::CsvCell(c.text), c.cell) << c.text;
 }
 
 TEST(ArchiveTool, ExportKeepsFormulaLikeParticipantsAsTextAndNumbersAsTheyAre) {
@@ -300,10 +300,10 @@ TEST(ArchiveTool, ExportKeepsFormulaLikeParticipantsAsTextAndNumbersAsTheyAre) {
   std::string archive, log;
   for (std::size_t n = 0; n < participants.size(); ++n) {
     archive += AllThrees;
-    tools::LoggedTesting t;
+    results::LoggedTesting t;
     t.testing = static_cast<std::int64_t>(n + 1);
     t.participant = participants[n];
-    log += tools::FormatLogLine(t) + "\n";
+    log += results::FormatLogLine(t) + "\n";
   }
   folder.Write("VIZORA.DAT", archive);
   folder.Write("vizora-log.jsonl", log);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "support/temp_folder.h"
-#include "tools/archive/chart_file.h"
-#include "tools/archive/profile_chart.h"
+#include "results/chart_file.h"
+#include "results/profile_chart.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ TEST(ProfileChart, WritesThePngPixelForPixelAsLaidOut) {
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = stbi_load((folder.Path() / "chart.png").c_str(), &width, &height, &channels, 3);
   ASSERT_NE(pixels, nullptr);
-  const tools::Chart chart = tools::ProfileChart(ProfileOfAllThrees(), "Profile of testing 1");
-  const auto expected = tools::ChartPixels(chart);
+  const results::Chart chart = results::ProfileChart(ProfileOfAllThrees(), "Profile of testing 1");
+  const auto expected = results::ChartPixels(chart);
   EXPECT_EQ(width, chart.width);
   EXPECT_EQ(height, chart.height);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pixels));

@@ -11,10 +11,10 @@
 
 #include "support/command.h"
 #include "support/temp_folder.h"
-#include "tools/pics/image_io.h"
-#include "tools/pics/jpeg_tables.h"
-#include "tools/pics/picture_file.h"
-#include "tools/pics/png_chunks.h"
+#include "pictures/image_io.h"
+#include "pictures/jpeg_tables.h"
+#include "pictures/portrait_set.h"
+#include "pictures/png_chunks.h"
 
 namespace {
 
@@ -125,14 +125,14 @@ TEST(PicsToolBounds, RefusesAJpegHuffmanTableOfMoreThan256Codes) {
     bytes.resize(bytes.size() + static_cast<std::size_t>(codes), 0x01);
     return bytes;
   };
-  EXPECT_TRUE(tools::JpegHuffmanTablesFit(jpeg(256)));
-  EXPECT_FALSE(tools::JpegHuffmanTablesFit(jpeg(257)));
+  EXPECT_TRUE(pictures::JpegHuffmanTablesFit(jpeg(256)));
+  EXPECT_FALSE(pictures::JpegHuffmanTablesFit(jpeg(257)));
   std::vector<std::uint8_t> filled = jpeg(257);
   filled.insert(filled.begin(), 0xFF);  // a fill byte before the start of image, which the reader passes over
-  EXPECT_FALSE(tools::JpegHuffmanTablesFit(filled));
-  EXPECT_TRUE(tools::IsPicture(jpeg(257))) << "a damaged picture, to be named as such when it is read";
+  EXPECT_FALSE(pictures::JpegHuffmanTablesFit(filled));
+  EXPECT_TRUE(pictures::IsPicture(jpeg(257))) << "a damaged picture, to be named as such when it is read";
   std::string problem;
-  EXPECT_FALSE(tools::DecodeGrey(jpeg(257), problem));
+  EXPECT_FALSE(pictures::DecodeGrey(jpeg(257), problem));
   EXPECT_EQ(problem, "a JPEG Huffman table of more codes than a table holds: a damaged file");
 }
 
@@ -158,16 +158,16 @@ std::string PngChunk(const std::string& type, const std::string& data) {
 TEST(PicsToolBounds, BuildsFromAPngWhoseBytesHoldThoseOfAJpegTable) {
   const std::string table = "\xFF\xC4\x01\x13" + std::string(1, '\0') + std::string(16, '\x11');
   const std::string jpeg = "\xFF\xD8" + table;
-  ASSERT_FALSE(tools::JpegHuffmanTablesFit({reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()}));
+  ASSERT_FALSE(pictures::JpegHuffmanTablesFit({reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()}));
 
   TempFolder folder;
-  ASSERT_TRUE(tools::WritePng(folder.Path() / "plain.png", 40, 20, std::vector<std::uint8_t>(40 * 20, 0xFF)));
+  ASSERT_TRUE(pictures::WritePng(folder.Path() / "plain.png", 40, 20, std::vector<std::uint8_t>(40 * 20, 0xFF)));
   const std::string plain = folder.Read("plain.png");
   const std::size_t afterHeader = 8 + 4 + 4 + 13 + 4;
   const std::string png = plain.substr(0, afterHeader) + PngChunk("tEXt", std::string("Comment", 8) + table) +
                           plain.substr(afterHeader);
   std::string problem;
-  EXPECT_TRUE(tools::DecodeGrey({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, problem)) << problem;
+  EXPECT_TRUE(pictures::DecodeGrey({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, problem)) << problem;
 
   std::filesystem::create_directory(folder.Path() / "faces");
   for (int n = 10; n < 57; ++n) folder.Write("faces/face" + std::to_string(n) + ".pgm", Pgm(13, 20));
@@ -193,7 +193,7 @@ std::string LongestPortraitFile() {
 // a sparse one of 2 GB as quickly as one a byte too long.
 TEST(PicsToolBounds, RefusesAPortraitFileLongerThanItsRecordsCanMake) {
   const std::string longest = LongestPortraitFile();
-  ASSERT_EQ(longest.size(), tools::MostPortraitFileBytes);
+  ASSERT_EQ(longest.size(), pictures::MostPortraitFileBytes);
   const std::string refusal = "cannot read Vizora.PIC: larger than the " + std::to_string(longest.size()) +
                               " bytes such a file can have\n";
   for (const char* command : {"check", "show -o sheet.png"}) {
@@ -218,21 +218,21 @@ TEST(PicsToolBounds, ReadsAPngWhoseFirstImageDataChunkIsEmpty) {
   TempFolder folder;
   std::vector<std::uint8_t> pixels(6 * 4);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 10);
-  ASSERT_TRUE(tools::WritePng(folder.Path() / "grey.png", 6, 4, pixels));
+  ASSERT_TRUE(pictures::WritePng(folder.Path() / "grey.png", 6, 4, pixels));
   std::ifstream in(folder.Path() / "grey.png", std::ios::binary);
   const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_FALSE(tools::PngWithoutEmptyImageData(png)) << "nothing to leave out";
+  EXPECT_FALSE(pictures::PngWithoutEmptyImageData(png)) << "nothing to leave out";
 
   const std::size_t afterHeader = 8 + 4 + 4 + 13 + 4;  // signature, then IHDR: length, type, 13 bytes, CRC
   const std::vector<std::uint8_t> emptyImageData = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
   std::vector<std::uint8_t> padded(png.begin(), png.begin() + afterHeader);
   padded.insert(padded.end(), emptyImageData.begin(), emptyImageData.end());
   padded.insert(padded.end(), png.begin() + afterHeader, png.end());
-  EXPECT_EQ(tools::PngWithoutEmptyImageData(padded), png);
+  EXPECT_EQ(pictures::PngWithoutEmptyImageData(padded), png);
 
   std::string problem;
-  const auto plain = tools::DecodeGrey(png, problem);
-  const auto read = tools::DecodeGrey(padded, problem);
+  const auto plain = pictures::DecodeGrey(png, problem);
+  const auto read = pictures::DecodeGrey(padded, problem);
   ASSERT_TRUE(plain && read) << problem;
   EXPECT_EQ(read->values, plain->values);
 }
@@ -241,21 +241,21 @@ TEST(PicsToolBounds, ReadsAPngWhoseFirstImageDataChunkIsEmpty) {
 // refused before the decoder, which takes the memory first, sees it.
 TEST(PicsToolBounds, RefusesAPngChunkLongerThanTheFile) {
   TempFolder folder;
-  ASSERT_TRUE(tools::WritePng(folder.Path() / "grey.png", 6, 4, std::vector<std::uint8_t>(6 * 4, 128)));
+  ASSERT_TRUE(pictures::WritePng(folder.Path() / "grey.png", 6, 4, std::vector<std::uint8_t>(6 * 4, 128)));
   std::ifstream in(folder.Path() / "grey.png", std::ios::binary);
   std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(tools::PngChunkProblem(png), "");
+  EXPECT_EQ(pictures::PngChunkProblem(png), "");
   png.resize(png.size() - 4);  // the end chunk without its check sum, which no decoder reads
-  EXPECT_EQ(tools::PngChunkProblem(png), "");
+  EXPECT_EQ(pictures::PngChunkProblem(png), "");
 
   const std::size_t afterHeader = 8 + 4 + 4 + 13 + 4;
   std::vector<std::uint8_t> claim(png.begin(), png.begin() + afterHeader);
   const std::vector<std::uint8_t> longImageData = {0x65, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x9C};
   claim.insert(claim.end(), longImageData.begin(), longImageData.end());
   const std::string problem = "a PNG chunk of 1694498816 bytes where the file holds 2: a truncated or damaged file";
-  EXPECT_EQ(tools::PngChunkProblem(claim), problem);
+  EXPECT_EQ(pictures::PngChunkProblem(claim), problem);
   std::string said;
-  EXPECT_FALSE(tools::DecodeGrey(claim, said));
+  EXPECT_FALSE(pictures::DecodeGrey(claim, said));
   EXPECT_EQ(said, problem);
 }
 

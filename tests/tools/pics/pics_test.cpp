@@ -9,9 +9,9 @@
 
 #include "support/command.h"
 #include "support/temp_folder.h"
-#include "tools/pics/face_generator.h"
-#include "tools/pics/image_io.h"
-#include "tools/pics/picture_file.h"
+#include "pictures/face_generator.h"
+#include "pictures/image_io.h"
+#include "pictures/portrait_set.h"
 #include "vizora/portraits/picture_record.h"
 
 namespace {
@@ -24,8 +24,8 @@ TEST(RunLengthCoding, RoundTripsEveryKindOfStream) {
   for (int i = 0; i < 3000; ++i) mixed.push_back(static_cast<std::uint8_t>(i % 7 == 0 ? 0 : (i * 31) % 5));
   streams.push_back(mixed);
   for (const auto& stream : streams) {
-    const tools::BitPicture picture{1, static_cast<int>(stream.size()), stream};
-    const std::vector<std::uint8_t> record = tools::EncodeRecord(picture);
+    const pictures::BitPicture picture{1, static_cast<int>(stream.size()), stream};
+    const std::vector<std::uint8_t> record = pictures::EncodeRecord(picture);
     // Decoded by the test program's decoder, as the drawing decodes a record.
     const auto header = vizora::ReadPictureHeader(std::span(record).first<vizora::PictureHeaderSize>());
     EXPECT_EQ(header.rows, stream.size());
@@ -38,8 +38,8 @@ TEST(RunLengthCoding, RoundTripsEveryKindOfStream) {
 }
 
 TEST(ShippedPortraits, FiftyRecordsInTheirLimitsEachTheGeneratedPicture) {
-  const auto file = tools::DefaultPictureFile();
-  const auto records = tools::ReadRecords(file);
+  const auto file = pictures::DefaultPictureFile();
+  const auto records = pictures::ReadRecords(file);
   ASSERT_EQ(records.size(), 50U);
   std::size_t total = 0;
   for (const auto& record : records) {
@@ -53,13 +53,13 @@ TEST(ShippedPortraits, FiftyRecordsInTheirLimitsEachTheGeneratedPicture) {
     const auto& picture = *records[static_cast<std::size_t>(n + 1)].picture;
     EXPECT_EQ(picture.widthBytes, 39);
     EXPECT_EQ(picture.rows, 200);
-    EXPECT_EQ(picture.bytes, tools::Dither(tools::GeneratePortrait(n), tools::Dithering::ErrorDiffusion).bytes) << n;
+    EXPECT_EQ(picture.bytes, pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::ErrorDiffusion).bytes) << n;
   }
   EXPECT_NE(records[2].picture->bytes, records[3].picture->bytes);
 }
 
 // The fraction of lit pixels of a dithered portrait in the area.
-float LitFraction(const tools::BitPicture& picture, const tools::PixelArea& area) {
+float LitFraction(const pictures::BitPicture& picture, const pictures::PixelArea& area) {
   int lit = 0, all = 0;
   for (int y = area.y1; y <= area.y2; ++y)
     for (int x = area.x1; x <= area.x2; ++x, ++all)
@@ -67,19 +67,19 @@ float LitFraction(const tools::BitPicture& picture, const tools::PixelArea& area
   return static_cast<float>(lit) / static_cast<float>(all);
 }
 
-bool WithinPortrait(const tools::PixelArea& area) {
-  return area.x1 >= 0 && area.y1 >= 0 && area.x1 < area.x2 && area.y1 < area.y2 && area.x2 < tools::PortraitWidthPixels &&
-         area.y2 < tools::PortraitRows;
+bool WithinPortrait(const pictures::PixelArea& area) {
+  return area.x1 >= 0 && area.y1 >= 0 && area.x1 < area.x2 && area.y1 < area.y2 && area.x2 < pictures::PortraitWidthPixels &&
+         area.y2 < pictures::PortraitRows;
 }
 
 TEST(ShippedPortraits, HairDrawsNothingOverTheEyesBrowsAndMouth) {
   int withHair = 0;
   for (int n = 1; n <= 48; ++n) {
-    const auto drawn = tools::GeneratePortrait(n);
-    const auto bare = tools::GeneratePortrait(n, tools::PortraitHair::LeftOut);
+    const auto drawn = pictures::GeneratePortrait(n);
+    const auto bare = pictures::GeneratePortrait(n, pictures::PortraitHair::LeftOut);
     withHair += drawn.values != bare.values;
-    const auto areas = tools::AreasOf(n);
-    const tools::PixelArea features[] = {areas.eyes[0], areas.eyes[1], areas.brows[0], areas.brows[1], areas.mouth};
+    const auto areas = pictures::AreasOf(n);
+    const pictures::PixelArea features[] = {areas.eyes[0], areas.eyes[1], areas.brows[0], areas.brows[1], areas.mouth};
     for (const auto& area : features) {
       ASSERT_TRUE(WithinPortrait(area)) << n;
       for (int y = area.y1; y <= area.y2; ++y)
@@ -95,8 +95,8 @@ TEST(ShippedPortraits, FacesStandOutFromTheirSurroundingsWhenDithered) {
   constexpr float FaceAgainstSurroundings = 0.25f;
   constexpr float IrisAgainstSkin = 0.3f;
   for (int n = 1; n <= 48; ++n) {
-    const auto picture = tools::Dither(tools::GeneratePortrait(n), tools::Dithering::ErrorDiffusion);
-    const auto areas = tools::AreasOf(n);
+    const auto picture = pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::ErrorDiffusion);
+    const auto areas = pictures::AreasOf(n);
     ASSERT_TRUE(WithinPortrait(areas.cheek)) << n;
     const float skin = LitFraction(picture, areas.cheek);
     for (const auto& around : areas.surroundings) {
@@ -145,12 +145,12 @@ TEST(PicsTool, BuildsAFileWhoseRecordsDecodeToTheDitheredPictures) {
 
   std::ifstream in(folder.Path() / "Vizora.PIC", std::ios::binary);
   const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto records = tools::ReadRecords(file);
+  const auto records = pictures::ReadRecords(file);
   ASSERT_EQ(records.size(), 50U);
   std::string problem;
-  const auto face = tools::LoadGrey(folder.Path() / "faces" / "face07.pgm", problem);
+  const auto face = pictures::LoadGrey(folder.Path() / "faces" / "face07.pgm", problem);
   ASSERT_TRUE(face);
-  const auto expected = tools::Dither(tools::FitToScreen(*face, 312, 200), tools::Dithering::ErrorDiffusion);
+  const auto expected = pictures::Dither(pictures::FitToScreen(*face, 312, 200), pictures::Dithering::ErrorDiffusion);
   EXPECT_EQ(records[8].picture->bytes, expected.bytes);
   EXPECT_EQ(records[8].picture->widthBytes, 39);  // 130 by 200 at the screen's shape: 312 pixels
   EXPECT_EQ(Tool(folder, "show Vizora.PIC -o sheet.png", &said), 0);
@@ -161,15 +161,15 @@ TEST(PicsTool, BuildsAFileWhoseRecordsDecodeToTheDitheredPictures) {
 TEST(PicsTool, NamesWhatBreaksTheLimits) {
   TempFolder folder;
   // A record 50 bytes wide where a portrait may be 39, and one larger than the buffer.
-  const tools::BitPicture title{10, 2, std::vector<std::uint8_t>(20, 0)};
-  const tools::BitPicture wide{50, 4, std::vector<std::uint8_t>(200, 0)};
+  const pictures::BitPicture title{10, 2, std::vector<std::uint8_t>(20, 0)};
+  const pictures::BitPicture wide{50, 4, std::vector<std::uint8_t>(200, 0)};
   std::vector<std::uint8_t> noisy(80 * 130);  // a title that codes to more than the buffer holds
   for (std::size_t i = 0; i < noisy.size(); ++i) noisy[i] = static_cast<std::uint8_t>(i * 7 + i / 3);
-  const tools::BitPicture large{80, 130, noisy};
-  std::vector<tools::BitPicture> portraits(48, tools::BitPicture{1, 1, {0}});
+  const pictures::BitPicture large{80, 130, noisy};
+  std::vector<pictures::BitPicture> portraits(48, pictures::BitPicture{1, 1, {0}});
   portraits[0] = wide;
-  portraits[5] = tools::BitPicture{39, 300, std::vector<std::uint8_t>(39 * 300, 0x55)};
-  auto bytes = tools::BuildPictureFile(title, portraits);
+  portraits[5] = pictures::BitPicture{39, 300, std::vector<std::uint8_t>(39 * 300, 0x55)};
+  auto bytes = pictures::BuildPictureFile(title, portraits);
   std::ofstream(folder.Path() / "Vizora.PIC", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                                       static_cast<std::streamsize>(bytes.size()));
   std::string report;
@@ -178,9 +178,9 @@ TEST(PicsTool, NamesWhatBreaksTheLimits) {
       << report;
   EXPECT_NE(report.find("portrait 6"), std::string::npos);
 
-  const auto encoded = tools::EncodeRecord(large);
+  const auto encoded = pictures::EncodeRecord(large);
   EXPECT_GT(encoded.size(), vizora::MaxRecordLength);
-  EXPECT_NE(tools::RecordProblem(large, encoded.size(), true).find("buffer"), std::string::npos);
+  EXPECT_NE(pictures::RecordProblem(large, encoded.size(), true).find("buffer"), std::string::npos);
 }
 
 TEST(PicsTool, PassesOverFilesThatAreNoPicturesNamingThem) {
@@ -242,7 +242,7 @@ TEST(PictureFiles, ReadSixteenBitSamplesAtTheirValue) {
     }
     folder.Write("deep.pgm", pgm);
     std::string problem;
-    const auto grey = tools::LoadGrey(folder.Path() / "deep.pgm", problem);
+    const auto grey = pictures::LoadGrey(folder.Path() / "deep.pgm", problem);
     ASSERT_TRUE(grey) << problem;
     ASSERT_EQ(grey->width, 4);
     for (std::size_t i = 0; i < 4; ++i)
@@ -250,13 +250,13 @@ TEST(PictureFiles, ReadSixteenBitSamplesAtTheirValue) {
   }
   folder.Write("short.pgm", "P5 4 1 65535\n\1\2\3");
   std::string problem;
-  EXPECT_FALSE(tools::LoadGrey(folder.Path() / "short.pgm", problem));
+  EXPECT_FALSE(pictures::LoadGrey(folder.Path() / "short.pgm", problem));
   EXPECT_EQ(problem, "the file ends before its last pixel");
 }
 
 TEST(PicsTool, ShowAndCheckReportATruncatedFile) {
   TempFolder folder;
-  auto file = tools::DefaultPictureFile();
+  auto file = pictures::DefaultPictureFile();
   file.resize(file.size() - 100);
   folder.Write("Vizora.PIC", std::string(file.begin(), file.end()));
   std::string said;

@@ -9,21 +9,21 @@
 #include <sstream>
 #include <string>
 
-#include "tools/archive/archive_file.h"
-#include "tools/archive/export.h"
-#include "tools/log/log_join.h"
+#include "results/archive_file.h"
+#include "results/export.h"
+#include "results/log_join.h"
 
 // The CSV text of the archive file, or null when it cannot be read; valid until the next call.
 // The log's skipped lines are reported on standard error, which the page shows.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ArchiveCsv(const char* file) {
   static std::string text;
-  auto archive = tools::ArchiveReader::Open(file);
+  auto archive = results::ArchiveReader::Open(file);
   if (!archive) return nullptr;
   std::ostringstream out;
   try {
-    tools::LogJoin log(std::filesystem::path(file).parent_path() / tools::ResearchLogName,
+    results::LogJoin log(std::filesystem::path(file).parent_path() / results::ResearchLogName,
                        [](const std::string& warning) { std::cerr << warning << "\n"; });
-    tools::ExportCsv(*archive, out, &log);
+    results::ExportCsv(*archive, out, &log);
   } catch (const std::exception&) {
     return nullptr;
   }
