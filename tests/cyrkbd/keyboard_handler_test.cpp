@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/devices/system_board.h"
 #include "driver_fixture.h"
 
 namespace {
@@ -137,12 +138,12 @@ INSTANTIATE_TEST_SUITE_P(XtAndAt, Keys,
 TEST_P(EveryModel, TheClockSwitchSetsAndClearsPort61Bit2) {
   DriverFixture pc(GetParam());
   pc.Type({Alt, 0x4F, LShift, 0x4E, 0x4F});
-  EXPECT_EQ(pc.machine.In(0x61) & 0x04, 0x04);
+  EXPECT_EQ(pc.machine.In(pc::SystemBoard::Port) & pc::SystemBoard::FastClock, 0x04);
   EXPECT_EQ(pc.Bda(0x19), 1);  // the accumulator is left as it was
   pc.Type({0x4A});
-  EXPECT_EQ(pc.machine.In(0x61) & 0x04, 0);
+  EXPECT_EQ(pc.machine.In(pc::SystemBoard::Port) & pc::SystemBoard::FastClock, 0);
   pc.Type({Release(LShift), RShift, 0x4E});
-  EXPECT_EQ(pc.machine.In(0x61) & 0x04, 0);
+  EXPECT_EQ(pc.machine.In(pc::SystemBoard::Port) & pc::SystemBoard::FastClock, 0);
   EXPECT_EQ(pc.handler.Layout(), cyrkbd::LayoutMode::Latin);
 }
 

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "pc/devices/cga.h"
+#include "pc/devices/system_board.h"
+#include "pc/devices/keyboard.h"
+#include "pc/devices/pic.h"
 #include "pc/machine_events.h"
 #include "support/pc_fixture.h"
 
@@ -20,16 +24,16 @@ TEST(InterruptLogic, EarlyEndOfInterruptIsWhereTheHandlerNestsAndNowhereElse) {
   m.Bind(HandlerAddress, [&](pc::Registers&) {
     deepest = std::max(deepest, ++depth);
     m.Sti();
-    const std::uint8_t code = m.In(0x60);
+    const std::uint8_t code = m.In(pc::Keyboard::DataPort);
     seen.push_back(code);
     if (code == 0x3A) {
-      m.Out(0x60, 0xED);           // the keyboard answers FAh at once
+      m.Out(pc::Keyboard::DataPort, 0xED);           // the keyboard answers FAh at once
       m.ReadByte({0x0040, 0x17});  // IRQ1 is still in service: no nesting here
       nestedBeforeEoi = seen.size() > 1;
-      m.Out(0x20, 0x20);
+      m.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
       m.ReadByte({0x0040, 0x17});  // the answer is taken here, nested
     } else {
-      m.Out(0x20, 0x20);
+      m.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
     }
     --depth;
   });
@@ -50,16 +54,16 @@ TEST(InterruptLogic, NothingIsTakenWhileTheInterruptFlagIsClear) {
   int runs = 0;
   m.Bind(HandlerAddress, [&](pc::Registers&) {
     ++runs;
-    m.In(0x60);
-    m.Out(0x61, 0x80);
-    m.Out(0x61, 0x00);
-    m.Out(0x20, 0x20);
+    m.In(pc::Keyboard::DataPort);
+    m.Out(pc::SystemBoard::Port, pc::SystemBoard::KeyboardAcknowledge);
+    m.Out(pc::SystemBoard::Port, 0x00);
+    m.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
   });
   m.SetVector(0x09, HandlerAddress);
   m.Cli();
   m.Type(0x1E);
   m.ReadByte({0, 0});
-  m.Out(0x3D8, 0x29);
+  m.Out(pc::Cga::ModePort, 0x29);
   EXPECT_EQ(runs, 0);
   m.Sti();
   EXPECT_EQ(runs, 1);
@@ -72,10 +76,10 @@ TEST(InterruptLogic, ABlockOfMemoryTakesAPendingInterruptOnceBeforeItsRun) {
   m.Bind(HandlerAddress, [&](pc::Registers&) {
     ++runs;
     m.AddressSpace().SetByte({0x2000, 0x0010}, 0xAB);  // what the handler leaves is seen in the run
-    m.In(0x60);
-    m.Out(0x61, 0x80);
-    m.Out(0x61, 0x00);
-    m.Out(0x20, 0x20);
+    m.In(pc::Keyboard::DataPort);
+    m.Out(pc::SystemBoard::Port, pc::SystemBoard::KeyboardAcknowledge);
+    m.Out(pc::SystemBoard::Port, 0x00);
+    m.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
   });
   m.SetVector(0x09, HandlerAddress);
   m.Type(0x1E);

@@ -3,6 +3,8 @@
 #include <array>
 #include <filesystem>
 
+#include "pc/devices/system_board.h"
+#include "pc/devices/pic.h"
 #include "runtime/file.h"
 #include "runtime/text_file.h"
 #include "support/runtime_program.h"
@@ -96,10 +98,10 @@ void InstallGuard(runtime::Runtime& rt) {
   const pc::FarPtr previous = m.Vector(0x1B);
   const pc::FarPtr guard = rt.CodeAddress(runtime::Runtime::ProgramCodeOffset);
   m.Bind(guard, [&rt, &m, previous](pc::Registers& r) {
-    m.Out(0x20, 0x20);
+    m.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
     m.CallAsInterrupt(previous, r);
-    m.Out(0x61, static_cast<std::uint8_t>(m.In(0x61) & 0xFCU));
-    m.Out(0x20, 0x20);
+    m.Out(pc::SystemBoard::Port, static_cast<std::uint8_t>(m.In(pc::SystemBoard::Port) & 0xFCU));
+    m.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
     rt.Halt(255);
   });
   m.SetVector(0x1B, guard);

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "pc/devices/keyboard.h"
+#include "pc/devices/pic.h"
 #include "pc/dos/dos.h"
 #include "support/pc_fixture.h"
 
@@ -35,8 +37,8 @@ TEST(Dos, AProgramThatStaysResidentKeepsItsBlockAndItsVectors) {
     const pc::FarPtr handler{static_cast<std::uint16_t>(psp + 0x10), 0x0200};
     m.Bind(handler, [&keyboardRuns, &m](pc::Registers&) {
       ++keyboardRuns;
-      m.In(0x60);
-      m.Out(0x20, 0x20);
+      m.In(pc::Keyboard::DataPort);
+      m.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
     });
     pc::Registers r;
     r.ax = 0x2509;

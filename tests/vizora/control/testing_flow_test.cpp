@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "pc/devices/system_board.h"
 #include "support/vizora_pc.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(Exits, CtrlBreakDuringThePortraitsEndsWith255AndStoresNothing) {
   EXPECT_FALSE(std::filesystem::exists(pc.Folder().Path() / "VIZORA.DAT"));
   EXPECT_TRUE(pc.GraphicsMode());
   EXPECT_EQ(pc.Machine().Vector(0x1B), before);
-  EXPECT_EQ(pc.Machine().In(0x61) & 0x03, 0);
+  EXPECT_EQ(pc.Machine().In(pc::SystemBoard::Port) & pc::SystemBoard::Speaker, 0);
 }
 
 TEST(Exits, AMissingPortraitFileEndsWithItsErrorAndNothingDrawn) {
