@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "pictures/text_check.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -68,13 +71,12 @@ TEST(TextCheck, NamesEachFaultWithItsLine) {
     auto lines = WellFormed();
     c.change(lines);
     const std::string warnings = Warnings(Bytes(lines));
-    EXPECT_NE(warnings.find(c.expected), std::string::npos) << c.fault << ":\n" << warnings;
+    EXPECT_THAT(warnings, HasSubstr(c.expected)) << c.fault << ":\n" << warnings;
   }
 }
 
 TEST(TextCheck, SaysWhenTheLinesEndInLineFeedsAlone) {
-  EXPECT_NE(Warnings(Bytes(WellFormed(), "\n")).find("no separator line \"=====\": the program stops at start-up (the lines end in line feeds alone"),
-            std::string::npos);
+  EXPECT_THAT(Warnings(Bytes(WellFormed(), "\n")), HasSubstr("no separator line \"=====\": the program stops at start-up (the lines end in line feeds alone"));
 }
 
 class ShippedTexts : public ::testing::TestWithParam<std::string> {};

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +9,9 @@
 
 #include "support/temp_folder.h"
 #include "results/research_log.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -33,9 +37,9 @@ LoggedTesting SampleTesting() {
 TEST(ResearchLog, ALineReadsBackAsWhatWasWritten) {
   const LoggedTesting testing = SampleTesting();
   const std::string line = results::FormatLogLine(testing);
-  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_THAT(line, Not(HasSubstr("\n")));
   EXPECT_EQ(line.rfind("{\"kind\":\"testing\",\"testing\":7,\"participant\":\"P-01 \\\"quoted\\\"\",", 0), 0U);
-  EXPECT_NE(line.find("\"rt_ms\":[1000,1001,1002,1003,null,1005,"), std::string::npos);
+  EXPECT_THAT(line, HasSubstr("\"rt_ms\":[1000,1001,1002,1003,null,1005,"));
   EXPECT_EQ(std::get<LoggedTesting>(*results::ParseLogLine(line)), testing);
 
   const LoggedReview review{3, "2026-12-22T19:00:00+01:00"};

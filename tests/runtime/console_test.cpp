@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -5,6 +6,8 @@
 
 #include "runtime/text_input.h"
 #include "support/runtime_program.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -56,7 +59,7 @@ TEST(NumberReader, EnterAloneKeepsWaitingAndWritesNothing) {
 TEST(NumberReader, TheInvalidNumberReportNamesTheError) {
   ScriptedPc pc;
   EXPECT_EQ(pc.Run(R"("abc" Enter)", [](runtime::Runtime& rt) { rt.Input().ReadNumber(); }), 106);
-  EXPECT_NE(pc.ScreenRow(2).find("106"), std::string::npos);
+  EXPECT_THAT(pc.ScreenRow(2), HasSubstr("106"));
 }
 
 TEST(Console, ReadKeyGivesExtendedKeysAsZeroThenTheCode) {

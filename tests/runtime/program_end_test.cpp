@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +9,8 @@
 #include "runtime/file.h"
 #include "runtime/text_file.h"
 #include "support/runtime_program.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -25,8 +28,8 @@ TEST(ProgramEnd, AMissingFileEndsTheProgramWithItsDosErrorAndTheReport) {
   });
   EXPECT_EQ(code, 2);
   EXPECT_FALSE(after);
-  EXPECT_NE(pc.ScreenRow(1).find("Vizora.PIC"), std::string::npos);
-  EXPECT_NE(pc.ScreenRow(1).find(" 2"), std::string::npos);
+  EXPECT_THAT(pc.ScreenRow(1), HasSubstr("Vizora.PIC"));
+  EXPECT_THAT(pc.ScreenRow(1), HasSubstr(" 2"));
 }
 
 TEST(ProgramEnd, AReadOnlyFileOpenedForReadingAndWritingGivesFive) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,10 +6,15 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/export_difference.h"
+#include "support/plain_export.h"
 #include "support/temp_folder.h"
 #include "results/log_columns.h"
 #include "results/research_log.h"
 #include "vizora/scoring/test_key.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -36,7 +42,7 @@ TEST(ArchiveTool, ScoresARecordGivenAsDigits) {
   TempFolder folder;
   const auto run = RunTool(folder, "score 333 333 333 333 333 333 333 333 333 333 333 333 333 333 333 333");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("\n  f1    f2    -3    f4  \n  -2    -2     0    -2  \n"), std::string::npos);
+  EXPECT_THAT(run.out, HasSubstr("\n  f1    f2    -3    f4  \n  -2    -2     0    -2  \n"));
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 19);
   EXPECT_EQ(RunTool(folder, "score 3336").status, 2);
 }
@@ -47,7 +53,7 @@ TEST(ArchiveTool, AnUnknownSubcommandGetsTheListOfSubcommands) {
     const auto run = RunTool(folder, arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     for (const char* name : {"list", "show", "score", "chart", "export"})
-      EXPECT_NE(run.err.find(std::string("  ") + name + "\t"), std::string::npos) << arguments << ": " << name;
+      EXPECT_THAT(run.err, HasSubstr(std::string("  ") + name + "\t")) << arguments << ": " << name;
   }
 }
 
@@ -78,7 +84,7 @@ TEST(ArchiveTool, FindsTheArchiveAsTheStationDoes) {
   }
   const auto none = RunTool(folder, "list --dir nowhere");
   EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.err.find("nowhere/VIZORA.DAT: cannot read the archive"), std::string::npos);
+  EXPECT_THAT(none.err, HasSubstr("nowhere/VIZORA.DAT: cannot read the archive"));
   EXPECT_EQ(RunTool(folder, "list --dir given --file other.dat").status, 2);
 }
 
@@ -90,31 +96,30 @@ TEST(ArchiveTool, ListsAndShowsTestingsAndNamesWhatIsWrong) {
 
   const auto list = RunTool(folder, "list --dir .");
   EXPECT_EQ(list.status, 0);
-  EXPECT_NE(list.out.find("1\t333 333"), std::string::npos);
-  EXPECT_NE(list.out.find("2\t333 3[07]3 333"), std::string::npos);
-  EXPECT_NE(list.out.find("damaged"), std::string::npos);
-  EXPECT_NE(list.err.find("3 bytes of an incomplete last record"), std::string::npos);
+  EXPECT_THAT(list.out, HasSubstr("1\t333 333"));
+  EXPECT_THAT(list.out, HasSubstr("2\t333 3[07]3 333"));
+  EXPECT_THAT(list.out, HasSubstr("damaged"));
+  EXPECT_THAT(list.err, HasSubstr("3 bytes of an incomplete last record"));
 
   EXPECT_EQ(RunTool(folder, "show 1 --dir .").status, 0);
   const auto broken = RunTool(folder, "--dir . show 2");
   EXPECT_EQ(broken.status, 1);
-  EXPECT_NE(broken.err.find("testing 2 is damaged (a rating outside 1..5) and is not scored: 333 3[07]3"),
-            std::string::npos);
+  EXPECT_THAT(broken.err, HasSubstr("testing 2 is damaged (a rating outside 1..5) and is not scored: 333 3[07]3"));
   const auto beyond = RunTool(folder, "show 3 --file VIZORA.DAT");
   EXPECT_EQ(beyond.status, 1);
-  EXPECT_NE(beyond.err.find("VIZORA.DAT holds testings 1 to 2"), std::string::npos);
+  EXPECT_THAT(beyond.err, HasSubstr("VIZORA.DAT holds testings 1 to 2"));
   const auto missing = RunTool(folder, "list --file NOPE.DAT");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("NOPE.DAT"), std::string::npos);
+  EXPECT_THAT(missing.err, HasSubstr("NOPE.DAT"));
 
   // A number beyond every archive, and one that is no testing number at all.
   const auto huge = RunTool(folder, "show 99999999999999999999 --dir .");
   EXPECT_EQ(huge.status, 1);
-  EXPECT_NE(huge.err.find("holds testings 1 to 2; there is no testing 99999999999999999999"), std::string::npos);
+  EXPECT_THAT(huge.err, HasSubstr("holds testings 1 to 2; there is no testing 99999999999999999999"));
   for (const char* number : {"0", "x", "2.5", "-1"}) {
     const auto wrong = RunTool(folder, std::string("--dir . show -- ") + number);
     EXPECT_EQ(wrong.status, 2) << number;
-    EXPECT_NE(wrong.err.find("a testing number is a whole number from 1"), std::string::npos) << number << wrong.err;
+    EXPECT_THAT(wrong.err, HasSubstr("a testing number is a whole number from 1")) << number << wrong.err;
   }
 }
 
@@ -124,10 +129,10 @@ TEST(ArchiveTool, AnEmptyArchiveHoldsNoTesting) {
   const auto list = RunTool(folder, "list --dir .");
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out, "");
-  EXPECT_NE(list.err.find("VIZORA.DAT holds no testing\n"), std::string::npos) << list.err;
+  EXPECT_THAT(list.err, HasSubstr("VIZORA.DAT holds no testing\n")) << list.err;
   const auto show = RunTool(folder, "show 1 --dir .");
   EXPECT_EQ(show.status, 1);
-  EXPECT_NE(show.err.find("VIZORA.DAT holds no testing; there is no testing 1\n"), std::string::npos) << show.err;
+  EXPECT_THAT(show.err, HasSubstr("VIZORA.DAT holds no testing; there is no testing 1\n")) << show.err;
 }
 
 TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
@@ -137,15 +142,15 @@ TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
   EXPECT_EQ(csv.status, 0);
   const std::string header = csv.out.substr(0, csv.out.find('\n'));
   EXPECT_EQ(std::count(header.begin(), header.end(), ','), 3 + 54 + 4 - 1);
-  EXPECT_NE(csv.out.find("\n1,333 333"), std::string::npos);
-  EXPECT_NE(csv.out.find(",-0.10,-2,-2,0,-2\n"), std::string::npos);  // F4's balance, then the levels
-  EXPECT_NE(csv.out.find(",1,0,-2,2\n"), std::string::npos);
+  EXPECT_THAT(csv.out, HasSubstr("\n1,333 333"));
+  EXPECT_THAT(csv.out, HasSubstr(",-0.10,-2,-2,0,-2\n"));  // F4's balance, then the levels
+  EXPECT_THAT(csv.out, HasSubstr(",1,0,-2,2\n"));
 
   const auto json = RunTool(folder, "export --file VIZORA.DAT --format json");
   EXPECT_EQ(json.status, 0);
-  EXPECT_NE(json.out.find(R"("ratio_e":{"text":"0.60","exact":"0.5999999999994543031789362430572509765625"})"),  // floor(0.6 * 2^40) / 2^40
-            std::string::npos);
-  EXPECT_NE(json.out.find(R"("levels":[-2,-2,0,-2])"), std::string::npos);
+  // floor(0.6 * 2^40) / 2^40
+  EXPECT_THAT(json.out, HasSubstr(R"("ratio_e":{"text":"0.60","exact":"0.5999999999994543031789362430572509765625"})"));
+  EXPECT_THAT(json.out, HasSubstr(R"("levels":[-2,-2,0,-2])"));
 
   std::string damaged = AllThrees;
   damaged[47] = '\0';
@@ -153,7 +158,7 @@ TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
   const auto row = RunTool(folder, "export --dir .").out;
   const std::string last = row.substr(row.find('\n') + 1);
   EXPECT_EQ(std::count(last.begin(), last.end(), ','), 3 + 54 + 4 - 1);  // every column, empty but for the first three
-  EXPECT_NE(last.find(",yes,,"), std::string::npos);
+  EXPECT_THAT(last, HasSubstr(",yes,,"));
 }
 
 // A thousand testings from a fixed generator: the extremes, every rating at every
@@ -188,6 +193,20 @@ TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
   const auto json = RunTool(folder, "export --dir . --format json");
   ASSERT_EQ(csv.status, 0);
   ASSERT_EQ(json.status, 0);
+  // Which testing and value broke, where the digests below would only say that one did.
+  const std::string bytes = ThousandTestings();
+  std::vector<vizora::AnswerRecord> records(bytes.size() / vizora::PortraitCount);
+  for (std::size_t r = 0; r < records.size(); ++r)
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(r * vizora::PortraitCount), vizora::PortraitCount,
+                records[r].begin());
+  EXPECT_EQ(testing_support::FirstDifference(testing_support::Lines(csv.out),
+                                             testing_support::PlainCsvLines(records, nullptr),
+                                             testing_support::Format::Csv),
+            "");
+  EXPECT_EQ(testing_support::FirstDifference(testing_support::Lines(json.out),
+                                             testing_support::PlainJsonLines(records, nullptr),
+                                             testing_support::Format::Json),
+            "");
   EXPECT_EQ(csv.out.size(), 362153U);
   EXPECT_EQ(Sha256(folder, csv.out), "99a47dd9ddcc67d828288392e87d4c9370834f8d783379a0ff0cc7d47ba03fbb");
   EXPECT_EQ(json.out.size(), 4164669U);
@@ -218,7 +237,7 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
                                        "\n" + results::FormatLogLine(results::LoggedReview{2, "T"}) + "\n");
   const auto csv = RunTool(folder, "export --format csv --log --dir .");
   EXPECT_EQ(csv.status, 0);
-  EXPECT_NE(csv.err.find("vizora-log.jsonl:1: not a line of the research log; skipped"), std::string::npos) << csv.err;
+  EXPECT_THAT(csv.err, HasSubstr("vizora-log.jsonl:1: not a line of the research log; skipped")) << csv.err;
   std::vector<std::string> rows;
   for (std::size_t at = 0; at < csv.out.size();) {
     const std::size_t end = csv.out.find('\n', at);
@@ -229,23 +248,23 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   for (std::size_t r = 0; r < rows.size(); ++r)  // the participant's own comma in row 2 is quoted
     EXPECT_EQ(std::count(rows[r].begin(), rows[r].end(), ','), 3 + 54 + 4 - 1 + 99 + (r == 2 ? 1 : 0)) << rows[r];
   EXPECT_EQ(rows[1].substr(rows[1].size() - 99), std::string(99, ','));
-  EXPECT_NE(rows[2].find(",\"P,1\",2026-12-22T10:00:00+01:00,2026-12-22T10:05:00+01:00,1001,1002,"), std::string::npos);
+  EXPECT_THAT(rows[2], HasSubstr(",\"P,1\",2026-12-22T10:00:00+01:00,2026-12-22T10:05:00+01:00,1001,1002,"));
   EXPECT_EQ(rows[2].substr(rows[2].size() - 6), ",2,3,0");
   EXPECT_EQ(rows[3].substr(rows[3].size() - 99), std::string(99, ','));  // damaged, and no log line
 
   const auto json = RunTool(folder, "export --format json --log --file VIZORA.DAT");
   EXPECT_EQ(json.status, 0);
-  EXPECT_NE(json.out.find(R"("levels":[-2,-2,0,-2],"participant":null,"start":null,)"), std::string::npos);
-  EXPECT_NE(json.out.find(R"("participant":"P,1","start":"2026-12-22T10:00:00+01:00",)"), std::string::npos);
-  EXPECT_NE(json.out.find(R"("rt_48":1048,"moves_1":1,)"), std::string::npos);
-  EXPECT_NE(json.out.find(R"("damaged":true,"participant":null,)"), std::string::npos);
+  EXPECT_THAT(json.out, HasSubstr(R"("levels":[-2,-2,0,-2],"participant":null,"start":null,)"));
+  EXPECT_THAT(json.out, HasSubstr(R"("participant":"P,1","start":"2026-12-22T10:00:00+01:00",)"));
+  EXPECT_THAT(json.out, HasSubstr(R"("rt_48":1048,"moves_1":1,)"));
+  EXPECT_THAT(json.out, HasSubstr(R"("damaged":true,"participant":null,)"));
 
   const auto show = RunTool(folder, "show 2 --dir .");
   EXPECT_EQ(show.status, 0);
-  EXPECT_NE(show.out.find("\nparticipant  P,1\n"), std::string::npos);
-  EXPECT_NE(show.out.find("\n   1001   1002"), std::string::npos);
-  EXPECT_NE(show.out.find("\nreviewed     T\n"), std::string::npos);
-  EXPECT_EQ(RunTool(folder, "show 1 --dir .").out.find("participant"), std::string::npos);
+  EXPECT_THAT(show.out, HasSubstr("\nparticipant  P,1\n"));
+  EXPECT_THAT(show.out, HasSubstr("\n   1001   1002"));
+  EXPECT_THAT(show.out, HasSubstr("\nreviewed     T\n"));
+  EXPECT_THAT(RunTool(folder, "show 1 --dir .").out, Not(HasSubstr("participant")));
 }
 
 // Testing 1 stored without its line, recovered after testing 2's line, and a line
@@ -261,26 +280,24 @@ TEST(ArchiveTool, ShowsARecoveredLineAndExportsItWithoutFacts) {
   const auto show = RunTool(folder, "show 1 --dir .");
   EXPECT_EQ(show.status, 0);
   EXPECT_EQ(show.err, "");
-  EXPECT_NE(show.out.find("\n\nrecovered    stored without its line in the log; its facts were lost\n"
+  EXPECT_THAT(show.out, HasSubstr("\n\nrecovered    stored without its line in the log; its facts were lost\n"
                           "machine      xt (of the run that found it)\n"
                           "station      0.2.0 (of the run that found it)\n"
-                          "reviewed     T\n"),
-            std::string::npos)
+                          "reviewed     T\n"))
       << show.out;
-  EXPECT_EQ(RunTool(folder, "show 3 --dir .").out.find("participant"), std::string::npos);
+  EXPECT_THAT(RunTool(folder, "show 3 --dir .").out, Not(HasSubstr("participant")));
 
   const auto csv = RunTool(folder, "export --log --dir .");
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.err, "");
   const std::string first = csv.out.substr(csv.out.find('\n') + 1, csv.out.find("\n2,") - csv.out.find('\n') - 1);
   EXPECT_EQ(first.substr(first.size() - 99), std::string(99, ','));
-  EXPECT_NE(csv.out.find(",\"P,1\",2026-12-22T10:00:00+01:00,"), std::string::npos);
+  EXPECT_THAT(csv.out, HasSubstr(",\"P,1\",2026-12-22T10:00:00+01:00,"));
   const auto json = RunTool(folder, "export --log --dir . --format json");
   EXPECT_EQ(json.err, "");
-  EXPECT_NE(json.out.find(R"({"testing":1,)"), std::string::npos);
-  EXPECT_NE(json.out.find(R"("levels":[-2,-2,0,-2],"participant":null,"start":null,"end":null,"rt_1":null,)"),
-            std::string::npos);
-  EXPECT_NE(json.out.find(R"("participant":"P,1",)"), std::string::npos);
+  EXPECT_THAT(json.out, HasSubstr(R"({"testing":1,)"));
+  EXPECT_THAT(json.out, HasSubstr(R"("levels":[-2,-2,0,-2],"participant":null,"start":null,"end":null,"rt_1":null,)"));
+  EXPECT_THAT(json.out, HasSubstr(R"("participant":"P,1",)"));
 }
 
 // A participant code that a spreadsheet would take as a formula stays text: a
@@ -310,9 +327,9 @@ TEST(ArchiveTool, ExportKeepsFormulaLikeParticipantsAsTextAndNumbersAsTheyAre) {
   const auto csv = RunTool(folder, "export --format csv --log --dir .");
   ASSERT_EQ(csv.status, 0) << csv.err;
   for (const char* cells : {",-0.10,-2,-2,0,-2,'=1+1,,,", ",-2,'+x,,,", ",-2,'-x,,,", ",-2,'@x,,,", ",-2,a=b,,,"})
-    EXPECT_NE(csv.out.find(cells), std::string::npos) << cells;
+    EXPECT_THAT(csv.out, HasSubstr(cells)) << cells;
   const auto json = RunTool(folder, "export --format json --log --dir .");
-  EXPECT_NE(json.out.find(R"("participant":"=1+1")"), std::string::npos);
+  EXPECT_THAT(json.out, HasSubstr(R"("participant":"=1+1")"));
 }
 
 // Standard output to a full disk: each subcommand ends with status 1 and says

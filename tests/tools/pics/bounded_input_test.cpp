@@ -1,5 +1,6 @@
 // vizora-pics on inputs whose headers ask for more than the format can show: each
 // is refused from its header, before anything of that size is taken, with status 1.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include "pictures/jpeg_tables.h"
 #include "pictures/portrait_set.h"
 #include "pictures/png_chunks.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -63,7 +66,7 @@ TEST(PicsToolBounds, RefusesRecordsBeyondTheScreenFromTheirHeaders) {
       std::string out;
       EXPECT_EQ(Tool(folder, std::string(command) + " Vizora.PIC", out), 1) << c.name << ", " << command << ": " << out;
       if (std::string(command) == "check") {
-        EXPECT_NE(out.find(c.problem), std::string::npos) << c.name << ": " << out;
+        EXPECT_THAT(out, HasSubstr(c.problem)) << c.name << ": " << out;
       }
     }
   }
@@ -110,7 +113,7 @@ TEST(PicsToolBounds, RefusesPicturesTooLargeOrOfNoPixelsFromTheirHeaders) {
     folder.Write("title.img", c.title);
     std::string out;
     EXPECT_EQ(Tool(folder, "build --title title.img --portraits faces -o Vizora.PIC", out), 1) << c.name << ": " << out;
-    EXPECT_NE(out.find(c.problem), std::string::npos) << c.name << ": " << out;
+    EXPECT_THAT(out, HasSubstr(c.problem)) << c.name << ": " << out;
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Vizora.PIC")) << c.name;
   }
 }
@@ -175,7 +178,7 @@ TEST(PicsToolBounds, BuildsFromAPngWhoseBytesHoldThoseOfAJpegTable) {
   folder.Write("title.png", png);
   std::string out;
   EXPECT_EQ(Tool(folder, "build --title title.png --portraits faces -o Vizora.PIC", out), 0) << out;
-  EXPECT_NE(out.find("wrote Vizora.PIC: 50 records"), std::string::npos) << out;
+  EXPECT_THAT(out, HasSubstr("wrote Vizora.PIC: 50 records")) << out;
 }
 
 // The longest portrait file: 50 records of the screen's 200 rows of 80 bytes,
@@ -201,7 +204,7 @@ TEST(PicsToolBounds, RefusesAPortraitFileLongerThanItsRecordsCanMake) {
     folder.Write("Vizora.PIC", longest);
     std::string out;
     EXPECT_EQ(Tool(folder, std::string(command) + " Vizora.PIC", out), 1) << command;  // each record beyond the buffer
-    EXPECT_NE(out.find("record 49 (portrait 48): 32008 bytes, 640 x 200: "), std::string::npos) << command;
+    EXPECT_THAT(out, HasSubstr("record 49 (portrait 48): 32008 bytes, 640 x 200: ")) << command;
     for (const std::uintmax_t size : {longest.size() + 1, std::uintmax_t{2} << 30}) {
       std::filesystem::resize_file(folder.Path() / "Vizora.PIC", size);
       out.clear();

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "pictures/image_io.h"
 #include "pictures/portrait_set.h"
 #include "vizora/portraits/picture_record.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -154,7 +157,7 @@ TEST(PicsTool, BuildsAFileWhoseRecordsDecodeToTheDitheredPictures) {
   EXPECT_EQ(records[8].picture->bytes, expected.bytes);
   EXPECT_EQ(records[8].picture->widthBytes, 39);  // 130 by 200 at the screen's shape: 312 pixels
   EXPECT_EQ(Tool(folder, "show Vizora.PIC -o sheet.png", &said), 0);
-  EXPECT_NE(said.find("wrote sheet.png: a contact sheet of the 50 records of Vizora.PIC"), std::string::npos) << said;
+  EXPECT_THAT(said, HasSubstr("wrote sheet.png: a contact sheet of the 50 records of Vizora.PIC")) << said;
   EXPECT_TRUE(std::filesystem::file_size(folder.Path() / "sheet.png") > 1000);
 }
 
@@ -174,13 +177,13 @@ TEST(PicsTool, NamesWhatBreaksTheLimits) {
                                                                       static_cast<std::streamsize>(bytes.size()));
   std::string report;
   EXPECT_EQ(Tool(folder, "check", &report), 1);
-  EXPECT_NE(report.find("record 2 (portrait 1): 12 bytes, 400 x 4: 400 pixels wide; at most 312 fit"), std::string::npos)
+  EXPECT_THAT(report, HasSubstr("record 2 (portrait 1): 12 bytes, 400 x 4: 400 pixels wide; at most 312 fit"))
       << report;
-  EXPECT_NE(report.find("portrait 6"), std::string::npos);
+  EXPECT_THAT(report, HasSubstr("portrait 6"));
 
   const auto encoded = pictures::EncodeRecord(large);
   EXPECT_GT(encoded.size(), vizora::MaxRecordLength);
-  EXPECT_NE(pictures::RecordProblem(large, encoded.size(), true).find("buffer"), std::string::npos);
+  EXPECT_THAT(pictures::RecordProblem(large, encoded.size(), true), HasSubstr("buffer"));
 }
 
 TEST(PicsTool, PassesOverFilesThatAreNoPicturesNamingThem) {
@@ -189,8 +192,8 @@ TEST(PicsTool, PassesOverFilesThatAreNoPicturesNamingThem) {
   folder.Write("faces/readme.txt", "48 faces\n");
   std::string said;
   EXPECT_EQ(Tool(folder, "build --title title.pgm --portraits faces -o Vizora.PIC", &said), 0) << said;
-  EXPECT_NE(said.find("faces/readme.txt is not a picture; passed over"), std::string::npos) << said;
-  EXPECT_NE(said.find("wrote Vizora.PIC: 50 records"), std::string::npos) << said;
+  EXPECT_THAT(said, HasSubstr("faces/readme.txt is not a picture; passed over")) << said;
+  EXPECT_THAT(said, HasSubstr("wrote Vizora.PIC: 50 records")) << said;
 }
 
 // Output that cannot be written ends with status 1 and a line that says so:
@@ -261,16 +264,16 @@ TEST(PicsTool, ShowAndCheckReportATruncatedFile) {
   folder.Write("Vizora.PIC", std::string(file.begin(), file.end()));
   std::string said;
   EXPECT_EQ(Tool(folder, "show -o sheet.png", &said), 1);
-  EXPECT_NE(said.find("record 49 (portrait 48): "), std::string::npos) << said;
-  EXPECT_NE(said.find("the file ends inside the record"), std::string::npos) << said;
+  EXPECT_THAT(said, HasSubstr("record 49 (portrait 48): ")) << said;
+  EXPECT_THAT(said, HasSubstr("the file ends inside the record")) << said;
   EXPECT_EQ(Tool(folder, "check", &said), 1);
-  EXPECT_NE(said.find("record 49 (portrait 48): "), std::string::npos) << said;
-  EXPECT_NE(said.find("the file ends inside the record"), std::string::npos) << said;
+  EXPECT_THAT(said, HasSubstr("record 49 (portrait 48): ")) << said;
+  EXPECT_THAT(said, HasSubstr("the file ends inside the record")) << said;
 
   file.resize(3000);
   folder.Write("Vizora.PIC", std::string(file.begin(), file.end()));
   EXPECT_EQ(Tool(folder, "show -o sheet.png", &said), 1);
-  EXPECT_NE(said.find("only 1 of the 50 records"), std::string::npos) << said;
+  EXPECT_THAT(said, HasSubstr("only 1 of the 50 records")) << said;
 }
 
 }  // namespace

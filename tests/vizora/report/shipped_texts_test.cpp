@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,9 @@
 #include "support/runtime_program.h"
 #include "vizora/panel/rating_panel.h"
 #include "vizora/report/report.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -112,9 +116,9 @@ TEST_P(ShippedTexts, GiveAReportThatNamesEveryScaleAndLevel) {
       std::snprintf(wanted, sizeof wanted, "F%d, %s %+d:", v,
                     GetParam() == "en" ? "level" : "\xE3\xE0\xAE\xA2\xA5\xAD\xEC", level);  // "уровень"
       if (level == 0) std::snprintf(wanted, sizeof wanted, "F%d, %s 0:", v, GetParam() == "en" ? "level" : "\xE3\xE0\xAE\xA2\xA5\xAD\xEC");
-      EXPECT_NE(file.find(wanted), std::string::npos) << GetParam() << " F" << v << " " << level;
+      EXPECT_THAT(file, HasSubstr(wanted)) << GetParam() << " F" << v << " " << level;
     }
-    EXPECT_EQ(file.find('"'), std::string::npos);
+    EXPECT_THAT(file, Not(HasSubstr("\"")));
   }
 }
 

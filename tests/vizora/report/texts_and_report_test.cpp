@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,6 +6,9 @@
 #include "support/vizora_files.h"
 #include "support/runtime_program.h"
 #include "vizora/report/report.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -79,10 +83,10 @@ TEST(InterfaceTexts, TheMissingSeparatorSaysWhenTheLinesEndInLineFeedsAlone) {
   const std::string message = "Run-time error 100: no separator line \"=====\" in Vizora.txt";
   const std::string hint = ": its lines end in LF where CR LF is expected";
   const auto lineFeeds = Load("x\n=====\nprompt\n");
-  EXPECT_NE(lineFeeds.screen.find(message + hint), std::string::npos) << lineFeeds.screen;
+  EXPECT_THAT(lineFeeds.screen, HasSubstr(message + hint)) << lineFeeds.screen;
   const auto none = Load("no separator at all\r\n");
-  EXPECT_NE(none.screen.find(message + " "), std::string::npos) << none.screen;
-  EXPECT_EQ(none.screen.find(hint), std::string::npos);
+  EXPECT_THAT(none.screen, HasSubstr(message + " ")) << none.screen;
+  EXPECT_THAT(none.screen, Not(HasSubstr(hint)));
 }
 
 // Composes the report for the levels with the pause answered.
