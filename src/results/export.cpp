@@ -40,6 +40,7 @@ struct RealGroup {
   const SixByteReal& (*real)(const Profile& p, int i, int k);
 };
 
+// clang-format off
 constexpr RealGroup RealGroups[] = {
     {"ratio_",          Index::Factor,            true,  [](const Profile& p, int f, int) -> const SixByteReal& { return p.Ratios[f]; }},
     {"deviation_",      Index::Factor,            true,  [](const Profile& p, int f, int) -> const SixByteReal& { return p.Deviations[f]; }},
@@ -49,6 +50,7 @@ constexpr RealGroup RealGroups[] = {
     {"negative_side_F", Index::Scale,             false, [](const Profile& p, int v, int) -> const SixByteReal& { return p.NegativeSide[v]; }},
     {"balance_F",       Index::Scale,             false, [](const Profile& p, int v, int) -> const SixByteReal& { return p.Balance[v]; }},
 };
+// clang-format on
 
 // The groups whose reals repeat come first, so a row's columns fall in two runs:
 // texts kept in the memo, then texts worked out for each row.

@@ -23,10 +23,12 @@ constexpr double LevelStep = 1.0 / 20;
 constexpr int HighestLevel = 2;
 
 constexpr Colour Paper{0xFF, 0xFF, 0xFF}, Ink{0x00, 0x00, 0x00}, Axis{0x66, 0x66, 0x66}, Bar{0x2F, 0x4B, 0x7C};
+// clang-format off
 constexpr vizora::PerLevel<Colour> BandColours = {{{
 //      -2                   -1                   0                    1                    2
     {0xC8, 0xD4, 0xE3}, {0xE0, 0xE7, 0xF0}, {0xF6, 0xF8, 0xFB}, {0xE0, 0xE7, 0xF0}, {0xC8, 0xD4, 0xE3},
 }}};
+// clang-format on
 
 // For drawing only: the value of a six-byte real, exact in a double.
 double Value(SixByteReal real) {

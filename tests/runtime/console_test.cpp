@@ -19,6 +19,7 @@ struct NumberCase {
 };
 
 TEST(NumberReader, ReadsWholeNumbersAsTheRunTimeDoes) {
+  // clang-format off
   const NumberCase cases[] = {
       {" 12", 12},      {"+3", 3},    {"$A", 10},         {"$a", 10},
       {"-5", -5},       {"0", 0},     {"12abc", {}},      {"abc", {}},
@@ -26,6 +27,7 @@ TEST(NumberReader, ReadsWholeNumbersAsTheRunTimeDoes) {
       {"2147483647", 2147483647},     {"2147483648", {}}, {"-2147483648", -2147483647 - 1},
       {"$7FFFFFFF", 2147483647},      {"  7  8", 7},
   };
+  // clang-format on
   for (const NumberCase& c : cases) {
     ScriptedPc pc;
     std::optional<std::int32_t> read;

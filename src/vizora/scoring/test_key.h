@@ -26,6 +26,8 @@ using PerComponent = runtime::IndexedArray<T, 1, ComponentCount>;
 template <typename T>
 using PerLevel = runtime::IndexedArray<T, -2, 2>;
 
+// The tables as laid out in the test key, row for row.
+// clang-format off
 inline constexpr PerFactor<std::string_view> FactorLabels = {{
     " e ", " h ", " m ", " d ", " p ", " s ", " k ", " hy", " sz",
 }};
@@ -93,5 +95,6 @@ inline constexpr PerFactor<SixByteReal> FactorNorms = {{
     SixByteReal::FromBytes({0x7F, 0x66, 0x66, 0x66, 0x66, 0x66}),  // hy 0.45
     SixByteReal::FromBytes({0x7F, 0x3D, 0x0A, 0xD7, 0xA3, 0x70}),  // sz 0.47
 }};
+// clang-format on
 
 }  // namespace vizora

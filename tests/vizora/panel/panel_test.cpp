@@ -23,6 +23,7 @@ TEST(RatingPanel, KeysMoveTheHighlightAndAccept) {
   const struct {
     const char* keys;
     int rating;
+  // clang-format off
   } cases[] = {
       {"Enter", 3},           {"Right Right Space", 5}, {"Left Left Left Left Left Enter", 1},
       {"m Enter", 4},         {"LShift+q Enter", 4},    {"k Enter", 2},
@@ -30,6 +31,7 @@ TEST(RatingPanel, KeysMoveTheHighlightAndAccept) {
       {"7 a Enter", 3},       {"Right Right Right Right Enter", 5},
       {"[Right Right] Enter", 3},  // typed ahead while the portrait was drawn: discarded
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(FirstRating(c.keys), c.rating) << c.keys;
 }
 
