@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,12 +18,14 @@ using testing_support::TestTerminal;
 
 // The station has shown what the keys typed after `before` bytes of its output
 // led to, and waits for keys again; what it wrote before it fell asleep is read.
-bool ShownAndWaiting(PtyStation& station, std::size_t before) {
+// When it was seen waiting, or nothing if it was not.
+std::optional<std::chrono::steady_clock::time_point> ShownAndWaiting(PtyStation& station, std::size_t before) {
   if (!station.WaitFor([&](const TestTerminal&) { return station.Output().size() > before; }, 20s) ||
       !station.WaitUntilWaitingForKeys(20s))
-    return false;
+    return std::nullopt;
+  const auto waiting = std::chrono::steady_clock::now();
   station.WaitFor([](const TestTerminal&) { return false; }, 20ms);
-  return true;
+  return waiting;
 }
 
 bool Shows(PtyStation& station, const std::string& text) {
@@ -57,8 +60,11 @@ TEST(ResearchLog, ATestingAtTheTerminalLogsTheResponseTimesTheMovesAndThePartici
   std::size_t before = station.Output().size();
   station.Type(Enter);
   for (int n = 1; n <= 48; ++n) {
-    ASSERT_TRUE(ShownAndWaiting(station, before)) << "portrait " << n;
-    std::this_thread::sleep_for(Pause);
+    const auto waiting = ShownAndWaiting(station, before);
+    ASSERT_TRUE(waiting) << "portrait " << n;
+    // The subject looks at the portrait from the moment it is shown; reading the
+    // station's last output is part of that look.
+    std::this_thread::sleep_until(*waiting + Pause);
     std::string keys;
     for (int move = 0; move < n % 4; ++move) keys += move % 2 == 0 ? Right : Left;
     before = station.Output().size();
