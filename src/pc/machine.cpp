@@ -87,14 +87,14 @@ void Machine::Halt() {
   board_.EndOfBurst();
   if (!interruptFlag_) throw MachineFault("halt with interrupts disabled");
   if (!pic_.HasDeliverable()) {
-    if (feed_ == nullptr) throw MachineFault("halt with no input");
-    feed_->OnHalt(*this);
+    if (host_ == nullptr) throw MachineFault("halt with no input");
+    host_->OnHalt(*this);
   }
   Poll();
 }
 
 void Machine::LookAtKeyboard() {
-  if (feed_ != nullptr) feed_->OnKeyboardLook(*this);
+  if (host_ != nullptr) host_->OnKeyboardLook(*this);
 }
 
 void Machine::TakeInterrupts() {

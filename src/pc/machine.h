@@ -12,6 +12,7 @@
 #include "pc/devices/cga.h"
 #include "pc/far_ptr.h"
 #include "pc/devices/keyboard.h"
+#include "pc/machine_host.h"
 #include "pc/machine_model.h"
 #include "pc/memory.h"
 #include "pc/devices/pic.h"
@@ -21,22 +22,9 @@
 
 namespace pc {
 
-class Machine;
-
 // Native code bound at a far address: a BIOS routine in ROM or a program's
 // interrupt handler inside its memory block.
 using Handler = std::function<void(Registers&)>;
-
-// The host's side of the keyboard.
-class InputFeed {
- public:
-  virtual ~InputFeed() = default;
-  // The machine halts until the next interrupt: type the next key, or throw
-  // InputExhausted or PowerOff.
-  virtual void OnHalt(Machine& machine) = 0;
-  // A program looks at the keyboard: keys typed ahead of it arrive now.
-  virtual void OnKeyboardLook(Machine&) {}
-};
 
 // The host's view of what programs take from the keyboard through the BIOS.
 class KeyServiceObserver {
@@ -115,7 +103,8 @@ class Machine {
   void UnbindRange(std::uint32_t begin, std::uint32_t end);
   bool IsBound(FarPtr at) const;
 
-  void SetInputFeed(InputFeed* feed) { feed_ = feed; }
+  // The host set on the computer, if any.
+  pc::Host* Host() const { return host_; }
   void SetKeyObserver(KeyServiceObserver* observer) { keyObserver_ = observer; }
   KeyServiceObserver* KeyObserver() const { return keyObserver_; }
   // Called with every key word stored in the BIOS keyboard buffer, at the store
@@ -147,7 +136,11 @@ class Machine {
   void PowerOn();
 
  private:
+  friend class Computer;  // which sets the host for the machine and DOS alike
+
   static constexpr std::size_t MaxBindings = 64;
+
+  void SetHost(pc::Host* host) { host_ = host; }
 
   void Poll() {
     if (interruptFlag_ && pic_.HasDeliverable()) TakeInterrupts();
@@ -171,7 +164,7 @@ class Machine {
   std::array<std::uint32_t, MaxBindings> boundAt_{};
   std::array<Handler, MaxBindings> handlers_;
   std::size_t bindingCount_ = 0;
-  InputFeed* feed_ = nullptr;
+  pc::Host* host_ = nullptr;
   KeyServiceObserver* keyObserver_ = nullptr;
   std::function<void(std::uint16_t)> keyWordStored_;
   std::function<void(std::uint8_t)> typed_;

@@ -179,7 +179,7 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   std::optional<ScriptFeed> scriptFeed;
   if (options.keys) scriptFeed.emplace(std::move(*script), screenshot);
   DisplayFeed feed(watched ? static_cast<Display&>(*watched) : *display, std::move(scriptFeed));
-  machine.SetInputFeed(&feed);
+  computer.SetHost(feed);
   computer.Dos().EchoOutput([&display](std::string_view text) { display->ShowDosOutput(text); });
 
   KeyRecorder recorder;
@@ -187,7 +187,7 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   if (options.record) {
     recorder.Attach(machine);
     recording.emplace(feed, recorder);
-    machine.SetInputFeed(&*recording);
+    computer.SetHost(*recording);
   }
 
   // Opened before the run, so that a file that cannot take the output is said at

@@ -14,7 +14,7 @@
 namespace testing_support {
 
 // Types one queued byte at every halt; throws InputExhausted when none is left.
-class QueuedKeys : public pc::InputFeed {
+class QueuedKeys : public pc::Host {
  public:
   void Add(std::initializer_list<std::uint8_t> codes) { codes_.insert(codes_.end(), codes); }
   void OnHalt(pc::Machine& machine) override {
@@ -33,7 +33,7 @@ struct PcFixture {
                      std::uint8_t pcjrTypematicAnswer = 0x80)
       : computer(pc::MachineSettings{model, std::move(biosDate), pcjrTypematicAnswer}, folder.Path()),
         machine(computer.Machine()) {
-    machine.SetInputFeed(&keys);
+    computer.SetHost(keys);
   }
 
   std::uint8_t Bda(std::uint16_t offset) const { return machine.AddressSpace().Byte(pc::bda::At(offset)); }

@@ -36,7 +36,7 @@ class Display {
 
 // The machine's input through a display: the key script where there is one, else
 // the user's keys; the picture presented whenever the program looks for a key.
-class DisplayFeed : public pc::InputFeed {
+class DisplayFeed : public pc::Host {
  public:
   DisplayFeed(Display& display, std::optional<ScriptFeed> script) : display_(display), script_(std::move(script)) {}
 

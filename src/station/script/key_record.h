@@ -29,9 +29,9 @@ class KeyRecorder {
 };
 
 // The input of a session through a recorder.
-class RecordingFeed : public pc::InputFeed {
+class RecordingFeed : public pc::Host {
  public:
-  RecordingFeed(pc::InputFeed& feed, KeyRecorder& recorder) : feed_(feed), recorder_(recorder) {}
+  RecordingFeed(pc::Host& feed, KeyRecorder& recorder) : feed_(feed), recorder_(recorder) {}
 
   void OnHalt(pc::Machine& machine) override {
     feed_.OnHalt(machine);
@@ -43,7 +43,7 @@ class RecordingFeed : public pc::InputFeed {
   }
 
  private:
-  pc::InputFeed& feed_;
+  pc::Host& feed_;
   KeyRecorder& recorder_;
 };
 
