@@ -24,7 +24,10 @@ class Computer {
 
   // The host's side of this PC, set once before the programs run (a test may set
   // another); with none a halt is a fault.
-  void SetHost(pc::Host& host) { machine_.SetHost(&host); }
+  void SetHost(pc::Host& host) {
+    machine_.SetHost(&host);
+    dos_.Files().SetHost(&host);
+  }
 
   pc::Machine& Machine() { return machine_; }
   const pc::Machine& Machine() const { return machine_; }

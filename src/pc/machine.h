@@ -26,16 +26,6 @@ namespace pc {
 // interrupt handler inside its memory block.
 using Handler = std::function<void(Registers&)>;
 
-// The host's view of what programs take from the keyboard through the BIOS.
-class KeyServiceObserver {
- public:
-  virtual ~KeyServiceObserver() = default;
-  // INT 16h function 01h answered whether a key word waits.
-  virtual void OnKeyStatus(bool waiting) = 0;
-  // INT 16h function 00h gave a program this key word.
-  virtual void OnKeyWordRead(std::uint16_t word) = 0;
-};
-
 // The processor's interrupt logic with the devices behind the ports. Every CPU
 // access through this class (memory, port, Sti) first takes a pending hardware
 // interrupt when the interrupt flag is set, as a CPU does between instructions.
@@ -105,8 +95,6 @@ class Machine {
 
   // The host set on the computer, if any.
   pc::Host* Host() const { return host_; }
-  void SetKeyObserver(KeyServiceObserver* observer) { keyObserver_ = observer; }
-  KeyServiceObserver* KeyObserver() const { return keyObserver_; }
   // Called with every key word stored in the BIOS keyboard buffer, at the store
   // (the tail moved on by one word over it), however keyboard interrupts nest: for
   // observers such as the host's key trace.
@@ -165,7 +153,6 @@ class Machine {
   std::array<Handler, MaxBindings> handlers_;
   std::size_t bindingCount_ = 0;
   pc::Host* host_ = nullptr;
-  KeyServiceObserver* keyObserver_ = nullptr;
   std::function<void(std::uint16_t)> keyWordStored_;
   std::function<void(std::uint8_t)> typed_;
   bool interruptFlag_ = true;

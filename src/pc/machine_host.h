@@ -1,13 +1,27 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "pc/machine_events.h"
 
 namespace pc {
 
 class Machine;
 
+// What a program did with a file, for the host that watches the PC from outside.
+struct FileEvent {
+  enum class Kind : std::uint8_t { Opened, Read, Written };
+  Kind kind;
+  std::string_view name;       // the upper-case 8.3 DOS name
+  std::uint32_t position = 0;  // where the bytes read or written began
+  std::uint16_t count = 0;     // how many bytes were read or written
+};
+
 // The host's side of the PC, set once on the computer: it types the keys when the
-// machine wants input. A host hears only what it overrides; one that types nothing
+// machine wants input, and hears what the programs do that it follows from
+// outside: what they take from the keyboard through the BIOS and what they do
+// with their files. A host hears only what it overrides; one that types nothing
 // leaves a halt waiting for ever, which is a fault.
 class Host {
  public:
@@ -18,6 +32,17 @@ class Host {
   virtual void OnHalt(Machine&) { throw MachineFault("halt with no input"); }
   // A program looks at the keyboard: keys typed ahead of it arrive now.
   virtual void OnKeyboardLook(Machine&) {}
+
+  // INT 16h function 01h answered whether a key word waits.
+  virtual void OnKeyStatus(bool /*waiting*/) {}
+  // INT 16h function 00h gave a program this key word.
+  virtual void OnKeyWordRead(std::uint16_t /*word*/) {}
+
+  // Whether the host hears the file events at all: DOS finds where each read
+  // begins only for a host that does.
+  virtual bool FollowsFiles() const { return false; }
+  // After each open or create that gave a handle, and each read or write.
+  virtual void OnFileEvent(const FileEvent&) {}
 };
 
 }  // namespace pc

@@ -21,12 +21,12 @@
 #include "station/log/log_reconciliation.h"
 #include "station/log/research_log_file.h"
 #include "station/log/testing_observer.h"
-#include "station/log/watched_display.h"
 #include "station/script/key_script.h"
 #include "station/script/key_record.h"
 #include "station/script/key_trace.h"
 #include "station/directory_preparation.h"
 #include "station/script/script_feed.h"
+#include "station/station_host.h"
 #include "results/sha256.h"
 
 namespace station {
@@ -171,24 +171,16 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
     logFile.emplace(directory / results::ResearchLogName, kind.name, err);
     ReconcileResearchLog(*logFile, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
     observer.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *logFile));
-    computer.Dos().Files().SetObserver(&*observer);
-    machine.SetKeyObserver(&*observer);
   }
-  std::optional<WatchedDisplay> watched;
-  if (observer) watched.emplace(*display, [&observer] { observer->OnFramePresented(); });
   std::optional<ScriptFeed> scriptFeed;
   if (options.keys) scriptFeed.emplace(std::move(*script), screenshot);
-  DisplayFeed feed(watched ? static_cast<Display&>(*watched) : *display, std::move(scriptFeed));
-  computer.SetHost(feed);
   computer.Dos().EchoOutput([&display](std::string_view text) { display->ShowDosOutput(text); });
 
   KeyRecorder recorder;
-  std::optional<RecordingFeed> recording;
-  if (options.record) {
-    recorder.Attach(machine);
-    recording.emplace(feed, recorder);
-    computer.SetHost(*recording);
-  }
+  if (options.record) recorder.Attach(machine);
+  StationHost host({*display, scriptFeed ? &*scriptFeed : nullptr, observer ? &*observer : nullptr,
+                    options.record ? &recorder : nullptr});
+  computer.SetHost(host);
 
   // Opened before the run, so that a file that cannot take the output is said at
   // once, not after the testing.

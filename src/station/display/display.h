@@ -1,10 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "pc/machine.h"
-#include "station/script/script_feed.h"
 
 namespace station {
 
@@ -32,28 +30,6 @@ class Display {
   // What programs wrote to the debug console port, such as the run time's error
   // report, for a display that does not show the PC's screen.
   virtual void ShowDebugOutput(std::string_view) {}
-};
-
-// The machine's input through a display: the key script where there is one, else
-// the user's keys; the picture presented whenever the program looks for a key.
-class DisplayFeed : public pc::Host {
- public:
-  DisplayFeed(Display& display, std::optional<ScriptFeed> script) : display_(display), script_(std::move(script)) {}
-
-  void OnHalt(pc::Machine& machine) override {
-    display_.Present(machine);
-    if (script_) script_->OnHalt(machine);
-    else display_.WaitForInput(machine);
-  }
-  void OnKeyboardLook(pc::Machine& machine) override {
-    display_.Present(machine);
-    if (script_) script_->OnKeyboardLook(machine);
-    else display_.PollInput(machine);
-  }
-
- private:
-  Display& display_;
-  std::optional<ScriptFeed> script_;
 };
 
 }  // namespace station

@@ -28,25 +28,6 @@ class KeyRecorder {
   std::vector<ScriptItem> items_;
 };
 
-// The input of a session through a recorder.
-class RecordingFeed : public pc::Host {
- public:
-  RecordingFeed(pc::Host& feed, KeyRecorder& recorder) : feed_(feed), recorder_(recorder) {}
-
-  void OnHalt(pc::Machine& machine) override {
-    feed_.OnHalt(machine);
-    recorder_.EndWait();
-  }
-  void OnKeyboardLook(pc::Machine& machine) override {
-    feed_.OnKeyboardLook(machine);
-    recorder_.EndLook();
-  }
-
- private:
-  pc::Host& feed_;
-  KeyRecorder& recorder_;
-};
-
 // Key-script text that ParseKeyScript reads back as the same items: a key pressed
 // and released as its name, keys held together as a chord, other bytes as down:,
 // up: or scan: items; an item that needs more than one of those as one scan: item.

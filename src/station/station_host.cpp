@@ -1,0 +1,36 @@
+#include "station/station_host.h"
+
+namespace station {
+
+void StationHost::Present(const pc::Machine& machine) {
+  parts_.display.Present(machine);
+  if (parts_.testings != nullptr) parts_.testings->OnFramePresented();
+}
+
+void StationHost::OnHalt(pc::Machine& machine) {
+  Present(machine);
+  if (parts_.script != nullptr) parts_.script->OnHalt(machine);
+  else parts_.display.WaitForInput(machine);
+  if (parts_.recorder != nullptr) parts_.recorder->EndWait();
+}
+
+void StationHost::OnKeyboardLook(pc::Machine& machine) {
+  Present(machine);
+  if (parts_.script != nullptr) parts_.script->OnKeyboardLook(machine);
+  else parts_.display.PollInput(machine);
+  if (parts_.recorder != nullptr) parts_.recorder->EndLook();
+}
+
+void StationHost::OnKeyStatus(bool waiting) {
+  if (parts_.testings != nullptr) parts_.testings->OnKeyStatus(waiting);
+}
+
+void StationHost::OnKeyWordRead(std::uint16_t word) {
+  if (parts_.testings != nullptr) parts_.testings->OnKeyWordRead(word);
+}
+
+void StationHost::OnFileEvent(const pc::FileEvent& event) {
+  if (parts_.testings != nullptr) parts_.testings->OnFileEvent(event);
+}
+
+}  // namespace station
