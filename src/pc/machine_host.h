@@ -19,9 +19,9 @@ struct FileEvent {
 };
 
 // The host's side of the PC, set once on the computer: it types the keys when the
-// machine wants input, and hears what the programs do that it follows from
-// outside: what they take from the keyboard through the BIOS and what they do
-// with their files. A host hears only what it overrides; one that types nothing
+// machine wants input, and hears what the PC does that it follows from outside:
+// the bytes reaching the keyboard, the key words stored and taken through the
+// BIOS, and what the programs do with their files. A host hears only what it overrides; one that types nothing
 // leaves a halt waiting for ever, which is a fault.
 class Host {
  public:
@@ -33,6 +33,11 @@ class Host {
   // A program looks at the keyboard: keys typed ahead of it arrive now.
   virtual void OnKeyboardLook(Machine&) {}
 
+  // A byte the host typed has reached the keyboard.
+  virtual void OnKeyTyped(std::uint8_t /*code*/) {}
+  // A keyboard handler, the BIOS's or a driver's, stored this key word in the
+  // BIOS keyboard buffer: the buffer's tail moved on by one word over it.
+  virtual void OnKeyWordStored(std::uint16_t /*word*/) {}
   // INT 16h function 01h answered whether a key word waits.
   virtual void OnKeyStatus(bool /*waiting*/) {}
   // INT 16h function 00h gave a program this key word.

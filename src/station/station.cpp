@@ -176,12 +176,6 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   if (options.keys) scriptFeed.emplace(std::move(*script), screenshot);
   computer.Dos().EchoOutput([&display](std::string_view text) { display->ShowDosOutput(text); });
 
-  KeyRecorder recorder;
-  if (options.record) recorder.Attach(machine);
-  StationHost host({*display, scriptFeed ? &*scriptFeed : nullptr, observer ? &*observer : nullptr,
-                    options.record ? &recorder : nullptr});
-  computer.SetHost(host);
-
   // Opened before the run, so that a file that cannot take the output is said at
   // once, not after the testing.
   std::ofstream printer;
@@ -200,8 +194,12 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
       err << options.traceKeys->string() << ": cannot write the key trace\n";
       return StatusUsageError;
     }
-    trace->Attach(machine);
   }
+
+  KeyRecorder recorder;
+  StationHost host({*display, scriptFeed ? &*scriptFeed : nullptr, observer ? &*observer : nullptr,
+                    options.record ? &recorder : nullptr, trace ? &*trace : nullptr});
+  computer.SetHost(host);
 
   const int status = Run(computer, start, options, err);
   if (const std::string report = machine.TakeDebugOutput(); !report.empty()) display->ShowDebugOutput(report);

@@ -21,6 +21,14 @@ void StationHost::OnKeyboardLook(pc::Machine& machine) {
   if (parts_.recorder != nullptr) parts_.recorder->EndLook();
 }
 
+void StationHost::OnKeyTyped(std::uint8_t code) {
+  if (parts_.recorder != nullptr) parts_.recorder->OnKeyTyped(code);
+}
+
+void StationHost::OnKeyWordStored(std::uint16_t word) {
+  if (parts_.trace != nullptr) parts_.trace->OnKeyWordStored(word);
+}
+
 void StationHost::OnKeyStatus(bool waiting) {
   if (parts_.testings != nullptr) parts_.testings->OnKeyStatus(waiting);
 }

@@ -6,6 +6,7 @@
 #include "station/display/display.h"
 #include "station/log/testing_observer.h"
 #include "station/script/key_record.h"
+#include "station/script/key_trace.h"
 #include "station/script/script_feed.h"
 
 namespace station {
@@ -16,20 +17,23 @@ struct HostParts {
   ScriptFeed* script = nullptr;         // the keys; without it the display gives them
   TestingObserver* testings = nullptr;  // for the research log
   KeyRecorder* recorder = nullptr;      // the session recorded as a key script
+  KeyTrace* trace = nullptr;            // the key words stored, as they are stored
 };
 
 // The station's side of the PC in one run, calling each part for what it takes.
 // At every wait and every look for a key the display shows the picture (the
 // testings told that it is shown), then the key script types, else the user
 // types on the display, and the record closes what was typed for that wait or
-// look. The testings hear the keys the programs take and what they do with
-// their files.
+// look. The record hears every byte typed, the trace every key word stored, the
+// testings the keys the programs take and what they do with their files.
 class StationHost final : public pc::Host {
  public:
   explicit StationHost(HostParts parts) : parts_(parts) {}
 
   void OnHalt(pc::Machine& machine) override;
   void OnKeyboardLook(pc::Machine& machine) override;
+  void OnKeyTyped(std::uint8_t code) override;
+  void OnKeyWordStored(std::uint16_t word) override;
   void OnKeyStatus(bool waiting) override;
   void OnKeyWordRead(std::uint16_t word) override;
   bool FollowsFiles() const override { return parts_.testings != nullptr; }

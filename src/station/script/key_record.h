@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/machine_host.h"
 #include "station/script/key_script.h"
 
 namespace station {
@@ -12,9 +12,9 @@ namespace station {
 // The keys typed in a session, as the items of a key script that types them at
 // the same moments: what was typed for one wait for a key is one item, what
 // arrived while the program only looked at the keyboard is a bracketed group.
-class KeyRecorder {
+class KeyRecorder final : public pc::Host {
  public:
-  void Attach(pc::Machine& machine);
+  void OnKeyTyped(std::uint8_t code) override { typed_.push_back(code); }
   // What was typed since the last call was typed at a wait.
   void EndWait() { Close(ScriptItem::Kind::Keys); }
   // What was typed since the last call arrived ahead, at a look at the keyboard.
