@@ -21,7 +21,7 @@ struct FileEvent {
 // The host's side of the PC, set once on the computer: it types the keys when the
 // machine wants input, and hears what the PC does that it follows from outside:
 // the bytes reaching the keyboard, the key words stored and taken through the
-// BIOS, and what the programs do with their files. A host hears only what it overrides; one that types nothing
+// BIOS, and what the programs do with their files and print through DOS. A host hears only what it overrides; one that types nothing
 // leaves a halt waiting for ever, which is a fault.
 class Host {
  public:
@@ -48,6 +48,8 @@ class Host {
   virtual bool FollowsFiles() const { return false; }
   // After each open or create that gave a handle, and each read or write.
   virtual void OnFileEvent(const FileEvent&) {}
+  // What a program printed through DOS (function 09h).
+  virtual void OnDosOutput(std::string_view /*text*/) {}
 };
 
 }  // namespace pc

@@ -25,6 +25,7 @@
 #include "station/script/key_record.h"
 #include "station/script/key_trace.h"
 #include "station/directory_preparation.h"
+#include "station/headless_text.h"
 #include "station/script/script_feed.h"
 #include "station/station_host.h"
 #include "results/sha256.h"
@@ -66,21 +67,28 @@ std::unique_ptr<Display> Open(const HostDisplays& displays, DisplayKind wanted, 
   return opener->second(stationName, problem);
 }
 
+// The display a run shows the PC on. With none, the headless one, the PC's text
+// goes to the host's streams.
+struct ChosenDisplay {
+  std::unique_ptr<Display> display;  // nothing when the one asked for cannot be opened
+  bool headless = false;
+};
+
 // The display the options ask for, or the best the host has: a window where a
 // display is available, else the terminal where standard output is one, else none.
-std::unique_ptr<Display> OpenDisplay(const StationKind& kind, const Options& options, const HostDisplays& displays,
-                                     std::ostream& out, std::ostream& err) {
+ChosenDisplay OpenDisplay(const StationKind& kind, const Options& options, const HostDisplays& displays,
+                          std::ostream& err) {
   const bool hostHasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   DisplayKind wanted = options.display.value_or(hostHasDisplay ? DisplayKind::Window
                                                 : isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal
                                                                              : DisplayKind::None);
   if (wanted == DisplayKind::Window) {
     std::string problem;
-    if (auto window = Open(displays, DisplayKind::Window, kind.name, problem)) return window;
+    if (auto window = Open(displays, DisplayKind::Window, kind.name, problem)) return {std::move(window)};
     if (options.display) {
       err << kind.name << ": cannot open a window: " << problem
           << "; --display terminal or --display none runs without one\n";
-      return nullptr;
+      return {};
     }
     wanted = isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal : DisplayKind::None;
   }
@@ -88,9 +96,9 @@ std::unique_ptr<Display> OpenDisplay(const StationKind& kind, const Options& opt
     std::string problem;
     auto terminal = Open(displays, DisplayKind::Terminal, kind.name, problem);
     if (!terminal) err << kind.name << ": cannot use the terminal: " << problem << "\n";
-    return terminal;
+    return {std::move(terminal)};
   }
-  return std::make_unique<HeadlessDisplay>(out, err);
+  return {std::make_unique<HeadlessDisplay>(), true};
 }
 
 int Run(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
@@ -141,8 +149,9 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
     err << options.record->string() << ": cannot write the key script: " << *standing << ", not a file\n";
     return StatusUsageError;
   }
-  const std::unique_ptr<Display> display = OpenDisplay(kind, options, displays, out, err);
-  if (!display) return StatusUsageError;
+  const ChosenDisplay chosen = OpenDisplay(kind, options, displays, err);
+  if (!chosen.display) return StatusUsageError;
+  Display& display = *chosen.display;
 
   const std::filesystem::path directory = StationDirectory(options);
   if (!PrepareStationDirectory(directory, options.lang, kind.name, err)) return StatusUsageError;
@@ -174,7 +183,8 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   }
   std::optional<ScriptFeed> scriptFeed;
   if (options.keys) scriptFeed.emplace(std::move(*script), screenshot);
-  computer.Dos().EchoOutput([&display](std::string_view text) { display->ShowDosOutput(text); });
+  std::optional<HeadlessText> text;
+  if (chosen.headless) text.emplace(out, err);
 
   // Opened before the run, so that a file that cannot take the output is said at
   // once, not after the testing.
@@ -197,12 +207,12 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   }
 
   KeyRecorder recorder;
-  StationHost host({*display, scriptFeed ? &*scriptFeed : nullptr, observer ? &*observer : nullptr,
-                    options.record ? &recorder : nullptr, trace ? &*trace : nullptr});
+  StationHost host({display, scriptFeed ? &*scriptFeed : nullptr, observer ? &*observer : nullptr,
+                    options.record ? &recorder : nullptr, trace ? &*trace : nullptr, text ? &*text : nullptr});
   computer.SetHost(host);
 
   const int status = Run(computer, start, options, err);
-  if (const std::string report = machine.TakeDebugOutput(); !report.empty()) display->ShowDebugOutput(report);
+  if (const std::string report = machine.TakeDebugOutput(); !report.empty() && text) text->ShowDebugOutput(report);
 
   if (options.record && !host::WriteWholeFile(*options.record, KeyScriptText(recorder.Items())))
     err << options.record->string() << ": cannot write the key script\n";
@@ -213,8 +223,8 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
     err << options.printer->string() << ": cannot write the printer's output\n";
     printed = false;
   }
-  if ((!options.keys || options.hold) && status != StatusClosed) display->HoldLastScreen(machine, status);
-  display->ShowEnd(machine, status, "The archive and the last report are kept in " + directory.string());
+  const std::string directoryNote = "The archive and the last report are kept in " + directory.string();
+  display.ShowEnd(machine, {status, (!options.keys || options.hold) && status != StatusClosed, directoryNote});
   if (!printed && status == 0) return StatusUsageError;
   return status;
 }

@@ -41,4 +41,8 @@ void StationHost::OnFileEvent(const pc::FileEvent& event) {
   if (parts_.testings != nullptr) parts_.testings->OnFileEvent(event);
 }
 
+void StationHost::OnDosOutput(std::string_view text) {
+  if (parts_.text != nullptr) parts_.text->OnDosOutput(text);
+}
+
 }  // namespace station

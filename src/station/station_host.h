@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "pc/machine_host.h"
 #include "station/display/display.h"
+#include "station/headless_text.h"
 #include "station/log/testing_observer.h"
 #include "station/script/key_record.h"
 #include "station/script/key_trace.h"
@@ -18,6 +20,7 @@ struct HostParts {
   TestingObserver* testings = nullptr;  // for the research log
   KeyRecorder* recorder = nullptr;      // the session recorded as a key script
   KeyTrace* trace = nullptr;            // the key words stored, as they are stored
+  HeadlessText* text = nullptr;         // with no screen, what programs print through DOS
 };
 
 // The station's side of the PC in one run, calling each part for what it takes.
@@ -25,7 +28,8 @@ struct HostParts {
 // testings told that it is shown), then the key script types, else the user
 // types on the display, and the record closes what was typed for that wait or
 // look. The record hears every byte typed, the trace every key word stored, the
-// testings the keys the programs take and what they do with their files.
+// testings the keys the programs take and what they do with their files, and a
+// run with no screen the text that programs print through DOS.
 class StationHost final : public pc::Host {
  public:
   explicit StationHost(HostParts parts) : parts_(parts) {}
@@ -38,6 +42,7 @@ class StationHost final : public pc::Host {
   void OnKeyWordRead(std::uint16_t word) override;
   bool FollowsFiles() const override { return parts_.testings != nullptr; }
   void OnFileEvent(const pc::FileEvent& event) override;
+  void OnDosOutput(std::string_view text) override;
 
  private:
   void Present(const pc::Machine& machine);

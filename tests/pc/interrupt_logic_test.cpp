@@ -125,7 +125,7 @@ TEST(InterruptLogic, TheResetEntryAndHaltReachTheCallerAsEvents) {
 
 TEST(InterruptLogic, HaltTakesTheKeyTheHostTypes) {
   PcFixture pc;
-  pc.keys.Add({0x1E, 0x9E});
+  pc.host.Add({0x1E, 0x9E});
   EXPECT_EQ(pc.ReadKey(), 0x1E61);  // the BIOS handler, US layout
 }
 
