@@ -21,8 +21,9 @@ struct FileEvent {
 // The host's side of the PC, set once on the computer: it types the keys when the
 // machine wants input, and hears what the PC does that it follows from outside:
 // the bytes reaching the keyboard, the key words stored and taken through the
-// BIOS, and what the programs do with their files and print through DOS. A host hears only what it overrides; one that types nothing
-// leaves a halt waiting for ever, which is a fault.
+// BIOS, what the programs do with their files and what they print through DOS.
+// A host hears only what it overrides; one that types nothing leaves a halt
+// waiting for ever, which is a fault.
 class Host {
  public:
   virtual ~Host() = default;

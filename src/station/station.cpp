@@ -101,7 +101,153 @@ ChosenDisplay OpenDisplay(const StationKind& kind, const Options& options, const
   return {std::make_unique<HeadlessDisplay>(), true};
 }
 
-int Run(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
+// The observer of the run's testings, writing to the research log in the station
+// directory. Only a user, not a key script, gives response times.
+TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles& files, ResearchLogFile& log) {
+  TestingFacts facts{options.participant, std::string(pc::ModelName(options.machine.model)),
+                     std::string(StationVersion())};
+  ObserverClock clock{[] { return std::chrono::steady_clock::now(); }, LocalTimeNow};
+  auto digest = [&files](std::string_view dosName) {
+    const auto host = files.HostFile(dosName);
+    const auto* path = std::get_if<std::filesystem::path>(&host);
+    return path != nullptr ? results::FileSha256(*path).value_or("") : "";
+  };
+  return TestingObserver(std::move(facts), timed, std::move(clock), std::move(digest),
+                         [&log](const results::LogLine& line) { log.Append(line); });
+}
+
+// What the steps of one run share, declared in the order the steps make it, so
+// that it is undone in the reverse: the host and its parts first, then the PC,
+// whose files close before the station directory's lock is let go, and the
+// display last.
+struct Run {
+  Run(const StationKind& station, std::ostream& output, std::ostream& errors)
+      : kind(station), out(output), err(errors) {}
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  const StationKind& kind;
+  std::ostream& out;
+  std::ostream& err;
+  Options options;
+  std::vector<ScriptItem> script;
+  std::unique_ptr<Display> display;
+  bool headless = false;
+  std::filesystem::path directory;
+  std::optional<DirectoryLock> lock;
+
+  std::optional<pc::Computer> computer;
+  std::optional<ResearchLogFile> log;
+  std::optional<TestingObserver> testings;
+  std::optional<ScriptFeed> scriptFeed;
+  std::optional<HeadlessText> text;
+  std::ofstream printer;
+  std::optional<KeyTrace> trace;
+  KeyRecorder recorder;
+  std::optional<StationHost> host;
+};
+
+// The folder of --record is there and its file, if any, is a regular file.
+bool RecordCanBeWritten(const Options& options, std::ostream& err) {
+  if (!options.record) return true;
+  const std::filesystem::path folder = options.record->parent_path();
+  if (!std::filesystem::is_directory(folder.empty() ? "." : folder)) {
+    err << options.record->string() << ": no folder to write the key script in\n";
+    return false;
+  }
+  if (const auto standing = host::NotARegularFile(*options.record)) {
+    err << options.record->string() << ": cannot write the key script: " << *standing << ", not a file\n";
+    return false;
+  }
+  return true;
+}
+
+// The station directory made ready and locked for this run. The station of the
+// test, the one that logs testings, also looks at the test's files before a
+// subject begins a testing that the PC could not store.
+bool TakeStationDirectory(Run& run) {
+  run.directory = StationDirectory(run.options);
+  if (!PrepareStationDirectory(run.directory, run.options.lang, run.kind.name, run.err)) return false;
+  std::string lockProblem;
+  auto lock = DirectoryLock::Take(run.directory, lockProblem);
+  if (!lock) {
+    run.err << run.kind.name << ": " << run.directory.string() << ": " << lockProblem << "\n";
+    return false;
+  }
+  run.lock.emplace(std::move(*lock));
+  if (!run.kind.keepsResearchLog) return true;
+  const std::vector<std::string> problems = TestFileProblems(run.directory);
+  for (const std::string& problem : problems) run.err << run.kind.name << ": " << problem << "\n";
+  return problems.empty();
+}
+
+// The first step: the options, the key script, the display, and the station
+// directory. A status when the run ends here, before the PC is switched on.
+std::optional<int> Prepare(Run& run, const std::vector<std::string>& args, const HostDisplays& displays,
+                           std::istream& in) {
+  ParsedOptions parsed = ParseOptions(run.kind, args, run.out, run.err);
+  if (!parsed.options) return parsed.exitStatus;
+  run.options = std::move(*parsed.options);
+  auto script = LoadScript(run.options, in, run.err);
+  if (!script) return StatusUsageError;
+  run.script = std::move(*script);
+  if (!RecordCanBeWritten(run.options, run.err)) return StatusUsageError;
+  ChosenDisplay chosen = OpenDisplay(run.kind, run.options, displays, run.err);
+  if (!chosen.display) return StatusUsageError;
+  run.display = std::move(chosen.display);
+  run.headless = chosen.headless;
+  if (!TakeStationDirectory(run)) return StatusUsageError;
+  return std::nullopt;
+}
+
+// The PC's screen saved in the file, at a script's screen item or at the end.
+void Screenshot(Run& run, const std::string& file) {
+  if (const std::string problem = SaveScreenshot(run.computer->Machine(), file); !problem.empty())
+    run.err << problem << "\n";
+}
+
+// Opened before the run, so that a file that cannot take the output is said at
+// once, not after the testing.
+bool OpenPrinter(Run& run) {
+  if (!run.options.printer) return true;
+  run.printer.open(*run.options.printer, std::ios::binary | std::ios::app);
+  if (run.printer) return true;
+  run.err << run.options.printer->string() << ": cannot write the printer's output: " << std::strerror(errno) << "\n";
+  return false;
+}
+
+bool OpenKeyTrace(Run& run) {
+  if (!run.options.traceKeys) return true;
+  if (run.trace.emplace(*run.options.traceKeys).Ok()) return true;
+  run.err << run.options.traceKeys->string() << ": cannot write the key trace\n";
+  return false;
+}
+
+// The second step: the PC booted on the station directory, with the research log
+// brought into agreement with its archive, and the parts of its host that the
+// options ask for. A status when a file for the run's output cannot be opened.
+std::optional<int> Wire(Run& run) {
+  const Options& options = run.options;
+  pc::Computer& computer = run.computer.emplace(options.machine, run.directory);
+  if (run.kind.keepsResearchLog) {
+    run.log.emplace(run.directory / results::ResearchLogName, run.kind.name, run.err);
+    ReconcileResearchLog(*run.log, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
+    run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
+  }
+  if (options.keys)
+    run.scriptFeed.emplace(std::move(run.script), [&run](const std::string& file) { Screenshot(run, file); });
+  if (run.headless) run.text.emplace(run.out, run.err);
+  if (!OpenPrinter(run) || !OpenKeyTrace(run)) return StatusUsageError;
+  const auto part = [](auto& optional) { return optional ? &*optional : nullptr; };
+  run.host.emplace(HostParts{*run.display, part(run.scriptFeed), part(run.testings),
+                             options.record ? &run.recorder : nullptr, part(run.trace), part(run.text)});
+  computer.SetHost(*run.host);
+  return std::nullopt;
+}
+
+// The third step: the programs, started anew after every machine reset, until
+// they end or the machine cannot go on.
+int RunPrograms(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
   for (;;) {
     try {
       return start(computer, options);
@@ -118,115 +264,36 @@ int Run(pc::Computer& computer, const ProgramStarter& start, const Options& opti
   }
 }
 
-// The observer of the run's testings, writing to the research log in the station
-// directory. Only a user, not a key script, gives response times.
-TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles& files, ResearchLogFile& log) {
-  TestingFacts facts{options.participant, std::string(pc::ModelName(options.machine.model)),
-                     std::string(StationVersion())};
-  ObserverClock clock{[] { return std::chrono::steady_clock::now(); }, LocalTimeNow};
-  auto digest = [&files](std::string_view dosName) {
-    const auto host = files.HostFile(dosName);
-    const auto* path = std::get_if<std::filesystem::path>(&host);
-    return path != nullptr ? results::FileSha256(*path).value_or("") : "";
-  };
-  return TestingObserver(std::move(facts), timed, std::move(clock), std::move(digest),
-                         [&log](const results::LogLine& line) { log.Append(line); });
+// False when the printer's output could not be written.
+bool WritePrinterOutput(Run& run) {
+  if (!run.options.printer || run.printer << run.computer->Machine().TakePrinterOutput() << std::flush) return true;
+  run.err << run.options.printer->string() << ": cannot write the printer's output\n";
+  return false;
+}
+
+// The last step, after the programs ended with that status: the debug console's
+// report, the recorded key script, the screenshot, the printer's output and what
+// the display leaves to see. Gives the run's exit status.
+int Finish(Run& run, int status) {
+  const Options& options = run.options;
+  pc::Machine& machine = run.computer->Machine();
+  if (const std::string report = machine.TakeDebugOutput(); !report.empty() && run.text)
+    run.text->ShowDebugOutput(report);
+  if (options.record && !host::WriteWholeFile(*options.record, KeyScriptText(run.recorder.Items())))
+    run.err << options.record->string() << ": cannot write the key script\n";
+  if (options.screenshot) Screenshot(run, options.screenshot->string());
+  const bool printed = WritePrinterOutput(run);
+  const std::string directoryNote = "The archive and the last report are kept in " + run.directory.string();
+  run.display->ShowEnd(machine, {status, (!options.keys || options.hold) && status != StatusClosed, directoryNote});
+  return !printed && status == 0 ? StatusUsageError : status;
 }
 
 int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
-  const ParsedOptions parsed = ParseOptions(kind, args, out, err);
-  if (!parsed.options) return parsed.exitStatus;
-  const Options& options = *parsed.options;
-  auto script = LoadScript(options, in, err);
-  if (!script) return StatusUsageError;
-  if (const auto folder = options.record ? options.record->parent_path() : std::filesystem::path();
-      options.record && !std::filesystem::is_directory(folder.empty() ? "." : folder)) {
-    err << options.record->string() << ": no folder to write the key script in\n";
-    return StatusUsageError;
-  }
-  if (const auto standing = options.record ? host::NotARegularFile(*options.record) : std::nullopt) {
-    err << options.record->string() << ": cannot write the key script: " << *standing << ", not a file\n";
-    return StatusUsageError;
-  }
-  const ChosenDisplay chosen = OpenDisplay(kind, options, displays, err);
-  if (!chosen.display) return StatusUsageError;
-  Display& display = *chosen.display;
-
-  const std::filesystem::path directory = StationDirectory(options);
-  if (!PrepareStationDirectory(directory, options.lang, kind.name, err)) return StatusUsageError;
-  std::string lockProblem;
-  const auto lock = DirectoryLock::Take(directory, lockProblem);
-  if (!lock) {
-    err << kind.name << ": " << directory.string() << ": " << lockProblem << "\n";
-    return StatusUsageError;
-  }
-  // The station of the test, the one that logs testings, looks at the test's files
-  // before a subject begins a testing that the PC could not store.
-  if (kind.keepsResearchLog) {
-    const std::vector<std::string> problems = TestFileProblems(directory);
-    for (const std::string& problem : problems) err << kind.name << ": " << problem << "\n";
-    if (!problems.empty()) return StatusUsageError;
-  }
-
-  pc::Computer computer(options.machine, directory);
-  pc::Machine& machine = computer.Machine();
-  const auto screenshot = [&machine, &err](const std::string& file) {
-    if (const std::string problem = SaveScreenshot(machine, file); !problem.empty()) err << problem << "\n";
-  };
-  std::optional<ResearchLogFile> logFile;
-  std::optional<TestingObserver> observer;
-  if (kind.keepsResearchLog) {
-    logFile.emplace(directory / results::ResearchLogName, kind.name, err);
-    ReconcileResearchLog(*logFile, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
-    observer.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *logFile));
-  }
-  std::optional<ScriptFeed> scriptFeed;
-  if (options.keys) scriptFeed.emplace(std::move(*script), screenshot);
-  std::optional<HeadlessText> text;
-  if (chosen.headless) text.emplace(out, err);
-
-  // Opened before the run, so that a file that cannot take the output is said at
-  // once, not after the testing.
-  std::ofstream printer;
-  if (options.printer) {
-    printer.open(*options.printer, std::ios::binary | std::ios::app);
-    if (!printer) {
-      err << options.printer->string() << ": cannot write the printer's output: " << std::strerror(errno) << "\n";
-      return StatusUsageError;
-    }
-  }
-
-  std::optional<KeyTrace> trace;
-  if (options.traceKeys) {
-    trace.emplace(*options.traceKeys);
-    if (!trace->Ok()) {
-      err << options.traceKeys->string() << ": cannot write the key trace\n";
-      return StatusUsageError;
-    }
-  }
-
-  KeyRecorder recorder;
-  StationHost host({display, scriptFeed ? &*scriptFeed : nullptr, observer ? &*observer : nullptr,
-                    options.record ? &recorder : nullptr, trace ? &*trace : nullptr, text ? &*text : nullptr});
-  computer.SetHost(host);
-
-  const int status = Run(computer, start, options, err);
-  if (const std::string report = machine.TakeDebugOutput(); !report.empty() && text) text->ShowDebugOutput(report);
-
-  if (options.record && !host::WriteWholeFile(*options.record, KeyScriptText(recorder.Items())))
-    err << options.record->string() << ": cannot write the key script\n";
-
-  if (options.screenshot) screenshot(options.screenshot->string());
-  bool printed = true;
-  if (options.printer && !(printer << machine.TakePrinterOutput() << std::flush)) {
-    err << options.printer->string() << ": cannot write the printer's output\n";
-    printed = false;
-  }
-  const std::string directoryNote = "The archive and the last report are kept in " + directory.string();
-  display.ShowEnd(machine, {status, (!options.keys || options.hold) && status != StatusClosed, directoryNote});
-  if (!printed && status == 0) return StatusUsageError;
-  return status;
+  Run run(kind, out, err);
+  if (const auto ended = Prepare(run, args, displays, in)) return *ended;
+  if (const auto ended = Wire(run)) return *ended;
+  return Finish(run, RunPrograms(*run.computer, start, run.options, err));
 }
 
 }  // namespace
