@@ -123,6 +123,14 @@ TEST(InterruptLogic, TheResetEntryAndHaltReachTheCallerAsEvents) {
   EXPECT_THROW(pc.machine.Halt(), pc::MachineFault);
 }
 
+// A host that only listens, as a key trace does, would leave the halt waiting for ever.
+TEST(InterruptLogic, AHaltUnderAHostThatTypesNothingIsAMachineFault) {
+  PcFixture pc;
+  pc::Host listener;
+  pc.computer.SetHost(listener);
+  EXPECT_THROW(pc.machine.Halt(), pc::MachineFault);
+}
+
 TEST(InterruptLogic, HaltTakesTheKeyTheHostTypes) {
   PcFixture pc;
   pc.host.Add({0x1E, 0x9E});
