@@ -27,7 +27,7 @@ void BM_WholeTesting(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove(folder.Path() / "VIZORA.DAT");
     station::ScriptFeed feed(items, [](const std::string&) {});
-    computer.Machine().SetInputFeed(&feed);
+    computer.SetHost(feed);
     const auto code = computer.Dos().Run(std::make_unique<vizora::VizoraProgram>());
     if (code != 0) state.SkipWithError("the testing did not end with 0");
   }

@@ -22,6 +22,13 @@ class Computer {
   // leaves it, video mode 3, DOS ready, no program resident.
   void Boot();
 
+  // The host's side of this PC, set once before the programs run (a test may set
+  // another); with none a halt is a fault.
+  void SetHost(pc::Host& host) {
+    machine_.SetHost(&host);
+    dos_.Files().SetHost(&host);
+  }
+
   pc::Machine& Machine() { return machine_; }
   const pc::Machine& Machine() const { return machine_; }
   pc::Dos& Dos() { return dos_; }

@@ -36,11 +36,12 @@ void Machine::PowerOn() {
 // A store puts the word at the tail and then moves the tail on by one word, never
 // onto the head (that is a full buffer); emptying the buffer puts head and tail
 // together.
-void Machine::WatchBufferTail(FarPtr at, std::uint16_t oldTail) {
-  if (at.Linear() != bda::At(bda::BufferTail).Linear()) return;
-  const std::uint16_t tail = memory_.Word(at);
+void Machine::MoveBufferTail(std::uint16_t tail) {
+  const FarPtr at = bda::At(bda::BufferTail);
+  const std::uint16_t oldTail = memory_.Word(at);
+  memory_.SetWord(at, tail);
   if (tail != NextBufferOffset(memory_, oldTail) || tail == memory_.Word(bda::At(bda::BufferHead))) return;
-  keyWordStored_(memory_.Word(bda::At(oldTail)));
+  host_->OnKeyWordStored(memory_.Word(bda::At(oldTail)));
 }
 
 std::span<std::uint8_t> Machine::Block(FarPtr at, std::uint16_t count) {
@@ -87,14 +88,14 @@ void Machine::Halt() {
   board_.EndOfBurst();
   if (!interruptFlag_) throw MachineFault("halt with interrupts disabled");
   if (!pic_.HasDeliverable()) {
-    if (feed_ == nullptr) throw MachineFault("halt with no input");
-    feed_->OnHalt(*this);
+    if (host_ == nullptr) throw MachineFault("halt with no input");
+    host_->OnHalt(*this);
   }
   Poll();
 }
 
 void Machine::LookAtKeyboard() {
-  if (feed_ != nullptr) feed_->OnKeyboardLook(*this);
+  if (host_ != nullptr) host_->OnKeyboardLook(*this);
 }
 
 void Machine::TakeInterrupts() {

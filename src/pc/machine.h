@@ -8,10 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "pc/bios/bios_data_area.h"
 #include "pc/devices/at_keyboard.h"
 #include "pc/devices/cga.h"
 #include "pc/far_ptr.h"
 #include "pc/devices/keyboard.h"
+#include "pc/machine_host.h"
 #include "pc/machine_model.h"
 #include "pc/memory.h"
 #include "pc/devices/pic.h"
@@ -21,32 +23,9 @@
 
 namespace pc {
 
-class Machine;
-
 // Native code bound at a far address: a BIOS routine in ROM or a program's
 // interrupt handler inside its memory block.
 using Handler = std::function<void(Registers&)>;
-
-// The host's side of the keyboard.
-class InputFeed {
- public:
-  virtual ~InputFeed() = default;
-  // The machine halts until the next interrupt: type the next key, or throw
-  // InputExhausted or PowerOff.
-  virtual void OnHalt(Machine& machine) = 0;
-  // A program looks at the keyboard: keys typed ahead of it arrive now.
-  virtual void OnKeyboardLook(Machine&) {}
-};
-
-// The host's view of what programs take from the keyboard through the BIOS.
-class KeyServiceObserver {
- public:
-  virtual ~KeyServiceObserver() = default;
-  // INT 16h function 01h answered whether a key word waits.
-  virtual void OnKeyStatus(bool waiting) = 0;
-  // INT 16h function 00h gave a program this key word.
-  virtual void OnKeyWordRead(std::uint16_t word) = 0;
-};
 
 // The processor's interrupt logic with the devices behind the ports. Every CPU
 // access through this class (memory, port, Sti) first takes a pending hardware
@@ -81,9 +60,8 @@ class Machine {
   }
   void WriteWord(FarPtr at, std::uint16_t value) {
     Poll();
-    const std::uint16_t old = memory_.Word(at);
-    memory_.SetWord(at, value);
-    if (keyWordStored_) WatchBufferTail(at, old);
+    if (host_ != nullptr && at.Linear() == BufferTailAt) MoveBufferTail(value);
+    else memory_.SetWord(at, value);
   }
   // A run of bytes inside one segment, reached as one string instruction (REP
   // MOVSB, REP STOSB) reaches it: a pending hardware interrupt is taken once,
@@ -115,22 +93,15 @@ class Machine {
   void UnbindRange(std::uint32_t begin, std::uint32_t end);
   bool IsBound(FarPtr at) const;
 
-  void SetInputFeed(InputFeed* feed) { feed_ = feed; }
-  void SetKeyObserver(KeyServiceObserver* observer) { keyObserver_ = observer; }
-  KeyServiceObserver* KeyObserver() const { return keyObserver_; }
-  // Called with every key word stored in the BIOS keyboard buffer, at the store
-  // (the tail moved on by one word over it), however keyboard interrupts nest: for
-  // observers such as the host's key trace.
-  void OnKeyWordStored(std::function<void(std::uint16_t word)> observer) { keyWordStored_ = std::move(observer); }
+  // The host set on the computer, if any.
+  pc::Host* Host() const { return host_; }
   // The BIOS tells the host that a program looks at the keyboard.
   void LookAtKeyboard();
   // The host types a byte on the keyboard.
   void Type(std::uint8_t code) {
-    if (typed_) typed_(code);
+    if (host_ != nullptr) host_->OnKeyTyped(code);
     keyboard_->Type(code);
   }
-  // Called with every byte the host types, for observers such as a recording of the session.
-  void OnTyped(std::function<void(std::uint8_t code)> observer) { typed_ = std::move(observer); }
 
   // The debug console port of PC emulators: what a program writes there reaches
   // the host, and a real PC, with nothing at that port, lets it go.
@@ -147,13 +118,21 @@ class Machine {
   void PowerOn();
 
  private:
+  friend class Computer;  // which sets the host for the machine and DOS alike
+
   static constexpr std::size_t MaxBindings = 64;
+  static constexpr std::uint32_t BufferTailAt = bda::At(bda::BufferTail).Linear();
+
+  void SetHost(pc::Host* host) { host_ = host; }
 
   void Poll() {
     if (interruptFlag_ && pic_.HasDeliverable()) TakeInterrupts();
   }
   void TakeInterrupts();
-  void WatchBufferTail(FarPtr at, std::uint16_t oldTail);
+  // Every keyboard handler, the BIOS's or a driver's, stores a key word by moving
+  // the buffer's tail on over it with a word write: the host hears each store
+  // there as it is made, however the handlers nest.
+  void MoveBufferTail(std::uint16_t tail);
   void Call(FarPtr target, Registers& regs, const char* how);
   [[noreturn]] static void Unreachable(FarPtr target, const char* how);
   const Handler* Find(std::uint32_t linear) const;
@@ -171,10 +150,7 @@ class Machine {
   std::array<std::uint32_t, MaxBindings> boundAt_{};
   std::array<Handler, MaxBindings> handlers_;
   std::size_t bindingCount_ = 0;
-  InputFeed* feed_ = nullptr;
-  KeyServiceObserver* keyObserver_ = nullptr;
-  std::function<void(std::uint16_t)> keyWordStored_;
-  std::function<void(std::uint8_t)> typed_;
+  pc::Host* host_ = nullptr;
   bool interruptFlag_ = true;
   std::string printer_;
   std::string debugOutput_;

@@ -21,12 +21,13 @@
 #include "station/log/log_reconciliation.h"
 #include "station/log/research_log_file.h"
 #include "station/log/testing_observer.h"
-#include "station/log/watched_display.h"
 #include "station/script/key_script.h"
 #include "station/script/key_record.h"
 #include "station/script/key_trace.h"
 #include "station/directory_preparation.h"
+#include "station/headless_text.h"
 #include "station/script/script_feed.h"
+#include "station/station_host.h"
 #include "results/sha256.h"
 
 namespace station {
@@ -66,21 +67,28 @@ std::unique_ptr<Display> Open(const HostDisplays& displays, DisplayKind wanted, 
   return opener->second(stationName, problem);
 }
 
+// The display a run shows the PC on. With none, the headless one, the PC's text
+// goes to the host's streams.
+struct ChosenDisplay {
+  std::unique_ptr<Display> display;  // nothing when the one asked for cannot be opened
+  bool headless = false;
+};
+
 // The display the options ask for, or the best the host has: a window where a
 // display is available, else the terminal where standard output is one, else none.
-std::unique_ptr<Display> OpenDisplay(const StationKind& kind, const Options& options, const HostDisplays& displays,
-                                     std::ostream& out, std::ostream& err) {
+ChosenDisplay OpenDisplay(const StationKind& kind, const Options& options, const HostDisplays& displays,
+                          std::ostream& err) {
   const bool hostHasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   DisplayKind wanted = options.display.value_or(hostHasDisplay ? DisplayKind::Window
                                                 : isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal
                                                                              : DisplayKind::None);
   if (wanted == DisplayKind::Window) {
     std::string problem;
-    if (auto window = Open(displays, DisplayKind::Window, kind.name, problem)) return window;
+    if (auto window = Open(displays, DisplayKind::Window, kind.name, problem)) return {std::move(window)};
     if (options.display) {
       err << kind.name << ": cannot open a window: " << problem
           << "; --display terminal or --display none runs without one\n";
-      return nullptr;
+      return {};
     }
     wanted = isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal : DisplayKind::None;
   }
@@ -88,26 +96,9 @@ std::unique_ptr<Display> OpenDisplay(const StationKind& kind, const Options& opt
     std::string problem;
     auto terminal = Open(displays, DisplayKind::Terminal, kind.name, problem);
     if (!terminal) err << kind.name << ": cannot use the terminal: " << problem << "\n";
-    return terminal;
+    return {std::move(terminal)};
   }
-  return std::make_unique<HeadlessDisplay>(out, err);
-}
-
-int Run(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
-  for (;;) {
-    try {
-      return start(computer, options);
-    } catch (const pc::MachineReset&) {
-      computer.Boot();
-    } catch (const pc::InputExhausted&) {
-      return StatusInputExhausted;
-    } catch (const pc::PowerOff&) {
-      return StatusClosed;
-    } catch (const pc::MachineFault& fault) {
-      err << fault.what() << "\n";
-      return StatusMachineFault;
-    }
-  }
+  return {std::make_unique<HeadlessDisplay>(), true};
 }
 
 // The observer of the run's testings, writing to the research log in the station
@@ -125,108 +116,184 @@ TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles
                          [&log](const results::LogLine& line) { log.Append(line); });
 }
 
+// What the steps of one run share, declared in the order the steps make it, so
+// that it is undone in the reverse: the host and its parts first, then the PC,
+// whose files close before the station directory's lock is let go, and the
+// display last.
+struct Run {
+  Run(const StationKind& station, std::ostream& output, std::ostream& errors)
+      : kind(station), out(output), err(errors) {}
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  const StationKind& kind;
+  std::ostream& out;
+  std::ostream& err;
+  Options options;
+  std::vector<ScriptItem> script;
+  std::unique_ptr<Display> display;
+  bool headless = false;
+  std::filesystem::path directory;
+  std::optional<DirectoryLock> lock;
+
+  std::optional<pc::Computer> computer;
+  std::optional<ResearchLogFile> log;
+  std::optional<TestingObserver> testings;
+  std::optional<ScriptFeed> scriptFeed;
+  std::optional<HeadlessText> text;
+  std::ofstream printer;
+  std::optional<KeyTrace> trace;
+  KeyRecorder recorder;
+  std::optional<StationHost> host;
+};
+
+// The folder of --record is there and its file, if any, is a regular file.
+bool RecordCanBeWritten(const Options& options, std::ostream& err) {
+  if (!options.record) return true;
+  const std::filesystem::path folder = options.record->parent_path();
+  if (!std::filesystem::is_directory(folder.empty() ? "." : folder)) {
+    err << options.record->string() << ": no folder to write the key script in\n";
+    return false;
+  }
+  if (const auto standing = host::NotARegularFile(*options.record)) {
+    err << options.record->string() << ": cannot write the key script: " << *standing << ", not a file\n";
+    return false;
+  }
+  return true;
+}
+
+// The station directory made ready and locked for this run. The station of the
+// test, the one that logs testings, also looks at the test's files before a
+// subject begins a testing that the PC could not store.
+bool TakeStationDirectory(Run& run) {
+  run.directory = StationDirectory(run.options);
+  if (!PrepareStationDirectory(run.directory, run.options.lang, run.kind.name, run.err)) return false;
+  std::string lockProblem;
+  auto lock = DirectoryLock::Take(run.directory, lockProblem);
+  if (!lock) {
+    run.err << run.kind.name << ": " << run.directory.string() << ": " << lockProblem << "\n";
+    return false;
+  }
+  run.lock.emplace(std::move(*lock));
+  if (!run.kind.keepsResearchLog) return true;
+  const std::vector<std::string> problems = TestFileProblems(run.directory);
+  for (const std::string& problem : problems) run.err << run.kind.name << ": " << problem << "\n";
+  return problems.empty();
+}
+
+// The first step: the options, the key script, the display, and the station
+// directory. A status when the run ends here, before the PC is switched on.
+std::optional<int> Prepare(Run& run, const std::vector<std::string>& args, const HostDisplays& displays,
+                           std::istream& in) {
+  ParsedOptions parsed = ParseOptions(run.kind, args, run.out, run.err);
+  if (!parsed.options) return parsed.exitStatus;
+  run.options = std::move(*parsed.options);
+  auto script = LoadScript(run.options, in, run.err);
+  if (!script) return StatusUsageError;
+  run.script = std::move(*script);
+  if (!RecordCanBeWritten(run.options, run.err)) return StatusUsageError;
+  ChosenDisplay chosen = OpenDisplay(run.kind, run.options, displays, run.err);
+  if (!chosen.display) return StatusUsageError;
+  run.display = std::move(chosen.display);
+  run.headless = chosen.headless;
+  if (!TakeStationDirectory(run)) return StatusUsageError;
+  return std::nullopt;
+}
+
+// The PC's screen saved in the file, at a script's screen item or at the end.
+void Screenshot(Run& run, const std::string& file) {
+  if (const std::string problem = SaveScreenshot(run.computer->Machine(), file); !problem.empty())
+    run.err << problem << "\n";
+}
+
+// Opened before the run, so that a file that cannot take the output is said at
+// once, not after the testing.
+bool OpenPrinter(Run& run) {
+  if (!run.options.printer) return true;
+  run.printer.open(*run.options.printer, std::ios::binary | std::ios::app);
+  if (run.printer) return true;
+  run.err << run.options.printer->string() << ": cannot write the printer's output: " << std::strerror(errno) << "\n";
+  return false;
+}
+
+bool OpenKeyTrace(Run& run) {
+  if (!run.options.traceKeys) return true;
+  if (run.trace.emplace(*run.options.traceKeys).Ok()) return true;
+  run.err << run.options.traceKeys->string() << ": cannot write the key trace\n";
+  return false;
+}
+
+// The second step: the PC booted on the station directory, with the research log
+// brought into agreement with its archive, and the parts of its host that the
+// options ask for. A status when a file for the run's output cannot be opened.
+std::optional<int> Wire(Run& run) {
+  const Options& options = run.options;
+  pc::Computer& computer = run.computer.emplace(options.machine, run.directory);
+  if (run.kind.keepsResearchLog) {
+    run.log.emplace(run.directory / results::ResearchLogName, run.kind.name, run.err);
+    ReconcileResearchLog(*run.log, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
+    run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
+  }
+  if (options.keys)
+    run.scriptFeed.emplace(std::move(run.script), [&run](const std::string& file) { Screenshot(run, file); });
+  if (run.headless) run.text.emplace(run.out, run.err);
+  if (!OpenPrinter(run) || !OpenKeyTrace(run)) return StatusUsageError;
+  const auto part = [](auto& optional) { return optional ? &*optional : nullptr; };
+  run.host.emplace(HostParts{*run.display, part(run.scriptFeed), part(run.testings),
+                             options.record ? &run.recorder : nullptr, part(run.trace), part(run.text)});
+  computer.SetHost(*run.host);
+  return std::nullopt;
+}
+
+// The third step: the programs, started anew after every machine reset, until
+// they end or the machine cannot go on.
+int RunPrograms(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
+  for (;;) {
+    try {
+      return start(computer, options);
+    } catch (const pc::MachineReset&) {
+      computer.Boot();
+    } catch (const pc::InputExhausted&) {
+      return StatusInputExhausted;
+    } catch (const pc::PowerOff&) {
+      return StatusClosed;
+    } catch (const pc::MachineFault& fault) {
+      err << fault.what() << "\n";
+      return StatusMachineFault;
+    }
+  }
+}
+
+// False when the printer's output could not be written.
+bool WritePrinterOutput(Run& run) {
+  if (!run.options.printer || run.printer << run.computer->Machine().TakePrinterOutput() << std::flush) return true;
+  run.err << run.options.printer->string() << ": cannot write the printer's output\n";
+  return false;
+}
+
+// The last step, after the programs ended with that status: the debug console's
+// report, the recorded key script, the screenshot, the printer's output and what
+// the display leaves to see. Gives the run's exit status.
+int Finish(Run& run, int status) {
+  const Options& options = run.options;
+  pc::Machine& machine = run.computer->Machine();
+  if (const std::string report = machine.TakeDebugOutput(); !report.empty() && run.text)
+    run.text->ShowDebugOutput(report);
+  if (options.record && !host::WriteWholeFile(*options.record, KeyScriptText(run.recorder.Items())))
+    run.err << options.record->string() << ": cannot write the key script\n";
+  if (options.screenshot) Screenshot(run, options.screenshot->string());
+  const bool printed = WritePrinterOutput(run);
+  const std::string directoryNote = "The archive and the last report are kept in " + run.directory.string();
+  run.display->ShowEnd(machine, {status, (!options.keys || options.hold) && status != StatusClosed, directoryNote});
+  return !printed && status == 0 ? StatusUsageError : status;
+}
+
 int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
-  const ParsedOptions parsed = ParseOptions(kind, args, out, err);
-  if (!parsed.options) return parsed.exitStatus;
-  const Options& options = *parsed.options;
-  auto script = LoadScript(options, in, err);
-  if (!script) return StatusUsageError;
-  if (const auto folder = options.record ? options.record->parent_path() : std::filesystem::path();
-      options.record && !std::filesystem::is_directory(folder.empty() ? "." : folder)) {
-    err << options.record->string() << ": no folder to write the key script in\n";
-    return StatusUsageError;
-  }
-  if (const auto standing = options.record ? host::NotARegularFile(*options.record) : std::nullopt) {
-    err << options.record->string() << ": cannot write the key script: " << *standing << ", not a file\n";
-    return StatusUsageError;
-  }
-  const std::unique_ptr<Display> display = OpenDisplay(kind, options, displays, out, err);
-  if (!display) return StatusUsageError;
-
-  const std::filesystem::path directory = StationDirectory(options);
-  if (!PrepareStationDirectory(directory, options.lang, kind.name, err)) return StatusUsageError;
-  std::string lockProblem;
-  const auto lock = DirectoryLock::Take(directory, lockProblem);
-  if (!lock) {
-    err << kind.name << ": " << directory.string() << ": " << lockProblem << "\n";
-    return StatusUsageError;
-  }
-  // The station of the test, the one that logs testings, looks at the test's files
-  // before a subject begins a testing that the PC could not store.
-  if (kind.keepsResearchLog) {
-    const std::vector<std::string> problems = TestFileProblems(directory);
-    for (const std::string& problem : problems) err << kind.name << ": " << problem << "\n";
-    if (!problems.empty()) return StatusUsageError;
-  }
-
-  pc::Computer computer(options.machine, directory);
-  pc::Machine& machine = computer.Machine();
-  const auto screenshot = [&machine, &err](const std::string& file) {
-    if (const std::string problem = SaveScreenshot(machine, file); !problem.empty()) err << problem << "\n";
-  };
-  std::optional<ResearchLogFile> logFile;
-  std::optional<TestingObserver> observer;
-  if (kind.keepsResearchLog) {
-    logFile.emplace(directory / results::ResearchLogName, kind.name, err);
-    ReconcileResearchLog(*logFile, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
-    observer.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *logFile));
-    computer.Dos().Files().SetObserver(&*observer);
-    machine.SetKeyObserver(&*observer);
-  }
-  std::optional<WatchedDisplay> watched;
-  if (observer) watched.emplace(*display, [&observer] { observer->OnFramePresented(); });
-  std::optional<ScriptFeed> scriptFeed;
-  if (options.keys) scriptFeed.emplace(std::move(*script), screenshot);
-  DisplayFeed feed(watched ? static_cast<Display&>(*watched) : *display, std::move(scriptFeed));
-  machine.SetInputFeed(&feed);
-  computer.Dos().EchoOutput([&display](std::string_view text) { display->ShowDosOutput(text); });
-
-  KeyRecorder recorder;
-  std::optional<RecordingFeed> recording;
-  if (options.record) {
-    recorder.Attach(machine);
-    recording.emplace(feed, recorder);
-    machine.SetInputFeed(&*recording);
-  }
-
-  // Opened before the run, so that a file that cannot take the output is said at
-  // once, not after the testing.
-  std::ofstream printer;
-  if (options.printer) {
-    printer.open(*options.printer, std::ios::binary | std::ios::app);
-    if (!printer) {
-      err << options.printer->string() << ": cannot write the printer's output: " << std::strerror(errno) << "\n";
-      return StatusUsageError;
-    }
-  }
-
-  std::optional<KeyTrace> trace;
-  if (options.traceKeys) {
-    trace.emplace(*options.traceKeys);
-    if (!trace->Ok()) {
-      err << options.traceKeys->string() << ": cannot write the key trace\n";
-      return StatusUsageError;
-    }
-    trace->Attach(machine);
-  }
-
-  const int status = Run(computer, start, options, err);
-  if (const std::string report = machine.TakeDebugOutput(); !report.empty()) display->ShowDebugOutput(report);
-
-  if (options.record && !host::WriteWholeFile(*options.record, KeyScriptText(recorder.Items())))
-    err << options.record->string() << ": cannot write the key script\n";
-
-  if (options.screenshot) screenshot(options.screenshot->string());
-  bool printed = true;
-  if (options.printer && !(printer << machine.TakePrinterOutput() << std::flush)) {
-    err << options.printer->string() << ": cannot write the printer's output\n";
-    printed = false;
-  }
-  if ((!options.keys || options.hold) && status != StatusClosed) display->HoldLastScreen(machine, status);
-  display->ShowEnd(machine, status, "The archive and the last report are kept in " + directory.string());
-  if (!printed && status == 0) return StatusUsageError;
-  return status;
+  Run run(kind, out, err);
+  if (const auto ended = Prepare(run, args, displays, in)) return *ended;
+  if (const auto ended = Wire(run)) return *ended;
+  return Finish(run, RunPrograms(*run.computer, start, run.options, err));
 }
 
 }  // namespace

@@ -18,12 +18,11 @@ struct Installed {
 };
 
 Installed Install(PcFixture& pc) {
-  std::string printed;
-  pc.computer.Dos().EchoOutput([&](std::string_view text) { printed += text; });
+  const std::size_t printedBefore = pc.host.printed.size();
   auto program = std::make_unique<cyrkbd::DriverProgram>();
   const cyrkbd::DriverProgram* driver = program.get();
   const std::uint8_t code = pc.computer.Dos().Run(std::move(program));
-  return {code, printed, driver};
+  return {code, pc.host.printed.substr(printedBefore), driver};
 }
 
 const std::string Banner =

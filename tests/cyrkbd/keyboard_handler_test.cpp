@@ -185,7 +185,7 @@ TEST_P(EveryModel, SysReqReportsEachEdgeOnceThroughInterrupt15) {
 
 TEST_P(EveryModel, PauseWaitsForTheNextOrdinaryKeyWhichGivesNothing) {
   DriverFixture pc(GetParam());
-  pc.keys.Add({LShift, Release(LShift), 0x1E, Release(0x1E)});
+  pc.host.Add({LShift, Release(LShift), 0x1E, Release(0x1E)});
   EXPECT_EQ(pc.Type({Ctrl, Num, Release(Num), Release(Ctrl)}), Words{});
   EXPECT_EQ(pc.Bda(0x18) & 0x08, 0);
   EXPECT_EQ(pc.Type({0x30}), (Words{Word(0x62, 0x30)}));  // the a that ended the pause left no word
@@ -193,7 +193,7 @@ TEST_P(EveryModel, PauseWaitsForTheNextOrdinaryKeyWhichGivesNothing) {
 
 TEST_P(EveryModel, CtrlAltDelDuringAPauseOnlyEndsIt) {
   DriverFixture pc(GetParam());
-  pc.keys.Add({Alt, 0x53});
+  pc.host.Add({Alt, 0x53});
   pc.Type({Ctrl, Num});
   EXPECT_EQ(pc.Bda(0x18) & 0x08, 0);
   EXPECT_EQ(pc.BufferedWords(), Words{});

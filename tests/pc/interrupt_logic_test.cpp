@@ -127,9 +127,17 @@ TEST(InterruptLogic, TheResetEntryAndHaltReachTheCallerAsEvents) {
   EXPECT_THROW(pc.machine.Halt(), pc::MachineFault);
 }
 
+// A host that only listens, as a key trace does, would leave the halt waiting for ever.
+TEST(InterruptLogic, AHaltUnderAHostThatTypesNothingIsAMachineFault) {
+  PcFixture pc;
+  pc::Host listener;
+  pc.computer.SetHost(listener);
+  EXPECT_THROW(pc.machine.Halt(), pc::MachineFault);
+}
+
 TEST(InterruptLogic, HaltTakesTheKeyTheHostTypes) {
   PcFixture pc;
-  pc.keys.Add({0x1E, 0x9E});
+  pc.host.Add({0x1E, 0x9E});
   EXPECT_EQ(pc.ReadKey(), 0x1E61);  // the BIOS handler, US layout
 }
 

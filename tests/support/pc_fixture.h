@@ -4,6 +4,8 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/bios/bios_data_area.h"
@@ -13,8 +15,9 @@
 
 namespace testing_support {
 
-// Types one queued byte at every halt; throws InputExhausted when none is left.
-class QueuedKeys : public pc::InputFeed {
+// The host of a test's PC: types one queued byte at every halt, throwing
+// InputExhausted when none is left, and keeps what programs print through DOS.
+class TestHost : public pc::Host {
  public:
   void Add(std::initializer_list<std::uint8_t> codes) { codes_.insert(codes_.end(), codes); }
   void OnHalt(pc::Machine& machine) override {
@@ -22,6 +25,9 @@ class QueuedKeys : public pc::InputFeed {
     machine.Type(codes_.front());
     codes_.pop_front();
   }
+  void OnDosOutput(std::string_view text) override { printed += text; }
+
+  std::string printed;
 
  private:
   std::deque<std::uint8_t> codes_;
@@ -33,7 +39,7 @@ struct PcFixture {
                      std::uint8_t pcjrTypematicAnswer = 0x80)
       : computer(pc::MachineSettings{model, std::move(biosDate), pcjrTypematicAnswer}, folder.Path()),
         machine(computer.Machine()) {
-    machine.SetInputFeed(&keys);
+    computer.SetHost(host);
   }
 
   std::uint8_t Bda(std::uint16_t offset) const { return machine.AddressSpace().Byte(pc::bda::At(offset)); }
@@ -52,7 +58,7 @@ struct PcFixture {
   TempFolder folder;
   pc::Computer computer;
   pc::Machine& machine;
-  QueuedKeys keys;
+  TestHost host;
 };
 
 inline std::vector<std::uint16_t> PcFixture::BufferedWords() const {

@@ -36,7 +36,7 @@ class ScriptedPc {
   // Runs the body as a program with the script typed; gives its exit code.
   std::uint8_t Run(std::string_view keyScript, std::function<void(runtime::Runtime&)> body) {
     feed_ = std::make_unique<station::ScriptFeed>(station::ParseKeyScript(keyScript), [](const std::string&) {});
-    computer_.Machine().SetInputFeed(feed_.get());
+    computer_.SetHost(*feed_);
     return computer_.Dos().Run(std::make_unique<RuntimeProgram>(std::move(body)));
   }
 

@@ -43,7 +43,7 @@ class VizoraPc {
 
   int Run(const std::string& script) {
     feed_ = std::make_unique<station::ScriptFeed>(station::ParseKeyScript(script), [](const std::string&) {});
-    computer_.Machine().SetInputFeed(feed_.get());
+    computer_.SetHost(*feed_);
     try {
       return computer_.Dos().Run(std::make_unique<vizora::VizoraProgram>());
     } catch (const pc::InputExhausted&) {

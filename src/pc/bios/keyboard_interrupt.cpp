@@ -172,7 +172,7 @@ class KeyboardInterrupt {
     const std::uint16_t next = NextBufferOffset(memory_, tail);
     if (next == memory_.Word(bda::At(bda::BufferHead))) return;  // full: the key is lost
     memory_.SetWord(bda::At(tail), static_cast<std::uint16_t>(character | (code << 8U)));
-    machine_.WriteWord(bda::At(bda::BufferTail), next);  // the machine sees every store there
+    machine_.WriteWord(bda::At(bda::BufferTail), next);  // the host hears every store there
   }
 
   static bool IsLetter(char c) { return c >= 'a' && c <= 'z'; }

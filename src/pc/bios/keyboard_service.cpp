@@ -23,7 +23,7 @@ class KeyboardService {
         const bool waiting = Head() != Tail();
         r.set_zero(!waiting);
         if (waiting) r.ax = memory_.Word(bda::At(Head()));
-        if (KeyServiceObserver* observer = machine_.KeyObserver()) observer->OnKeyStatus(waiting);
+        if (Host* host = machine_.Host()) host->OnKeyStatus(waiting);
         break;
       }
       case keyboard_function::ShiftStatus: r.set_al(memory_.Byte(bda::At(bda::ShiftFlags))); break;
@@ -47,7 +47,7 @@ class KeyboardService {
     }
     const std::uint16_t word = memory_.Word(bda::At(Head()));
     memory_.SetWord(bda::At(bda::BufferHead), NextBufferOffset(memory_, Head()));
-    if (KeyServiceObserver* observer = machine_.KeyObserver()) observer->OnKeyWordRead(word);
+    if (Host* host = machine_.Host()) host->OnKeyWordRead(word);
     return word;
   }
 

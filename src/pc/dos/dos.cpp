@@ -134,7 +134,8 @@ void Dos::Service(Registers& r) {
   }
 }
 
-// Written to the screen through the BIOS teletype, as DOS writes to CON.
+// Written to the screen through the BIOS teletype, as DOS writes to CON; the host
+// hears the text as well.
 void Dos::PrintString(Registers& r) {
   std::string text;
   for (FarPtr at{r.ds, r.dx}; text.size() < 0x10000; at = at + 1) {
@@ -148,7 +149,7 @@ void Dos::PrintString(Registers& r) {
     video.bx = 0x0007;
     machine_.Interrupt(vector::VideoService, video);
   }
-  if (echo_) echo_(text);
+  if (Host* host = machine_.Host()) host->OnDosOutput(text);
   r.set_al('$');
 }
 

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "pc/dos/dos_files.h"
@@ -36,9 +34,6 @@ class Dos {
   // resident keeps its block and lives on; any other is gone afterwards.
   std::uint8_t Run(std::unique_ptr<Program> program);
 
-  // Also hands the text of function 09h to the host.
-  void EchoOutput(std::function<void(std::string_view)> echo) { echo_ = std::move(echo); }
-
   DosFiles& Files() { return files_; }
   const std::vector<MemoryBlock>& ResidentBlocks() const { return residentBlocks_; }
   std::uint16_t FirstFreeSegment() const { return firstFree_; }
@@ -53,7 +48,6 @@ class Dos {
 
   Machine& machine_;
   DosFiles files_;
-  std::function<void(std::string_view)> echo_;
   std::vector<std::unique_ptr<Program>> residents_;
   std::vector<MemoryBlock> residentBlocks_;
   std::uint16_t firstFree_ = FirstProgramSegment;

@@ -121,7 +121,7 @@ DosResult<std::uint16_t> DosFiles::Adopt(int fd, OpenMode mode, std::string name
 }
 
 void DosFiles::Report(FileEvent::Kind kind, const OpenFile& file, std::uint32_t position, std::uint16_t count) const {
-  if (observer_ != nullptr) observer_->OnFileEvent({kind, file.name, position, count});
+  if (host_ != nullptr) host_->OnFileEvent({kind, file.name, position, count});
 }
 
 DosFiles::OpenFile* DosFiles::Find(std::uint16_t handle) {
@@ -142,7 +142,7 @@ DosResult<std::uint16_t> DosFiles::Read(std::uint16_t handle, std::span<std::uin
   OpenFile* file = Find(handle);
   if (file == nullptr) return DosError::InvalidHandle;
   if (file->mode == OpenMode::Write) return DosError::AccessDenied;
-  const std::uint32_t position = observer_ != nullptr ? PositionOf(file->fd) : 0;
+  const std::uint32_t position = host_ != nullptr ? PositionOf(file->fd) : 0;
   const ssize_t count = ::read(file->fd, into.data(), into.size());
   if (count < 0) return DosError::AccessDenied;
   Report(FileEvent::Kind::Read, *file, position, static_cast<std::uint16_t>(count));

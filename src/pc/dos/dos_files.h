@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/descriptor.h"
+#include "pc/machine_host.h"
 
 namespace pc {
 
@@ -29,22 +30,6 @@ enum class SeekOrigin : std::uint8_t { Start = 0, Current = 1, End = 2 };
 
 template <typename T>
 using DosResult = std::variant<T, DosError>;
-
-// What a program did with a file, for the host that watches the PC from outside.
-struct FileEvent {
-  enum class Kind : std::uint8_t { Opened, Read, Written };
-  Kind kind;
-  std::string_view name;       // the upper-case 8.3 DOS name
-  std::uint32_t position = 0;  // where the bytes read or written began
-  std::uint16_t count = 0;     // how many bytes were read or written
-};
-
-class FileObserver {
- public:
-  virtual ~FileObserver() = default;
-  // Called after each open or create that gave a handle, and each read or write.
-  virtual void OnFileEvent(const FileEvent& event) = 0;
-};
 
 // The files of the PC's current directory, kept in one host folder. Names are
 // DOS 8.3 names, case-insensitive; anything else (a drive, a path, "..", a
@@ -81,7 +66,8 @@ class DosFiles {
   DosResult<std::uint32_t> Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset);
   void CloseAll();
 
-  void SetObserver(FileObserver* observer) { observer_ = observer; }
+  // The host told of each open, read and write, where it follows the files.
+  void SetHost(Host* host) { host_ = host != nullptr && host->FollowsFiles() ? host : nullptr; }
   // The host file that a DOS name opens, or its error.
   DosResult<std::filesystem::path> HostFile(std::string_view name) const { return Resolve(name, false); }
 
@@ -96,7 +82,7 @@ class DosFiles {
   struct OpenFile {
     int fd = -1;
     OpenMode mode = OpenMode::Read;
-    std::string name;  // upper case, for the observer
+    std::string name;  // upper case, for the host
   };
 
   DosResult<std::filesystem::path> Resolve(std::string_view name, bool forCreate) const;
@@ -108,7 +94,7 @@ class DosFiles {
   std::filesystem::path folder_;
   std::array<OpenFile, MaxOpenFiles> files_{};
   std::optional<std::uint64_t> freeBytes_;
-  FileObserver* observer_ = nullptr;
+  Host* host_ = nullptr;
 };
 
 }  // namespace pc

@@ -1,15 +1,23 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "pc/machine.h"
-#include "station/script/script_feed.h"
 
 namespace station {
 
+// How a run ended, for what a display leaves for the user to see.
+struct RunEnd {
+  int status;
+  // The last screen kept in view until the user is done with it: after a run
+  // the user typed, or one asked to hold.
+  bool hold;
+  std::string_view directoryNote;  // where the station directory is
+};
+
 // A screen and keyboard of the host for the simulated PC: it shows the PC's
-// picture, and types what the user types into the PC's keyboard.
+// picture with its beeps and lights, and types what the user types into the
+// PC's keyboard.
 class Display {
  public:
   virtual ~Display() = default;
@@ -20,40 +28,9 @@ class Display {
   virtual void WaitForInput(pc::Machine& machine) = 0;
   // Types what the user typed meanwhile, without waiting.
   virtual void PollInput(pc::Machine& machine) = 0;
-  // What a program prints through DOS, for a display that shows it apart from the
-  // PC's screen; one that shows the screen shows it there already.
-  virtual void ShowDosOutput(std::string_view) {}
-  // Before the end is shown, for a display that can: the last screen kept in view
-  // until the user is done with it.
-  virtual void HoldLastScreen(const pc::Machine&, int /*status*/) {}
-  // The run has ended with that status: what stays for the user to see, with a
-  // note of where the station directory is.
-  virtual void ShowEnd(const pc::Machine&, int /*status*/, std::string_view /*directoryNote*/) {}
-  // What programs wrote to the debug console port, such as the run time's error
-  // report, for a display that does not show the PC's screen.
-  virtual void ShowDebugOutput(std::string_view) {}
-};
-
-// The machine's input through a display: the key script where there is one, else
-// the user's keys; the picture presented whenever the program looks for a key.
-class DisplayFeed : public pc::InputFeed {
- public:
-  DisplayFeed(Display& display, std::optional<ScriptFeed> script) : display_(display), script_(std::move(script)) {}
-
-  void OnHalt(pc::Machine& machine) override {
-    display_.Present(machine);
-    if (script_) script_->OnHalt(machine);
-    else display_.WaitForInput(machine);
-  }
-  void OnKeyboardLook(pc::Machine& machine) override {
-    display_.Present(machine);
-    if (script_) script_->OnKeyboardLook(machine);
-    else display_.PollInput(machine);
-  }
-
- private:
-  Display& display_;
-  std::optional<ScriptFeed> script_;
+  // The run has ended: what stays for the user to see, for a display that keeps
+  // something.
+  virtual void ShowEnd(const pc::Machine&, const RunEnd&) {}
 };
 
 }  // namespace station

@@ -215,7 +215,7 @@ void TerminalDisplay::WaitForInput(pc::Machine& machine) {
 
 void TerminalDisplay::PollInput(pc::Machine& machine) { ReadKeys(machine, 0); }
 
-void TerminalDisplay::ShowEnd(const pc::Machine& machine, int status, std::string_view directoryNote) {
+void TerminalDisplay::ShowEnd(const pc::Machine& machine, const RunEnd& end) {
   std::array<std::uint16_t, pc::TextColumns * pc::TextRows> cells{};
   if (machine.Video().ShowsGraphics()) {
     // The graphics mode's text, read back from its glyphs, in their colour.
@@ -230,7 +230,7 @@ void TerminalDisplay::ShowEnd(const pc::Machine& machine, int status, std::strin
       cells[i] = machine.AddressSpace().Word({pc::Cga::VideoSegment, static_cast<std::uint16_t>(i * 2)});
   }
   RestoreTerminal();
-  Write(EndScreen(cells, status, directoryNote));
+  Write(EndScreen(cells, end.status, end.directoryNote));
 }
 
 }  // namespace station

@@ -30,7 +30,7 @@ class TerminalDisplay final : public Display {
   void Present(const pc::Machine& machine) override;
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
-  void ShowEnd(const pc::Machine& machine, int status, std::string_view directoryNote) override;
+  void ShowEnd(const pc::Machine& machine, const RunEnd& end) override;
 
  private:
   TerminalDisplay() = default;

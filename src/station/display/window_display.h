@@ -28,7 +28,12 @@ class WindowDisplay final : public Display {
   void Present(const pc::Machine& machine) override;
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
-  void HoldLastScreen(const pc::Machine& machine, int status) override;
+  void ShowEnd(const pc::Machine& machine, const RunEnd& end) override {
+    if (end.hold) HoldLastScreen(machine, end.status);
+  }
+  // The last screen kept, its title saying how the program ended, until a key or
+  // the close button.
+  void HoldLastScreen(const pc::Machine& machine, int status);
 
   // The picture last presented, red, green, blue and alpha bytes, the text cursor drawn in.
   const std::vector<std::uint8_t>& Frame() const { return frame_; }

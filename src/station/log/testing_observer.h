@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/dos/dos_files.h"
-#include "pc/machine.h"
+#include "pc/machine_host.h"
 #include "results/research_log.h"
 
 namespace station {
@@ -32,7 +31,7 @@ struct ObserverClock {
 // counted, Space or Enter accepting), and the 48-byte record it appends to
 // VIZORA.DAT, whose position gives the testing number. A read of a record from
 // VIZORA.DAT is a review. Each stored testing and each review goes to the sink.
-class TestingObserver : public pc::FileObserver, public pc::KeyServiceObserver {
+class TestingObserver final : public pc::Host {
  public:
   using Sink = std::function<void(const results::LogLine&)>;
   // The SHA-256 of a file of the PC's directory by its DOS name, "" when it cannot be read.
@@ -41,6 +40,7 @@ class TestingObserver : public pc::FileObserver, public pc::KeyServiceObserver {
   // Untimed (a key script has no subject), the response times stay null.
   TestingObserver(TestingFacts facts, bool timed, ObserverClock clock, FileDigest digest, Sink sink);
 
+  bool FollowsFiles() const override { return true; }
   void OnFileEvent(const pc::FileEvent& event) override;
   void OnKeyStatus(bool waiting) override;
   void OnKeyWordRead(std::uint16_t word) override;

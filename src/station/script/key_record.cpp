@@ -53,10 +53,6 @@ std::string ScanItem(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-void KeyRecorder::Attach(pc::Machine& machine) {
-  machine.OnTyped([this](std::uint8_t code) { typed_.push_back(code); });
-}
-
 void KeyRecorder::Close(ScriptItem::Kind kind) {
   if (typed_.empty()) return;
   items_.push_back(ScriptItem{kind, std::move(typed_), {}, 0});

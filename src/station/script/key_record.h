@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/machine_host.h"
 #include "station/script/key_script.h"
 
 namespace station {
@@ -12,9 +12,9 @@ namespace station {
 // The keys typed in a session, as the items of a key script that types them at
 // the same moments: what was typed for one wait for a key is one item, what
 // arrived while the program only looked at the keyboard is a bracketed group.
-class KeyRecorder {
+class KeyRecorder final : public pc::Host {
  public:
-  void Attach(pc::Machine& machine);
+  void OnKeyTyped(std::uint8_t code) override { typed_.push_back(code); }
   // What was typed since the last call was typed at a wait.
   void EndWait() { Close(ScriptItem::Kind::Keys); }
   // What was typed since the last call arrived ahead, at a look at the keyboard.
@@ -26,25 +26,6 @@ class KeyRecorder {
 
   std::vector<std::uint8_t> typed_;
   std::vector<ScriptItem> items_;
-};
-
-// The input of a session through a recorder.
-class RecordingFeed : public pc::InputFeed {
- public:
-  RecordingFeed(pc::InputFeed& feed, KeyRecorder& recorder) : feed_(feed), recorder_(recorder) {}
-
-  void OnHalt(pc::Machine& machine) override {
-    feed_.OnHalt(machine);
-    recorder_.EndWait();
-  }
-  void OnKeyboardLook(pc::Machine& machine) override {
-    feed_.OnKeyboardLook(machine);
-    recorder_.EndLook();
-  }
-
- private:
-  pc::InputFeed& feed_;
-  KeyRecorder& recorder_;
 };
 
 // Key-script text that ParseKeyScript reads back as the same items: a key pressed

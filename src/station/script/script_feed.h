@@ -12,7 +12,7 @@ namespace station {
 // Types a key script into the machine: an item at each wait for a key, a
 // bracketed group at the next look at the keyboard, screenshots when reached.
 // When the script is used up and the program waits, InputExhausted.
-class ScriptFeed : public pc::InputFeed {
+class ScriptFeed : public pc::Host {
  public:
   ScriptFeed(std::vector<ScriptItem> items, std::function<void(const std::string&)> screenshot)
       : items_(std::move(items)), screenshot_(std::move(screenshot)) {}

@@ -157,7 +157,7 @@ TEST(BiosKeyboardHandlerSystemKeys, ShiftPrtScPrintsTheTextScreen) {
 }
 
 
-class RecordedKeyService : public pc::KeyServiceObserver {
+class RecordedKeyService : public pc::Host {
  public:
   void OnKeyStatus(bool waiting) override { seen.push_back(waiting ? "waiting" : "empty"); }
   void OnKeyWordRead(std::uint16_t word) override { seen.push_back("read " + std::to_string(word)); }
@@ -167,7 +167,7 @@ class RecordedKeyService : public pc::KeyServiceObserver {
 TEST(KeyboardService, TellsAnObserverTheStatusAnswersAndTheWordsRead) {
   PcFixture pc;
   RecordedKeyService observer;
-  pc.machine.SetKeyObserver(&observer);
+  pc.computer.SetHost(observer);
   Typed(pc, {0x1E, 0x9E});
   pc::Registers status;
   status.ax = 0x0100;

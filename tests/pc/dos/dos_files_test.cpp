@@ -165,7 +165,7 @@ TEST(DosFiles, RunsOutOfHandles) {
 }
 
 
-class RecordedEvents : public pc::FileObserver {
+class RecordedEvents : public pc::Host {
  public:
   struct Event {
     pc::FileEvent::Kind kind;
@@ -174,6 +174,7 @@ class RecordedEvents : public pc::FileObserver {
     std::uint16_t count;
     bool operator==(const Event&) const = default;
   };
+  bool FollowsFiles() const override { return true; }
   void OnFileEvent(const pc::FileEvent& e) override { events.push_back({e.kind, std::string(e.name), e.position, e.count}); }
   std::vector<Event> events;
 };
@@ -184,7 +185,7 @@ TEST(DosFiles, TellsAnObserverEachOpenReadAndWriteByDosNameAndPosition) {
   folder.Write("vizora.pic", "0123456789");
   DosFiles files(folder.Path());
   RecordedEvents observer;
-  files.SetObserver(&observer);
+  files.SetHost(&observer);
   const auto picture = std::get<std::uint16_t>(files.Open("Vizora.Pic", 2));
   std::array<std::uint8_t, 4> buffer{};
   files.Read(picture, buffer);

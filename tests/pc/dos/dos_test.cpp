@@ -87,8 +87,6 @@ TEST(Dos, AProgramThatEndsLeavesNoCodeBehind) {
 
 TEST(Dos, PrintsDollarTerminatedTextThroughTheBiosAndEchoesIt) {
   PcFixture pc;
-  std::string echoed;
-  pc.computer.Dos().EchoOutput([&](std::string_view text) { echoed += text; });
   RunProgram(pc, [](pc::Machine& m, std::uint16_t psp) {
     const std::string text = "\r\nHello$";
     for (std::uint16_t i = 0; i < text.size(); ++i)
@@ -99,7 +97,7 @@ TEST(Dos, PrintsDollarTerminatedTextThroughTheBiosAndEchoesIt) {
     r.dx = 0x200;
     Dos(m, r);
   });
-  EXPECT_EQ(echoed, "\r\nHello");
+  EXPECT_EQ(pc.host.printed, "\r\nHello");
   EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 160}), 'H');
 }
 
