@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "station/shipped_data.h"
 #include "station/directory_preparation.h"
 #include "support/temp_folder.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -59,8 +62,8 @@ TEST(StationDirectoryFill, AFillThatFailsLeavesNothingAndTheNextRunFillsTheDirec
   // The portraits are far larger than the limit; the texts fit it.
   EXPECT_EQ(FirstUse(folder, 64 * 1024), 125);
   const std::string err = folder.Read("err.txt");
-  EXPECT_NE(err.find("Vizora.PIC"), std::string::npos) << err;
-  EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+  EXPECT_THAT(err, HasSubstr("Vizora.PIC")) << err;
+  EXPECT_THAT(err, HasSubstr("File too large")) << err;
   // No station directory, no partial file.
   EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"err.txt", "keys.txt"}));
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
 #include "support/vizora_pc.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -139,7 +143,7 @@ TEST(DirectoryLock, TheArchiveToolReadsWholeRecordsWhileAStationAppends) {
     const bool ended = waitpid(child, &status, WNOHANG) == child;
     const std::string out = testing_support::RunCommand(list).output;
     ++reads;
-    EXPECT_EQ(out.find("incomplete"), std::string::npos) << out;
+    EXPECT_THAT(out, Not(HasSubstr("incomplete"))) << out;
     const auto lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
     if (std::filesystem::exists(folder.Path() / "VIZORA.DAT")) {
       EXPECT_GE(lines, seen);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,6 +10,8 @@
 #include "station/station.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -121,9 +124,9 @@ TEST(VizoraStation, AFreshStationDirectoryGetsTheShippedSetOfItsLanguage) {
         RunStation(station::VizoraKind, station::StartVizora, folder, "", {"--lang", language}, "new/station");
     EXPECT_EQ(same.err, "");
     const std::string report = folder.Read("report.txt");
-    EXPECT_NE(report.find(language == "en" ? "Scale F4, level -2" : "Шкала F4, уровень -2"), std::string::npos)
+    EXPECT_THAT(report, HasSubstr(language == "en" ? "Scale F4, level -2" : "Шкала F4, уровень -2"))
         << report;
-    EXPECT_NE(report.find("Testing No. 1"), std::string::npos);
+    EXPECT_THAT(report, HasSubstr("Testing No. 1"));
   }
   TempFolder kept;
   kept.Write("VIZORA.PIC", "mine");

@@ -1,5 +1,6 @@
 // Every executable, given a directory where it reads or writes a file, ends with
 // its documented status and a message that names the directory.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,6 +16,8 @@
 #include "support/command.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -58,7 +61,7 @@ TEST(NotAFile, EveryExecutableNamesADirectoryGivenForAFile) {
     folder.Write("keys.txt", "Enter");
     const CommandRun run = RunIn(folder.Path(), c.command);
     EXPECT_EQ(run.status, c.status) << c.command << "\n" << run.output;
-    EXPECT_NE(run.output.find(c.named), std::string::npos) << c.command << "\n" << run.output;
+    EXPECT_THAT(run.output, HasSubstr(c.named)) << c.command << "\n" << run.output;
   }
 }
 
@@ -131,8 +134,7 @@ TEST(NotAFile, TheStationRefusesATestingWhenAFileOfItIsNoRegularFileOfTheDirecto
       const auto before = Contents(folder.Path());
       const CommandRun run = RunIn(folder.Path(), "'" VIZORA_STATION "' --display none --dir station --keys keys.txt");
       EXPECT_EQ(run.status, 125) << run.output;
-      EXPECT_NE(run.output.find(std::string("vizora: station/") + name + ": " + kind.standing + ", not a file, so "),
-                std::string::npos)
+      EXPECT_THAT(run.output, HasSubstr(std::string("vizora: station/") + name + ": " + kind.standing + ", not a file, so "))
           << run.output;
       EXPECT_EQ(Contents(folder.Path()), before);
     }
@@ -147,7 +149,7 @@ TEST(NotAFile, ADeviceGivenForTheKeyRecordIsLeftAsItWas) {
   const CommandRun run =
       RunIn(folder.Path(), "'" VIZORA_STATION "' --display none --dir station --keys keys.txt --record full");
   EXPECT_EQ(run.status, 125) << run.output;
-  EXPECT_NE(run.output.find("full: cannot write the key script: a device, not a file"), std::string::npos)
+  EXPECT_THAT(run.output, HasSubstr("full: cannot write the key script: a device, not a file"))
       << run.output;
   EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status(folder.Path() / "full")));
 }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include "pc/computer.h"
 #include "station/station.h"
 #include "support/runtime_program.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -96,7 +99,7 @@ TEST(Station, ABadKeyNameGives125WithItsLine) {
   TempFolder folder;
   const auto run = RunProbe(folder, "k", "a\nb\nWrongKey\n");
   EXPECT_EQ(run.status, 125);
-  EXPECT_NE(run.err.find("keys.txt:3:"), std::string::npos) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("keys.txt:3:")) << run.err;
 }
 
 TEST(Station, ScreenItemsSaveTheScreenAtTheNextWait) {
@@ -122,7 +125,7 @@ TEST(Station, HelpAndUsageErrors) {
   EXPECT_EQ(station::RunStation(kind, {"--help"}, none, {}, in, out, err), 0);
   for (const char* option : {"--dir", "--display", "--keys", "--machine", "--bios-date", "--no-driver", "--lang",
                              "--screenshot", "--printer", "--record", "--hold", "--trace-keys", "--version"})
-    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+    EXPECT_THAT(out.str(), HasSubstr(option)) << option;
   EXPECT_EQ(station::RunStation(kind, {"--machine", "vax"}, none, {}, in, out, err), 125);
   EXPECT_EQ(station::RunStation(kind, {"--bios-date", "1981"}, none, {}, in, out, err), 125);
   EXPECT_EQ(station::RunStation(kind, {"--screenshot", "x.gif"}, none, {}, in, out, err), 125);
@@ -174,7 +177,7 @@ TEST(Station, ScreenshotsOfTheGraphicsModeArePicturesOnly) {
     EXPECT_EQ(status, 124);
     if (shot == txt) {
       EXPECT_FALSE(std::filesystem::exists(txt));
-      EXPECT_NE(err.str().find("graphics mode"), std::string::npos);
+      EXPECT_THAT(err.str(), HasSubstr("graphics mode"));
     }
   }
   const std::string picture = folder.Read("end.pbm");

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,9 @@
 #include "support/vizora_files.h"
 #include "support/vizora_pc.h"
 
+using ::testing::HasSubstr;
+using ::testing::Not;
+
 namespace {
 
 TEST(Station, RunsTheTestHeadlessWithItsExitStatus) {
@@ -16,7 +20,7 @@ TEST(Station, RunsTheTestHeadlessWithItsExitStatus) {
   folder.Write("Vizora.txt", testing_support::TextFile());
   const auto run = testing_support::RunVizora(folder, testing_support::NewTesting());
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.screen.find("Testing No. 1"), std::string::npos);
+  EXPECT_THAT(run.screen, HasSubstr("Testing No. 1"));
   EXPECT_EQ(testing_support::RunVizora(folder, "Enter Enter").status, 124);
 }
 
@@ -40,8 +44,8 @@ TEST(Station, HeadlessRunTimeErrorsReachStandardError) {
     c.damage(folder);
     const auto run = testing_support::RunVizora(folder, testing_support::NewTesting());
     EXPECT_EQ(run.status, c.status) << c.name;
-    EXPECT_NE(run.err.find(c.report), std::string::npos) << c.name << ": " << run.err;
-    EXPECT_EQ(run.out.find("Run-time error"), std::string::npos) << c.name;
+    EXPECT_THAT(run.err, HasSubstr(c.report)) << c.name << ": " << run.err;
+    EXPECT_THAT(run.out, Not(HasSubstr("Run-time error"))) << c.name;
   }
 }
 
@@ -54,9 +58,8 @@ TEST(Station, RefusesATestingWhenTwoHostFilesAreOneNameToThePc) {
   const auto run = testing_support::RunVizora(folder, testing_support::NewTesting());
   EXPECT_EQ(run.status, 125);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "VIZORA.TMP"));  // no testing begun
-  EXPECT_NE(run.err.find("vizora: " + folder.Path().string() + ": VIZORA.DAT and vizora.dat are one name to the PC, "
-                         "which refuses to open it\n"),
-            std::string::npos)
+  EXPECT_THAT(run.err, HasSubstr("vizora: " + folder.Path().string() + ": VIZORA.DAT and vizora.dat are one name to the PC, "
+                         "which refuses to open it\n"))
       << run.err;
   EXPECT_EQ(folder.Read("VIZORA.DAT"), testing_support::AllThrees);  // neither is written
   EXPECT_EQ(folder.Read("vizora.dat"), testing_support::AllThrees);

@@ -1,6 +1,7 @@
 // The station's executables as a user starts them: the window and the terminal
 // displays are modules beside them, loaded only when chosen.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,9 @@
 
 #include "support/command.h"
 #include "support/temp_folder.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -39,7 +43,7 @@ TEST(DisplayModules, TheExecutablesLinkNoDisplayLibrary) {
     const Command ldd = RunCommand("ldd " + Quoted(executable));
     ASSERT_EQ(ldd.status, 0) << ldd.output;
     for (const char* library : {"libSDL2", "libchafa", "libglib"})
-      EXPECT_EQ(ldd.output.find(library), std::string::npos) << executable << " links " << library;
+      EXPECT_THAT(ldd.output, Not(HasSubstr(library))) << executable << " links " << library;
   }
 }
 
@@ -47,9 +51,9 @@ TEST(DisplayModules, AHeadlessRunLoadsNoDisplayLibrary) {
   TempFolder folder;
   const Command run = RunVizora(folder, "none", "LD_DEBUG=files");
   EXPECT_EQ(run.status, 124) << run.output;
-  EXPECT_NE(run.output.find("file=libc.so"), std::string::npos);  // the loader does report what it loads
+  EXPECT_THAT(run.output, HasSubstr("file=libc.so"));  // the loader does report what it loads
   for (const char* library : {"station-window", "station-terminal", "libSDL2", "libchafa", "libglib"})
-    EXPECT_EQ(run.output.find(library), std::string::npos) << library;
+    EXPECT_THAT(run.output, Not(HasSubstr(library))) << library;
 }
 
 TEST(DisplayModules, TheWindowShowsWhatTheHeadlessStationShows) {
@@ -79,8 +83,8 @@ TEST(DisplayModules, ADisplayThatCannotBeLoadedIsAUsageErrorNamingTheFile) {
     const Command run =
         RunCommand(Quoted(alone) + " --display " + c.display + " --dir " + Quoted(folder.Path() / "station"));
     EXPECT_EQ(run.status, 125) << c.display;
-    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(c.missing), std::string::npos) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(c.message)) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(c.missing)) << run.output;
   }
 }
 

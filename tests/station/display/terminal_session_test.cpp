@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,6 +7,8 @@
 
 #include "pty_station.h"
 #include "support/temp_folder.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -77,10 +80,8 @@ TEST(TerminalSession, KeepsARunTimeErrorOnTheNormalScreen) {
   EXPECT_EQ(station.Finish(20s), 106);
   std::string normal;  // the normal screen's lines, joined where they wrapped
   for (const std::string& line : station.Terminal().NormalLines()) normal += line + (line.size() == 80 ? "" : "\n");
-  EXPECT_NE(normal.find("Testing No. - x1\nRun-time error 106: invalid numeric format\n"), std::string::npos) << normal;
-  EXPECT_NE(
-      normal.find("\nExit status 106. The archive and the last report are kept in " + stationDir.string() + "\n"),
-      std::string::npos)
+  EXPECT_THAT(normal, HasSubstr("Testing No. - x1\nRun-time error 106: invalid numeric format\n")) << normal;
+  EXPECT_THAT(normal, HasSubstr("\nExit status 106. The archive and the last report are kept in " + stationDir.string() + "\n"))
       << normal;
 }
 

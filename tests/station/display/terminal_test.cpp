@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <pty.h>
@@ -15,6 +16,8 @@
 #include "station/display/terminal_screen.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -133,13 +136,13 @@ TEST(TerminalDisplay, ShowsAWholeTestingAndItsReport) {
   script += "Space n";
   const auto run = RunInPty(folder, script);
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.output.find("\x1B[?1049h"), std::string::npos);
-  EXPECT_NE(run.output.find("Scale"), std::string::npos);
-  EXPECT_NE(run.output.find("Testing No. 1"), std::string::npos);
+  EXPECT_THAT(run.output, HasSubstr("\x1B[?1049h"));
+  EXPECT_THAT(run.output, HasSubstr("Scale"));
+  EXPECT_THAT(run.output, HasSubstr("Testing No. 1"));
   const auto left = run.output.rfind("\x1B[?1049l");  // then the last screen on the normal screen
   ASSERT_NE(left, std::string::npos);
-  EXPECT_NE(run.output.find("Testing No. 1", left), std::string::npos);
-  EXPECT_NE(run.output.find("The archive and the last report are kept in", left), std::string::npos);
+  EXPECT_THAT(run.output.substr(left), HasSubstr("Testing No. 1"));
+  EXPECT_THAT(run.output.substr(left), HasSubstr("The archive and the last report are kept in"));
   EXPECT_NE(run.after.c_lflag & ECHO, 0U);
 }
 
@@ -151,7 +154,7 @@ TEST(TerminalDisplay, PutsTheTerminalBackAfterARunTimeError) {
   EXPECT_EQ(run.status, 100);
   const auto left = run.output.rfind("\x1B[?1049l");
   ASSERT_NE(left, std::string::npos);
-  EXPECT_NE(run.output.find("Exit status 100.", left), std::string::npos);
+  EXPECT_THAT(run.output.substr(left), HasSubstr("Exit status 100."));
   EXPECT_NE(run.after.c_lflag & ICANON, 0U);
   EXPECT_NE(run.after.c_lflag & ECHO, 0U);
 }

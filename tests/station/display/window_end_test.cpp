@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
@@ -15,6 +16,8 @@
 #include "station/shipped_data.h"
 #include "station/station.h"
 #include "support/temp_folder.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -101,15 +104,15 @@ TEST(WindowDisplay, KeepsTheLastScreenUntilAKeyAndSavesItAsShown) {
   PushKey(SDL_SCANCODE_SPACE);
   window->HoldLastScreen(machine, 3);
   std::filesystem::current_path(home);
-  EXPECT_NE(window->Title().find("the program ended with status 3"), std::string::npos) << window->Title();
-  EXPECT_NE(window->Title().find("saved vizora-"), std::string::npos) << window->Title();
+  EXPECT_THAT(window->Title(), HasSubstr("the program ended with status 3")) << window->Title();
+  EXPECT_THAT(window->Title(), HasSubstr("saved vizora-")) << window->Title();
 
   std::vector<std::filesystem::path> shots;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) shots.push_back(entry.path());
   ASSERT_EQ(shots.size(), 1U);
   const std::string name = shots[0].filename().string();
   EXPECT_EQ(name.size(), std::string("vizora-20261222-183005.png").size()) << name;
-  EXPECT_NE(window->Title().find(name), std::string::npos);
+  EXPECT_THAT(window->Title(), HasSubstr(name));
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = stbi_load(shots[0].c_str(), &width, &height, &channels, 4);
   ASSERT_NE(pixels, nullptr);
@@ -147,7 +150,7 @@ TEST(KeyRecording, AWindowSessionReplaysHeadlessToTheSameFiles) {
   EXPECT_EQ(live.Read("VIZORA.DAT").size(), 48U);
   EXPECT_EQ(replay.Read("VIZORA.DAT"), live.Read("VIZORA.DAT"));
   EXPECT_EQ(replay.Read("VIZORA.TMP"), live.Read("VIZORA.TMP"));
-  EXPECT_NE(live.Read("session.keys").find("[ Left ]"), std::string::npos) << live.Read("session.keys");
+  EXPECT_THAT(live.Read("session.keys"), HasSubstr("[ Left ]")) << live.Read("session.keys");
 }
 
 TEST(Screenshots, ShownPictureKeepsEveryPixelSharp) {

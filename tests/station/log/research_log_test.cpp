@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +22,8 @@
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
 #include "results/research_log.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -70,11 +73,11 @@ TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExpor
 
   const std::string csv = ArchiveTool(folder, "export --format csv --log --file VIZORA.DAT");
   const std::string header = csv.substr(0, csv.find('\n'));
-  EXPECT_NE(header.find(",participant,start,end,rt_1,rt_2,"), std::string::npos);
+  EXPECT_THAT(header, HasSubstr(",participant,start,end,rt_1,rt_2,"));
   EXPECT_EQ(header.substr(header.size() - 18), ",moves_47,moves_48");
   const std::string third = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
   EXPECT_EQ(third.rfind("3,", 0), 0U);
-  EXPECT_NE(third.find(",S-12," + t.start + "," + t.end + std::string(48, ',') + ",1,2,0,1,"), std::string::npos);
+  EXPECT_THAT(third, HasSubstr(",S-12," + t.start + "," + t.end + std::string(48, ',') + ",1,2,0,1,"));
   const std::string first = csv.substr(header.size() + 1, csv.find('\n', header.size() + 1) - header.size() - 1);
   EXPECT_EQ(first.substr(first.size() - 99), std::string(99, ','));  // no log line: empty cells
 }
@@ -103,7 +106,7 @@ TEST(ResearchLog, ALogThatCannotBeWrittenIsReportedOnceAndTheTestingsAreStored) 
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(std::filesystem::file_size(folder.Path() / "VIZORA.DAT"), 96U);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_NE(run.err.find("cannot write the research log"), std::string::npos) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("cannot write the research log")) << run.err;
 }
 
 // The log's lines, each whole and parsed, in the order written.
@@ -245,7 +248,7 @@ TEST(ResearchLog, AParticipantCodeHasNoControlsNorTurnsTheWritingDirection) {
       EXPECT_EQ(parsed.options->participant, c.code);
     } else {
       EXPECT_EQ(parsed.exitStatus, 125) << c.code;
-      EXPECT_NE(err.str().find(c.refusal), std::string::npos) << c.code << ": " << err.str();
+      EXPECT_THAT(err.str(), HasSubstr(c.refusal)) << c.code << ": " << err.str();
     }
   }
 }
