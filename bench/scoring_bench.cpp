@@ -11,9 +11,9 @@
 #include <streambuf>
 #include <vector>
 
-#include "support/temp_folder.h"
 #include "results/export.h"
 #include "results/fast_profile.h"
+#include "support/temp_folder.h"
 #include "vizora/scoring/profile.h"
 #include "vizora/scoring/score_table.h"
 
@@ -63,8 +63,7 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-void Export(benchmark::State& state,
-            void (*exporting)(results::ArchiveReader&, std::ostream&, results::LogJoin*)) {
+void Export(benchmark::State& state, void (*exporting)(results::ArchiveReader&, std::ostream&, results::LogJoin*)) {
   const auto& file = MillionArchive();
   NullBuffer buffer;
   std::ostream out(&buffer);

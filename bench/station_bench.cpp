@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "pc/devices/cga.h"
 #include "pc/computer.h"
+#include "pc/devices/cga.h"
 #include "station/display/terminal_screen.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "support/plain_export.h"
-#include "support/temp_folder.h"
 #include "results/archive_file.h"
 #include "results/export.h"
+#include "support/plain_export.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include "host/last_resort.h"
+#include "results/research_log.h"
 #include "station/programs.h"
 #include "station/station.h"
 #include "support/vizora_files.h"
-#include "results/research_log.h"
 
 namespace fuzz {
 
@@ -42,7 +42,8 @@ class StationRun {
   StationRun& operator=(const StationRun&) = delete;
 
   void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream(folder_ / name, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(folder_ / name, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   void Remove(const std::string& name) const {
     std::error_code ignored;

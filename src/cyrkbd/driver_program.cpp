@@ -2,11 +2,11 @@
 
 #include "cyrkbd/glyph_table.h"
 #include "pc/bios/bios_data_area.h"
-#include "pc/dos/dos_functions.h"
 #include "pc/bios/keyboard_service.h"
-#include "pc/machine_model.h"
 #include "pc/bios/rom.h"
 #include "pc/devices/scan_codes.h"
+#include "pc/dos/dos_functions.h"
+#include "pc/machine_model.h"
 #include "pc/vectors.h"
 
 namespace cyrkbd {

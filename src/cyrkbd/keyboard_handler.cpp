@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "pc/devices/at_keyboard.h"
 #include "pc/bios/bios_data_area.h"
 #include "pc/bios/extended_codes.h"
-#include "pc/devices/cga.h"
 #include "pc/bios/rom.h"
+#include "pc/devices/at_keyboard.h"
+#include "pc/devices/cga.h"
 #include "pc/devices/scan_codes.h"
 #include "pc/devices/system_board.h"
 #include "pc/keyboard_handler_steps.h"

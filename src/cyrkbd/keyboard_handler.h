@@ -7,8 +7,8 @@
 #include "cyrkbd/end_of_interrupt.h"
 #include "cyrkbd/layouts.h"
 #include "pc/bios/bios_data_area.h"
-#include "pc/machine.h"
 #include "pc/bios/shift_keys.h"
+#include "pc/machine.h"
 
 namespace cyrkbd {
 

@@ -15,9 +15,9 @@ inline constexpr std::uint8_t None = 0xFF;
 
 // The letter keys Q to P, A to L, Z to M.
 inline constexpr std::array<std::uint8_t, 26> AltLetterScans = {
-    pc::scan::Q, pc::scan::W, pc::scan::E, pc::scan::R, pc::scan::T, pc::scan::Y, pc::scan::U, pc::scan::I, pc::scan::O, pc::scan::P,
-    pc::scan::A, pc::scan::S, pc::scan::D, pc::scan::F, pc::scan::G, pc::scan::H, pc::scan::J, pc::scan::K, pc::scan::L,
-    pc::scan::Z, pc::scan::X, pc::scan::C, pc::scan::V, pc::scan::B, pc::scan::N, pc::scan::M,
+    pc::scan::Q, pc::scan::W, pc::scan::E, pc::scan::R, pc::scan::T, pc::scan::Y, pc::scan::U, pc::scan::I, pc::scan::O,
+    pc::scan::P, pc::scan::A, pc::scan::S, pc::scan::D, pc::scan::F, pc::scan::G, pc::scan::H, pc::scan::J, pc::scan::K,
+    pc::scan::L, pc::scan::Z, pc::scan::X, pc::scan::C, pc::scan::V, pc::scan::B, pc::scan::N, pc::scan::M,
 };
 
 struct LayoutRow {
@@ -108,7 +108,8 @@ using FunctionKeyTable = runtime::IndexedArray<std::uint8_t, 0x3B, 0x44>;
 
 constexpr FunctionKeyTable FunctionKeyRun(std::uint8_t first) {
   FunctionKeyTable table{};
-  for (int key = table.first; key <= table.last; ++key) table[key] = static_cast<std::uint8_t>(first + key - table.first);
+  for (int key = table.first; key <= table.last; ++key)
+    table[key] = static_cast<std::uint8_t>(first + key - table.first);
   return table;
 }
 
@@ -134,10 +135,10 @@ inline constexpr runtime::IndexedArray<std::uint8_t, 0x3B, 0x53> CtrlExtendedTab
 }();
 
 // The keypad 47h..53h: its characters in the numeric state, its extended codes in the cursor state.
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadDigitTable = {{
-    '7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'}};
-inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadCodeTable = {{
-    0x47, 0x48, 0x49, None, 0x4B, None, 0x4D, None, 0x4F, 0x50, 0x51, 0x52, 0x53}};
+inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadDigitTable = {
+    {'7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'}};
+inline constexpr runtime::IndexedArray<std::uint8_t, 0x47, 0x53> KeypadCodeTable = {
+    {0x47, 0x48, 0x49, None, 0x4B, None, 0x4D, None, 0x4F, 0x50, 0x51, 0x52, 0x53}};
 
 enum class LayoutMode : std::uint8_t { Latin = 0x00, Cyrillic = 0xFF };
 

@@ -16,7 +16,7 @@ std::optional<std::string> NotARegularFile(const std::filesystem::path& entry);
 
 // Why a file did not open as a regular file.
 struct OpenRefusal {
-  int error = 0;                       // the host's error number, when the open itself failed
+  int error = 0;                        // the host's error number, when the open itself failed
   std::optional<std::string> standing;  // otherwise what stands in the file's place
   std::string Text() const;             // "a FIFO, not a file", or the host's reason
 };

@@ -11,15 +11,15 @@
 #include "pc/bios/bios_data_area.h"
 #include "pc/devices/at_keyboard.h"
 #include "pc/devices/cga.h"
-#include "pc/far_ptr.h"
 #include "pc/devices/keyboard.h"
+#include "pc/devices/pic.h"
+#include "pc/devices/system_board.h"
+#include "pc/devices/xt_keyboard.h"
+#include "pc/far_ptr.h"
 #include "pc/machine_host.h"
 #include "pc/machine_model.h"
 #include "pc/memory.h"
-#include "pc/devices/pic.h"
 #include "pc/registers.h"
-#include "pc/devices/system_board.h"
-#include "pc/devices/xt_keyboard.h"
 
 namespace pc {
 

@@ -23,7 +23,8 @@ int ShownHeight(const BitPicture& picture) {
 
 class Canvas {
  public:
-  Canvas(int width, int height) : sheet_{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), Paper)} {}
+  Canvas(int width, int height)
+      : sheet_{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), Paper)} {}
 
   void Picture(const BitPicture& picture, int left, int top) {
     const int width = picture.widthBytes * 8, height = ShownHeight(picture);
@@ -41,7 +42,8 @@ class Canvas {
     const int left = centre - static_cast<int>(text.size()) * 4 * LabelScale;
     for (std::size_t i = 0; i < text.size(); ++i)
       for (int row = 0; row < 8; ++row) {
-        const std::uint8_t bits = pc::CharacterRom[static_cast<std::uint8_t>(text[i]) * 8U + static_cast<unsigned>(row)];
+        const std::uint8_t bits =
+            pc::CharacterRom[static_cast<std::uint8_t>(text[i]) * 8U + static_cast<unsigned>(row)];
         for (int column = 0; column < 8; ++column)
           if ((bits & (0x80U >> static_cast<unsigned>(column))) != 0)
             for (int dy = 0; dy < LabelScale; ++dy)

@@ -22,7 +22,9 @@ BitPicture Dither(const GreyPicture& grey, Dithering method) {
       const float value = at(x, y);
       bool lit = false;
       if (method == Dithering::Ordered) {
-        lit = value > (static_cast<float>(Bayer[static_cast<std::size_t>(y % 4)][static_cast<std::size_t>(x % 4)]) + 0.5f) / 16.0f;
+        lit = value >
+              (static_cast<float>(Bayer[static_cast<std::size_t>(y % 4)][static_cast<std::size_t>(x % 4)]) + 0.5f) /
+                  16.0f;
       } else {
         lit = value >= 0.5f;
         const float error = value - (lit ? 1.0f : 0.0f);

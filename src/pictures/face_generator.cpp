@@ -95,7 +95,7 @@ float PickBackground(Numbers& r, float skin, float hair) {
 }
 
 HairStyle PickHairStyle(Numbers& r, bool feminine, float age) {
-  constexpr std::array<HairStyle, 6> women = {HairStyle::Long, HairStyle::Long, HairStyle::Bob,
+  constexpr std::array<HairStyle, 6> women = {HairStyle::Long, HairStyle::Long,  HairStyle::Bob,
                                               HairStyle::Bob,  HairStyle::Curly, HairStyle::Short};
   constexpr std::array<HairStyle, 6> men = {HairStyle::Short, HairStyle::Short,       HairStyle::Curly,
                                             HairStyle::Bald,  HairStyle::SideParting, HairStyle::Long};
@@ -106,8 +106,8 @@ HairStyle PickHairStyle(Numbers& r, bool feminine, float age) {
 // The hair's grey: dark, brown, fair or, with age, grey; always well apart from the skin.
 float PickHair(Numbers& r, float skin, float age) {
   float hair = age > 0.75f && r.Chance(0.6f) ? r.Between(0.75f, 0.95f)
-               : r.Chance(0.2f)             ? r.Between(0.8f, 0.95f)
-                                            : r.Between(0.04f, 0.4f);
+               : r.Chance(0.2f)              ? r.Between(0.8f, 0.95f)
+                                             : r.Between(0.04f, 0.4f);
   if (hair > skin && hair - skin < SkinAgainstHair && skin > 0.57f) hair = r.Between(0.04f, 0.25f);
   if (hair < skin) hair = std::min(hair, skin - SkinAgainstHair);
   else hair = std::max(hair, skin + SkinAgainstHair);
@@ -177,8 +177,7 @@ float HairTexture(const Face& f, float u, float v) {
 // Long hair and a bob fall behind the head, framing it.
 float HairBehindTheHead(const Face& f, float u, float v, float value) {
   float behind = 0;
-  if (f.hairStyle == HairStyle::Long)
-    behind = Inside(Ellipse(u, v, f.cx, f.cy + 28, f.rx + 18, f.ry + 44), 2);
+  if (f.hairStyle == HairStyle::Long) behind = Inside(Ellipse(u, v, f.cx, f.cy + 28, f.rx + 18, f.ry + 44), 2);
   else if (f.hairStyle == HairStyle::Bob)
     behind = Inside(Ellipse(u, v, f.cx, f.cy, f.rx + 15, f.ry + 10), 2) * Inside(v - (f.cy + f.ry * 0.7f), 2);
   return Over(value, Clamp01(f.hair * HairTexture(f, u, v)), behind);
@@ -253,8 +252,8 @@ float Eye(const Face& f, float side, float u, float v, float skin) {
 float Brow(const Face& f, float side, float u, float v, float skin) {
   const float ex = f.EyeX(side);
   const float browY = f.BrowY() + side * f.browTilt * (u - ex);
-  const float brow = Inside(std::fabs(v - browY) - f.browThickness * 0.5f, 0.8f) *
-                     Inside(std::fabs(u - ex) - f.BrowReach(), 1.0f);
+  const float brow =
+      Inside(std::fabs(v - browY) - f.browThickness * 0.5f, 0.8f) * Inside(std::fabs(u - ex) - f.BrowReach(), 1.0f);
   return Over(skin, std::min(f.hair, f.skin * 0.4f), brow);
 }
 
@@ -284,8 +283,8 @@ float Mouth(const Face& f, float u, float v, float skin) {
 float FacialHair(const Face& f, float u, float v, float skin) {
   const float tone = f.hair * (0.75f + 0.3f * Noise(u * 2, v * 2, f.seed));
   if (f.moustache) {
-    const float m = Inside(std::fabs(v - (f.MouthTop() - 2.8f)) - 1.4f, 1) *
-                    Inside(std::fabs(u - f.cx) - f.mouthWidth * 0.9f, 1);
+    const float m =
+        Inside(std::fabs(v - (f.MouthTop() - 2.8f)) - 1.4f, 1) * Inside(std::fabs(u - f.cx) - f.mouthWidth * 0.9f, 1);
     skin = Over(skin, tone, m);
   }
   if (f.beard) {

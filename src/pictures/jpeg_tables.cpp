@@ -7,7 +7,7 @@ namespace pictures {
 namespace {
 
 constexpr std::uint8_t MarkerByte = 0xFF, StartOfImage = 0xD8, DefineHuffmanTables = 0xC4;
-constexpr int CodeLengths = 16;      // a table's counts of codes 1 to 16 bits long
+constexpr int CodeLengths = 16;  // a table's counts of codes 1 to 16 bits long
 constexpr int MostCodesInTable = 256;
 
 // The segment's tables as a reader takes them, bytes past the end read as 0.

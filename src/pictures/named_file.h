@@ -12,7 +12,6 @@ namespace pictures {
 // leads to is read only when it is a regular file of at most limit bytes: a
 // device, a FIFO or a file larger than its kind can be (a sparse giant) is
 // refused at once, before anything is taken for it.
-std::optional<std::string> ReadNamedFile(const std::filesystem::path& file, std::uint64_t limit,
-                                         std::string& problem);
+std::optional<std::string> ReadNamedFile(const std::filesystem::path& file, std::uint64_t limit, std::string& problem);
 
 }  // namespace pictures

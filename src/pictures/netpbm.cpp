@@ -68,9 +68,9 @@ std::optional<GreyPicture> ReadNetpbm(std::span<const std::uint8_t> bytes, std::
   };
   GreyPicture grey{static_cast<int>(*width), static_cast<int>(*height), std::vector<float>(pixels)};
   for (std::size_t i = 0; i < pixels; ++i)
-    grey.values[i] = channels == 1 ? sample(i)
-                                   : RedWeight * sample(3 * i) + GreenWeight * sample(3 * i + 1) +
-                                         BlueWeight * sample(3 * i + 2);
+    grey.values[i] = channels == 1
+                         ? sample(i)
+                         : RedWeight * sample(3 * i) + GreenWeight * sample(3 * i + 1) + BlueWeight * sample(3 * i + 2);
   return grey;
 }
 

@@ -13,8 +13,7 @@ inline constexpr int MaxPictureSide = 8192;
 // its pixels as deep as any kind stores them and uncompressed (four samples of 16
 // bits), and a sixteenth more for what the file holds besides (headers, chunks,
 // tables). A larger file cannot be a picture that is taken.
-inline constexpr std::uint64_t MostPictureFileBytes =
-    std::uint64_t{MaxPictureSide} * MaxPictureSide * 8 * 17 / 16;
+inline constexpr std::uint64_t MostPictureFileBytes = std::uint64_t{MaxPictureSide} * MaxPictureSide * 8 * 17 / 16;
 
 // What is wrong with a picture of that size by its header, or an empty string.
 inline std::string PictureSizeProblem(long width, long height) {

@@ -19,7 +19,8 @@ bool IsPng(std::span<const std::uint8_t> bytes) {
 
 // A chunk's data length, the first four bytes from at, high byte first.
 std::uint64_t DataLength(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return std::uint64_t{bytes[at]} << 24 | std::uint64_t{bytes[at + 1]} << 16 | std::uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  return std::uint64_t{bytes[at]} << 24 | std::uint64_t{bytes[at + 1]} << 16 | std::uint64_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
 }
 
 struct Chunk {
@@ -67,10 +68,8 @@ std::optional<std::vector<std::uint8_t>> PngWithoutEmptyImageData(std::span<cons
   std::vector<std::uint8_t> kept(bytes.begin(), bytes.begin() + Signature.size());
   bool dropped = false;
   const std::size_t at = WalkChunks(bytes, [&](const Chunk& chunk, std::span<const std::uint8_t> whole) {
-    if (Is(chunk, ImageData) && chunk.dataBytes == 0)
-      dropped = true;
-    else
-      kept.insert(kept.end(), whole.begin(), whole.end());
+    if (Is(chunk, ImageData) && chunk.dataBytes == 0) dropped = true;
+    else kept.insert(kept.end(), whole.begin(), whole.end());
   });
   if (!dropped) return std::nullopt;
   kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());

@@ -36,7 +36,8 @@ std::vector<RecordInFile> ReadRecords(const std::vector<std::uint8_t>& file) {
                        " bytes; the screen shows at most " + std::to_string(vizora::ScreenRows) + " rows of " +
                        std::to_string(vizora::ScreenWidthBytes) + " bytes";
     else if (record.length > file.size() - offset) record.problem = "the file ends inside the record";
-    else if (records.size() != 1 && record.picture) record.problem = RecordProblem(*record.picture, record.length, title);
+    else if (records.size() != 1 && record.picture)
+      record.problem = RecordProblem(*record.picture, record.length, title);
     else if (record.length > vizora::MaxRecordLength) record.problem = "longer than the program's buffer";
     records.push_back(std::move(record));
     if (records.back().length == 0) break;

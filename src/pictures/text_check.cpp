@@ -39,7 +39,7 @@ class Bytes {
 using Reader = vizora::LineReader<Bytes>;
 
 struct Line {
-  Reader::Line kept;     // as much as the longest reader keeps
+  Reader::Line kept;   // as much as the longest reader keeps
   std::size_t length;  // the whole line
 };
 
@@ -82,11 +82,14 @@ class Checker {
   }
 
  private:
-  void Warn(std::size_t index, std::string message) { warnings_.push_back({static_cast<int>(index) + 1, std::move(message)}); }
+  void Warn(std::size_t index, std::string message) {
+    warnings_.push_back({static_cast<int>(index) + 1, std::move(message)});
+  }
 
   void MissingSeparator() {
     std::string message = "no separator line \"=====\": the program stops at start-up";
-    if (std::find(file_.begin(), file_.end(), '\r') == file_.end() && std::find(file_.begin(), file_.end(), '\n') != file_.end())
+    if (std::find(file_.begin(), file_.end(), '\r') == file_.end() &&
+        std::find(file_.begin(), file_.end(), '\n') != file_.end())
       message += " (the lines end in line feeds alone, which the program reads as one long line; it needs CR LF)";
     Warn(lines_.size(), message);
   }
@@ -154,11 +157,11 @@ class Checker {
     for (std::size_t column = 0; column < text.size(); ++column) {
       const auto code = static_cast<std::uint8_t>(text[column]);
       const std::string where = Join("column ", column + 1, ": byte ", Hex(code));
-      if (code < FirstCharacter)
-        Warn(i, Join(where, " is a control code, not a character"));
+      if (code < FirstCharacter) Warn(i, Join(where, " is a control code, not a character"));
       else if (code >= FirstDriverGlyph && !cyrkbd::ShowsCodePage866(code))
-        Warn(i, Join(where, " is not in the driver's character set: its glyph is another sign (F0h to FFh follow "
-                            "code page 437)"));
+        Warn(i, Join(where,
+                     " is not in the driver's character set: its glyph is another sign (F0h to FFh follow "
+                     "code page 437)"));
     }
   }
 

@@ -79,8 +79,8 @@ class Raster {
 
 std::string ChartSvg(const Chart& chart) {
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(chart.width) +
-                    "\" height=\"" + std::to_string(chart.height) + "\" viewBox=\"0 0 " +
-                    std::to_string(chart.width) + " " + std::to_string(chart.height) + "\">\n";
+                    "\" height=\"" + std::to_string(chart.height) + "\" viewBox=\"0 0 " + std::to_string(chart.width) +
+                    " " + std::to_string(chart.height) + "\">\n";
   for (const ChartBox& box : chart.boxes)
     svg += "<rect x=\"" + std::to_string(box.x) + "\" y=\"" + std::to_string(box.y) + "\" width=\"" +
            std::to_string(box.width) + "\" height=\"" + std::to_string(box.height) + "\" fill=\"" + Hex(box.colour) +

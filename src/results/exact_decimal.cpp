@@ -61,13 +61,16 @@ void SixteenDigits(char* to, std::uint32_t first, std::uint32_t second) {
   // In the lanes of one vector: each value split into its halves of four
   // digits, each half into its pairs, each pair into its digits.
   const __m128i values = _mm_set_epi64x(second, first);
-  const __m128i halvesHigh = _mm_srli_epi64(_mm_mul_epu32(values, _mm_set1_epi32(std::bit_cast<int>(0xD1B7'1759U))), 45);  // x / 10^4
+  const __m128i halvesHigh =
+      _mm_srli_epi64(_mm_mul_epu32(values, _mm_set1_epi32(std::bit_cast<int>(0xD1B7'1759U))), 45);  // x / 10^4
   const __m128i halvesLow = _mm_sub_epi32(values, _mm_mul_epu32(halvesHigh, _mm_set1_epi32(10000)));
   const __m128i halves = _mm_or_si128(halvesHigh, _mm_slli_epi64(halvesLow, 32));
   const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(halves, _mm_set1_epi16(5243)), 3);  // x / 100 for x < 10^4
-  const __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(_mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
+  const __m128i pairs =
+      _mm_or_si128(hundreds, _mm_slli_epi32(_mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
   const __m128i tens = _mm_srli_epi16(_mm_mullo_epi16(pairs, _mm_set1_epi16(103)), 10);  // x / 10 for x < 100
-  const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+  const __m128i digits =
+      _mm_or_si128(tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(digits, _mm_set1_epi8('0')));
 #else
   const std::uint64_t high = EightDigits(first), low = EightDigits(second);
@@ -87,7 +90,8 @@ char* PutDigits(char* at, std::uint64_t value, int count) {
   for (int b = blocks - 1; b >= 0; --b, value /= HundredMillion)
     block[static_cast<std::size_t>(b)] = static_cast<std::uint32_t>(value % HundredMillion);
   const int head = count - 8 * blocks;
-  const std::uint64_t headDigits = EightDigits(static_cast<std::uint32_t>(value)) >> (8U * static_cast<unsigned>(8 - head));
+  const std::uint64_t headDigits =
+      EightDigits(static_cast<std::uint32_t>(value)) >> (8U * static_cast<unsigned>(8 - head));
   std::memcpy(at, &headDigits, 8);
   at += head;
   for (int b = 0; b < blocks; ++b) {
@@ -130,7 +134,8 @@ char* PutFraction(char* at, Wide fraction, int places) {
   // fraction is wide, m is as many digits as 5^m f leaves room for in 128 bits.
   while (places > NarrowPlaces) {
     // 7/3 bits a digit is more than log2(5): 5^m f stays below 2^127.
-    const int m = std::min({places - NarrowPlaces, MaxChunkDigits, std::max(1, (WideBits - 1 - BitWidth(fraction)) * 3 / 7)});
+    const int m =
+        std::min({places - NarrowPlaces, MaxChunkDigits, std::max(1, (WideBits - 1 - BitWidth(fraction)) * 3 / 7)});
     fraction *= PowersOfFive[static_cast<std::size_t>(m)];
     places -= m;
     std::uint64_t chunk = 0;
@@ -176,7 +181,8 @@ char* Write(char* at, vizora::SixByteReal value) {
   const int places = -power;
   const bool allFraction = places >= vizora::SixByteReal::SignificandBits;
   at = PutWhole(at, allFraction ? 0 : significand >> static_cast<unsigned>(places));
-  const std::uint64_t fraction = allFraction ? significand : significand & ((std::uint64_t{1} << static_cast<unsigned>(places)) - 1);
+  const std::uint64_t fraction =
+      allFraction ? significand : significand & ((std::uint64_t{1} << static_cast<unsigned>(places)) - 1);
   if (fraction == 0) return at;
   *at++ = '.';
   // An odd f over 2^places has exactly places digits, the last a 5.

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <span>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "results/exact_decimal.h"
@@ -54,7 +54,8 @@ constexpr RealGroup RealGroups[] = {
 
 // The groups whose reals repeat come first, so a row's columns fall in two runs:
 // texts kept in the memo, then texts worked out for each row.
-static_assert(std::is_partitioned(std::begin(RealGroups), std::end(RealGroups), [](const RealGroup& g) { return g.fromOneSum; }));
+static_assert(std::is_partitioned(std::begin(RealGroups), std::end(RealGroups),
+                                  [](const RealGroup& g) { return g.fromOneSum; }));
 
 // A column's real is read from the one profile that every testing is computed
 // into, so it is found once, not for each row.
@@ -78,15 +79,18 @@ std::vector<Column> Columns(const Profile& profile) {
     const std::string prefix(group.prefix);
     switch (group.index) {
       case Index::Factor:
-        for (int f = 1; f <= FactorCount; ++f) columns.push_back({prefix + Label(f), &group, &group.real(profile, f, 0)});
+        for (int f = 1; f <= FactorCount; ++f)
+          columns.push_back({prefix + Label(f), &group, &group.real(profile, f, 0)});
         break;
       case Index::Scale:
-        for (int v = 1; v <= ScaleCount; ++v) columns.push_back({prefix + std::to_string(v), &group, &group.real(profile, v, 0)});
+        for (int v = 1; v <= ScaleCount; ++v)
+          columns.push_back({prefix + std::to_string(v), &group, &group.real(profile, v, 0)});
         break;
       case Index::ScaleAndComponent:
         for (int v = 1; v <= ScaleCount; ++v)
           for (int k = 1; k <= ComponentCount; ++k)
-            columns.push_back({prefix + std::to_string(v) + "_" + std::to_string(k), &group, &group.real(profile, v, k)});
+            columns.push_back(
+                {prefix + std::to_string(v) + "_" + std::to_string(k), &group, &group.real(profile, v, k)});
         break;
     }
   }
@@ -121,7 +125,8 @@ std::string JsonValues(SixByteReal value) {
 
 // The columns whose texts repeat, and those that follow.
 std::pair<std::span<const Column>, std::span<const Column>> Runs(const std::vector<Column>& columns) {
-  const auto firstFresh = std::find_if(columns.begin(), columns.end(), [](const Column& c) { return !c.group->fromOneSum; });
+  const auto firstFresh =
+      std::find_if(columns.begin(), columns.end(), [](const Column& c) { return !c.group->fromOneSum; });
   const auto split = static_cast<std::size_t>(firstFresh - columns.begin());
   return {std::span(columns).first(split), std::span(columns).subspan(split)};
 }
@@ -132,8 +137,7 @@ std::pair<std::span<const Column>, std::span<const Column>> Runs(const std::vect
 // mark and levels.
 std::size_t RowBound(const std::vector<Column>& columns) {
   std::size_t most = 256 + RatingsTextLength;
-  for (const Column& column : columns)
-    most += column.jsonOpening.size() + JsonValuesMostChars;
+  for (const Column& column : columns) most += column.jsonOpening.size() + JsonValuesMostChars;
   return most;
 }
 

@@ -128,10 +128,9 @@ void ComputeFastProfile(const AnswerRecord& answers, Profile& profile) {
   // Each factor's ratio of sum to maximum, and its deviation from the norm.
   for (int f = 1; f <= FactorCount; ++f) {
     const int sum = factorSum[f];
-    const RatioAndDeviation reals =
-        sum >= FactorWeight[f] && sum <= RatingCount * FactorWeight[f]
-            ? BySum[static_cast<std::size_t>(SumRowStart[f] + sum - FactorWeight[f])]
-            : FromSum(f, sum);
+    const RatioAndDeviation reals = sum >= FactorWeight[f] && sum <= RatingCount * FactorWeight[f]
+                                        ? BySum[static_cast<std::size_t>(SumRowStart[f] + sum - FactorWeight[f])]
+                                        : FromSum(f, sum);
     profile.Ratios[f] = reals.ratio;
     profile.Deviations[f] = reals.deviation;
   }
@@ -149,7 +148,8 @@ void ComputeFastProfile(const AnswerRecord& answers, Profile& profile) {
       // deviation of each of its factors.
       for (const int f : ComponentFactors[v][k]) {
         if (f == 0) break;
-        const SixByteReal candidate = ComponentSigns[v][k] > 0 ? profile.Deviations[f] : profile.Deviations[f].Negated();
+        const SixByteReal candidate =
+            ComponentSigns[v][k] > 0 ? profile.Deviations[f] : profile.Deviations[f].Negated();
         positive = std::max(positive, candidate);
         negative = std::min(negative, candidate);
       }

@@ -21,8 +21,8 @@ class PaddedView {
  public:
   // A text with more room past it has this much.
   template <std::size_t More>
-    requires(More > Spare)
-  constexpr PaddedView(PaddedView<More> text) : text_(text.View()) {}  // NOLINT: narrows the promise only
+  requires(More > Spare) constexpr PaddedView(PaddedView<More> text)
+      : text_(text.View()) {}  // NOLINT: narrows the promise only
 
   constexpr std::string_view View() const { return text_; }
   constexpr const char* data() const { return text_.data(); }
@@ -43,8 +43,8 @@ class PaddedPlace {
  public:
   // A place with more room past its text has this much.
   template <std::size_t More>
-    requires(More > Spare)
-  constexpr PaddedPlace(PaddedPlace<More> place) : at_(place.Chars()) {}  // NOLINT: narrows the promise only
+  requires(More > Spare) constexpr PaddedPlace(PaddedPlace<More> place)
+      : at_(place.Chars()) {}  // NOLINT: narrows the promise only
 
   constexpr char* Chars() const { return at_; }
   // The place just past count characters written here; the same room lies past it.

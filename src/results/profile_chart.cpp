@@ -68,8 +68,8 @@ class Scale {
 
 void AddBands(Chart& chart, const Scale& scale) {
   // Level L lies between edges L and L + 1 (from -2): |balance| below one step is level 0.
-  const std::array<double, 6> edges = {-scale.Range(), -2 * LevelStep, -LevelStep, LevelStep, 2 * LevelStep,
-                                       scale.Range()};
+  const std::array<double, 6> edges = {-scale.Range(), -2 * LevelStep, -LevelStep,
+                                       LevelStep,      2 * LevelStep,  scale.Range()};
   for (int level = -HighestLevel; level <= HighestLevel; ++level) {
     const auto band = static_cast<std::size_t>(level + HighestLevel);
     const int top = scale.Y(edges[band + 1]), bottom = scale.Y(edges[band]);

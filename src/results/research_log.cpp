@@ -17,7 +17,10 @@ Json OptionalNumber(const std::optional<std::int64_t>& value) { return value ? J
 
 // A recovered line keeps to what is known: whose station found the testing, and that it did.
 Json RecoveredObject(const LoggedTesting& t) {
-  return Json{{"kind", TestingKind}, {"testing", t.testing}, {"recovered", true}, {"machine", t.machine},
+  return Json{{"kind", TestingKind},
+              {"testing", t.testing},
+              {"recovered", true},
+              {"machine", t.machine},
               {"station", t.station}};
 }
 
@@ -41,7 +44,9 @@ Json TestingObject(const LoggedTesting& t) {
               {"moves", moves}};
 }
 
-Json ReviewObject(const LoggedReview& r) { return Json{{"kind", ReviewKind}, {"testing", r.testing}, {"time", r.time}}; }
+Json ReviewObject(const LoggedReview& r) {
+  return Json{{"kind", ReviewKind}, {"testing", r.testing}, {"time", r.time}};
+}
 
 std::optional<std::string> Text(const Json& object, const char* key) {
   const auto at = object.find(key);
@@ -138,8 +143,8 @@ std::string DamagedLineWarning(const std::filesystem::path& file, std::size_t li
 
 std::string LoggedAgainWarning(const std::filesystem::path& file, std::size_t line, std::int64_t testing,
                                std::size_t earlier) {
-  return file.string() + ":" + std::to_string(line) + ": testing " + std::to_string(testing) +
-         " was logged on line " + std::to_string(earlier) + " too; the later line counts";
+  return file.string() + ":" + std::to_string(line) + ": testing " + std::to_string(testing) + " was logged on line " +
+         std::to_string(earlier) + " too; the later line counts";
 }
 
 std::string UnreadableLogWarning(const std::filesystem::path& file, const std::string& problem) {

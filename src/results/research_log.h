@@ -36,8 +36,8 @@ struct LoggedTesting {
   std::string participant;
   std::string start, end;  // ISO 8601 local time with its offset
   std::string machine;
-  std::string portraitsSha256, textsSha256;  // of Vizora.PIC and Vizora.txt
-  std::string station;                       // the station's version
+  std::string portraitsSha256, textsSha256;                       // of Vizora.PIC and Vizora.txt
+  std::string station;                                            // the station's version
   std::array<PortraitTiming, vizora::PortraitCount> portraits{};  // portrait n at n - 1
   bool operator==(const LoggedTesting&) const = default;
 };
@@ -63,7 +63,7 @@ std::string LoggedAgainWarning(const std::filesystem::path& file, std::size_t li
 std::string UnreadableLogWarning(const std::filesystem::path& file, const std::string& problem);
 
 struct ResearchLog {
-  std::map<std::int64_t, LoggedTesting> testings;  // the last line logged for each testing number
+  std::map<std::int64_t, LoggedTesting> testings;            // the last line logged for each testing number
   std::map<std::int64_t, std::vector<std::string>> reviews;  // the times each testing was recalled
   std::vector<std::string> warnings;                         // "FILE:LINE: why", for the lines skipped
 };

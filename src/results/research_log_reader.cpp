@@ -77,8 +77,7 @@ bool ResearchLogReader::Next(ReadLogLine& entry) {
       if (!ReadMore()) return false;  // what is left has no line end yet
       continue;
     }
-    const std::string_view text =
-        WithoutLineEnd(std::string_view(buffer_).substr(lineStart_, lineEnd - lineStart_));
+    const std::string_view text = WithoutLineEnd(std::string_view(buffer_).substr(lineStart_, lineEnd - lineStart_));
     const std::uint64_t offset = bufferOffset_ + lineStart_;
     lineStart_ = searched_ = lineEnd + 1;
     ++lineNumber_;

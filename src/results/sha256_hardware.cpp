@@ -40,10 +40,10 @@ __attribute__((target("sha,sse4.1,ssse3"))) void CompressWithHardware(std::array
   const __m128i bigEndian = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
   __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data()));       // A B C D, lane 0 first
   __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data() + 4));  // E F G H
-  low = _mm_shuffle_epi32(low, 0xB1);      // B A D C
-  high = _mm_shuffle_epi32(high, 0x1B);    // H G F E
-  __m128i abef = _mm_alignr_epi8(low, high, 8);  // F E B A
-  __m128i cdgh = _mm_blend_epi16(high, low, 0xF0);  // H G D C
+  low = _mm_shuffle_epi32(low, 0xB1);                                                  // B A D C
+  high = _mm_shuffle_epi32(high, 0x1B);                                                // H G F E
+  __m128i abef = _mm_alignr_epi8(low, high, 8);                                        // F E B A
+  __m128i cdgh = _mm_blend_epi16(high, low, 0xF0);                                     // H G D C
   for (; count != 0; --count, blocks += 64) {
     const __m128i abefBefore = abef, cdghBefore = cdgh;
     __m128i words[4];  // NOLINT: a std::array of vector registers would drop their type's attributes
@@ -59,7 +59,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void CompressWithHardware(std::array
                                           _mm_alignr_epi8(previous, twoBefore, 4));
         current = _mm_sha256msg2_epu32(sum, previous);
       }
-      __m128i scheduled = _mm_add_epi32(current, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&Sha256RoundConstants[4 * group])));
+      __m128i scheduled =
+          _mm_add_epi32(current, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&Sha256RoundConstants[4 * group])));
       cdgh = _mm_sha256rnds2_epu32(cdgh, abef, scheduled);
       scheduled = _mm_shuffle_epi32(scheduled, 0x0E);
       abef = _mm_sha256rnds2_epu32(abef, cdgh, scheduled);

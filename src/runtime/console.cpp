@@ -4,10 +4,10 @@
 #include <array>
 #include <charconv>
 
-#include "pc/devices/cga.h"
 #include "pc/bios/keyboard_service.h"
-#include "pc/vectors.h"
 #include "pc/bios/video_service.h"
+#include "pc/devices/cga.h"
+#include "pc/vectors.h"
 
 namespace runtime {
 

@@ -28,8 +28,7 @@ bool PrepareStationDirectory(const std::filesystem::path& directory, const std::
     err << stationName << ": cannot make the station directory " << directory.string() << ": " << problem << "\n";
     return false;
   }
-  err << stationName << ": made the station directory " << directory.string() << " with the " << set
-      << " data set\n";
+  err << stationName << ": made the station directory " << directory.string() << " with the " << set << " data set\n";
   return true;
 }
 

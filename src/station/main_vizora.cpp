@@ -10,6 +10,6 @@
 #include "station/station.h"
 
 int main(int argc, char** argv) {
-  return station::RunStation(station::VizoraKind, std::vector<std::string>(argv + 1, argv + argc),
-                             station::StartVizora, station::DisplayModules(), std::cin, std::cout, std::cerr);
+  return station::RunStation(station::VizoraKind, std::vector<std::string>(argv + 1, argv + argc), station::StartVizora,
+                             station::DisplayModules(), std::cin, std::cout, std::cerr);
 }

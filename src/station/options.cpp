@@ -65,8 +65,8 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   app.add_option("--keys", options.keys, "type the keys of a key script (FILE, or - for standard input)");
   app.add_option("--machine", machine, "the model: pc, xt, pcjr or at (default: xt)")
       ->check(CLI::IsMember({"pc", "xt", "pcjr", "at"}));
-  app.add_option("--bios-date", biosDate, "the ROM BIOS date MM/DD/YY; a year 81 is the 1981 BIOS (default: " +
-                                              biosDate + ")")
+  app.add_option("--bios-date", biosDate,
+                 "the ROM BIOS date MM/DD/YY; a year 81 is the 1981 BIOS (default: " + biosDate + ")")
       ->check([](const std::string& text) { return pc::IsBiosDate(text) ? "" : "a date MM/DD/YY is expected"; });
   if (kind.driverOptional) app.add_flag("--no-driver", options.noDriver, "do not install the keyboard driver first");
   app.add_option("--lang", options.lang,
@@ -91,7 +91,8 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   app.footer(
       "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "
       "125 for a usage or key-script error; 126 for a fault of the simulated machine; 130 when the window was closed.\n"
-      "The station directory here is " + StationDirectory(Options{}).string() + " unless --dir says otherwise.");
+      "The station directory here is " +
+      StationDirectory(Options{}).string() + " unless --dir says otherwise.");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

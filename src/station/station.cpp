@@ -14,21 +14,21 @@
 #include "host/whole_file.h"
 #include "pc/dos/dos_files.h"
 #include "pc/machine_events.h"
+#include "results/sha256.h"
 #include "station/directory_check.h"
 #include "station/directory_lock.h"
+#include "station/directory_preparation.h"
 #include "station/display/headless_display.h"
 #include "station/display/screenshot.h"
+#include "station/headless_text.h"
 #include "station/log/log_reconciliation.h"
 #include "station/log/research_log_file.h"
 #include "station/log/testing_observer.h"
-#include "station/script/key_script.h"
 #include "station/script/key_record.h"
+#include "station/script/key_script.h"
 #include "station/script/key_trace.h"
-#include "station/directory_preparation.h"
-#include "station/headless_text.h"
 #include "station/script/script_feed.h"
 #include "station/station_host.h"
-#include "results/sha256.h"
 
 namespace station {
 
@@ -79,7 +79,7 @@ struct ChosenDisplay {
 ChosenDisplay OpenDisplay(const StationKind& kind, const Options& options, const HostDisplays& displays,
                           std::ostream& err) {
   const bool hostHasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-  DisplayKind wanted = options.display.value_or(hostHasDisplay ? DisplayKind::Window
+  DisplayKind wanted = options.display.value_or(hostHasDisplay               ? DisplayKind::Window
                                                 : isatty(STDOUT_FILENO) != 0 ? DisplayKind::Terminal
                                                                              : DisplayKind::None);
   if (wanted == DisplayKind::Window) {

@@ -31,7 +31,8 @@ const std::string Banner =
     "               processor clock = Alt-Shift-<-> / Alt-Shift-<+>\r\n";
 
 std::vector<std::uint16_t> TypeCyrillic(PcFixture& pc, std::initializer_list<std::uint8_t> codes) {
-  for (std::uint8_t code : {std::uint8_t{0x38}, std::uint8_t{0x44}, std::uint8_t{0xC4}, std::uint8_t{0xB8}}) pc.machine.Type(code);  // Alt-F10
+  for (std::uint8_t code : {std::uint8_t{0x38}, std::uint8_t{0x44}, std::uint8_t{0xC4}, std::uint8_t{0xB8}})
+    pc.machine.Type(code);  // Alt-F10
   for (std::uint8_t code : codes) pc.machine.Type(code);
   pc.machine.Sti();
   return pc.BufferedWords();
@@ -118,9 +119,9 @@ TEST(Installation, TheBiosDrawsHighCodesWithTheDriversGlyphs) {
     r.bx = 1;
     pc.machine.Interrupt(0x10, r);
   }
-  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 0}), 0x30);        // А, row 0
-  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 0x2000}), 0x78);   // А, row 1
-  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 1}), 0x00);        // FFh is empty
+  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 0}), 0x30);       // А, row 0
+  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 0x2000}), 0x78);  // А, row 1
+  EXPECT_EQ(pc.machine.AddressSpace().Byte({0xB800, 1}), 0x00);       // FFh is empty
 }
 
 }  // namespace

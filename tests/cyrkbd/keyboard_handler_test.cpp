@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/devices/system_board.h"
 #include "driver_fixture.h"
+#include "pc/devices/system_board.h"
 
 namespace {
 
@@ -118,22 +118,24 @@ const KeyCase KeyCases[] = {
     {"AltKeypad300", {Alt, 0x51, 0x52, 0x52, Release(Alt)}, {Word(0x2C, 0x00)}},
     {"AltKeypad0", {Alt, 0x52, Release(Alt)}, {}},
     {"AltEscResets", {Alt, 0x4F, 0x01, Release(Alt)}, {}},
-    {"AltKeys", {Alt, 0x10, 0x02, 0x0D, 0x39, 0x3B}, {Word(0x00, 0x10), Word(0x00, 0x78), Word(0x00, 0x83), Word(0x20, 0x39), Word(0x00, 0x68)}},
+    {"AltKeys",
+     {Alt, 0x10, 0x02, 0x0D, 0x39, 0x3B},
+     {Word(0x00, 0x10), Word(0x00, 0x78), Word(0x00, 0x83), Word(0x20, 0x39), Word(0x00, 0x68)}},
     {"CtrlAltF10", {Ctrl, Alt, F10}, {Word(0x00, 0x71)}},
     {"CtrlAltNumAndScrollLock", {Ctrl, Alt, Num, Scroll}, {}},
     {"ReleasesAndPrefixes", {Release(0x1E), 0xE0, 0xE1, Release(0x39)}, {}},
     {"KeysTheKeyboardDoesNotHave", {0x00, 0x55, 0x7F, Ctrl, 0x60, Release(Ctrl), Alt, 0x70}, {}},
-    {"LeftShiftClockSwitchStoresNothing", {Alt, LShift, 0x4E, 0x1E, F10, 0x39, 0x4F, Release(LShift), Release(Alt)}, {}},
+    {"LeftShiftClockSwitchStoresNothing",
+     {Alt, LShift, 0x4E, 0x1E, F10, 0x39, 0x4F, Release(LShift), Release(Alt)},
+     {}},
     {"RightShiftIsNoClockSwitch", {Alt, RShift, 0x4E}, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(XtAndAt, Keys,
-                         ::testing::Combine(::testing::Values(pc::Model::Xt, pc::Model::At),
-                                            ::testing::ValuesIn(KeyCases)),
-                         [](const auto& testCase) {
-                           return std::string(std::get<0>(testCase.param) == pc::Model::At ? "At" : "Xt") +
-                                  std::get<1>(testCase.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    XtAndAt, Keys, ::testing::Combine(::testing::Values(pc::Model::Xt, pc::Model::At), ::testing::ValuesIn(KeyCases)),
+    [](const auto& testCase) {
+      return std::string(std::get<0>(testCase.param) == pc::Model::At ? "At" : "Xt") + std::get<1>(testCase.param).name;
+    });
 
 TEST_P(EveryModel, TheClockSwitchSetsAndClearsPort61Bit2) {
   DriverFixture pc(GetParam());

@@ -48,7 +48,7 @@ struct Refusal {
 };
 
 constexpr Refusal Refusals[] = {
-    {"LINKIN.TXT", "a symbolic link, not a file"},  {"LINKOUT.TXT", "a symbolic link, not a file"},
+    {"LINKIN.TXT", "a symbolic link, not a file"},   {"LINKOUT.TXT", "a symbolic link, not a file"},
     {"DANGLING.TXT", "a symbolic link, not a file"}, {"FIFO.TXT", "a FIFO, not a file"},
     {"DIR.TXT", "a directory, not a file"},
 };

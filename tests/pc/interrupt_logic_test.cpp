@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "pc/devices/cga.h"
-#include "pc/devices/system_board.h"
 #include "pc/devices/keyboard.h"
 #include "pc/devices/pic.h"
+#include "pc/devices/system_board.h"
 #include "pc/machine_events.h"
 #include "support/pc_fixture.h"
 
@@ -27,8 +27,8 @@ TEST(InterruptLogic, EarlyEndOfInterruptIsWhereTheHandlerNestsAndNowhereElse) {
     const std::uint8_t code = m.In(pc::Keyboard::DataPort);
     seen.push_back(code);
     if (code == 0x3A) {
-      m.Out(pc::Keyboard::DataPort, 0xED);           // the keyboard answers FAh at once
-      m.ReadByte({0x0040, 0x17});  // IRQ1 is still in service: no nesting here
+      m.Out(pc::Keyboard::DataPort, 0xED);  // the keyboard answers FAh at once
+      m.ReadByte({0x0040, 0x17});           // IRQ1 is still in service: no nesting here
       nestedBeforeEoi = seen.size() > 1;
       m.Out(pc::Pic::CommandPort, pc::Pic::EndOfInterrupt);
       m.ReadByte({0x0040, 0x17});  // the answer is taken here, nested
@@ -90,7 +90,7 @@ TEST(InterruptLogic, ABlockOfMemoryTakesAPendingInterruptOnceBeforeItsRun) {
   block[1] = 0xCD;
   EXPECT_EQ(m.AddressSpace().Byte({0x2000, 0x0011}), 0xCD);
   EXPECT_THROW(m.Block({0x2000, 0x0011}, 0xFFF0), pc::MachineFault);  // past the end of its segment
-  EXPECT_THROW(m.Block({0xFFFF, 0x0008}, 0x10), pc::MachineFault);     // past the end of memory
+  EXPECT_THROW(m.Block({0xFFFF, 0x0008}, 0x10), pc::MachineFault);    // past the end of memory
 }
 
 TEST(InterruptLogic, IntrClearsTheFlagAndRestoresIt_ChainingKeepsIt) {

@@ -19,8 +19,9 @@ std::vector<std::string> WellFormed() {
   std::vector<std::string> lines;
   for (int block = 0; block < 10; ++block)
     for (const char* line : {"F section", "A line of text.", "F closing", "- end"}) lines.emplace_back(line);
-  for (const char* line : {"=====", "Press a key.", "Rate the face.", "Left and Right move,", "Enter accepts,",
-                           "Esc ends.", "", "", "dislike", "dislike a bit", "", "", "neutral", "like a bit", "", "", "like"})
+  for (const char* line :
+       {"=====", "Press a key.", "Rate the face.", "Left and Right move,", "Enter accepts,", "Esc ends.", "", "",
+        "dislike", "dislike a bit", "", "", "neutral", "like a bit", "", "", "like"})
     lines.emplace_back(line);
   return lines;
 }
@@ -33,7 +34,8 @@ std::vector<std::uint8_t> Bytes(const std::vector<std::string>& lines, const cha
 
 std::string Warnings(const std::vector<std::uint8_t>& file) {
   std::string text;
-  for (const auto& warning : pictures::CheckTexts(file)) text += std::to_string(warning.line) + ": " + warning.message + "\n";
+  for (const auto& warning : pictures::CheckTexts(file))
+    text += std::to_string(warning.line) + ": " + warning.message + "\n";
   return text;
 }
 
@@ -48,21 +50,22 @@ TEST(TextCheck, NamesEachFaultWithItsLine) {
       {"no separator", [](auto& l) { l[40] = "===== "; }, "58: no separator line"},
       {"report line too long", [](auto& l) { l[1] = std::string(85, 'x'); },
        "2: a report line of 85 characters: the report shows the first 80"},
-      {"block without sections", [](auto& l) { l[8] = l[10] = "text"; },
-       "9: block 3 (lines 9-12) has no section"},
+      {"block without sections", [](auto& l) { l[8] = l[10] = "text"; }, "9: block 3 (lines 9-12) has no section"},
       {"fewer blocks", [](auto& l) { l.erase(l.begin() + 36, l.begin() + 40); },
        "37: only 9 blocks before the separator line"},
       {"pause prompt too long", [](auto& l) { l[41] = std::string(31, 'p'); },
        "42: the pause prompt has 31 characters; the program keeps the first 30"},
       {"instruction too long", [](auto& l) { l[43] = std::string(40, 'i'); },
        "44: instruction line 2 has 40 characters; the program keeps the first 36"},
-      {"caption too long", [](auto& l) { l[50] = "a very long caption"; },
-       "51: box caption 4 has 19 characters"},
+      {"caption too long", [](auto& l) { l[50] = "a very long caption"; }, "51: box caption 4 has 19 characters"},
       {"a letter outside the driver's set", [](auto& l) { l[52] = "\xA2\xE1\xF1 \xE0\xA0\xA2\xAD\xAE"; },
        "53: column 3: byte F1h is not in the driver's character set"},
-      {"a control code", [](auto& l) { l[44] = "Enter\taccepts"; },
-       "45: column 6: byte 09h is a control code"},
-      {"overlapping boxes", [](auto& l) { l[54] = "like"; l[55] = "much"; },
+      {"a control code", [](auto& l) { l[44] = "Enter\taccepts"; }, "45: column 6: byte 09h is a control code"},
+      {"overlapping boxes",
+       [](auto& l) {
+         l[54] = "like";
+         l[55] = "much";
+       },
        "56: boxes 4 (188,156)-(276,180) and 5 (252,172)-(292,196) overlap"},
       {"a box outside the panel", [](auto& l) { l[48] = "strongly dislike"; },
        "48: box 1 (-4,180)-(132,196) reaches outside the panel field (0,150)-(319,199)"},
@@ -76,7 +79,9 @@ TEST(TextCheck, NamesEachFaultWithItsLine) {
 }
 
 TEST(TextCheck, SaysWhenTheLinesEndInLineFeedsAlone) {
-  EXPECT_THAT(Warnings(Bytes(WellFormed(), "\n")), HasSubstr("no separator line \"=====\": the program stops at start-up (the lines end in line feeds alone"));
+  EXPECT_THAT(
+      Warnings(Bytes(WellFormed(), "\n")),
+      HasSubstr("no separator line \"=====\": the program stops at start-up (the lines end in line feeds alone"));
 }
 
 class ShippedTexts : public ::testing::TestWithParam<std::string> {};

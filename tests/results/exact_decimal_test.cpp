@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/schoolbook_decimal.h"
 #include "results/exact_decimal.h"
 #include "results/padded_text.h"
+#include "support/schoolbook_decimal.h"
 #include "vizora/scoring/six_byte_real.h"
 #include "vizora/scoring/test_key.h"
 
@@ -27,9 +27,10 @@ TEST(ExactDecimal, WritesEveryDigitOfTheBinaryValue) {
   // The largest real, and the smallest of the widest significand that has one.
   EXPECT_EQ(Exact(SixByteReal::FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F})),
             "170141183460314489226776631181521715200");
-  EXPECT_EQ(Exact(SixByteReal::FromBytes({0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})),
-            "-0.00000000000000000000000000000000000037615819226278988866710389086841262823417758848657966168214709977575"
-            "439502651616428645364731409017622354440391063690185546875");
+  EXPECT_EQ(
+      Exact(SixByteReal::FromBytes({0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})),
+      "-0.00000000000000000000000000000000000037615819226278988866710389086841262823417758848657966168214709977575"
+      "439502651616428645364731409017622354440391063690185546875");
   EXPECT_THROW(Exact(SixByteReal::FromBytes({0x06, 0, 0, 0, 0, 0})), std::domain_error);
 }
 
@@ -41,8 +42,10 @@ TEST(ExactDecimal, AgreesWithSchoolbookArithmetic) {
     for (const std::uint64_t fraction : {0x00'0000'0000ULL, 0x7F'FFFF'FFFFULL, 0x25'A5A5'A5A5ULL, 0x00'0000'0001ULL,
                                          0x40'0000'0000ULL, 0x1B'3C5D'7E9FULL, 0x00'0800'0000ULL})
       for (const bool negative : {false, true}) {
-        const SixByteReal::Bytes bytes = {static_cast<std::uint8_t>(exponent), static_cast<std::uint8_t>(fraction),
-                                          static_cast<std::uint8_t>(fraction >> 8), static_cast<std::uint8_t>(fraction >> 16),
+        const SixByteReal::Bytes bytes = {static_cast<std::uint8_t>(exponent),
+                                          static_cast<std::uint8_t>(fraction),
+                                          static_cast<std::uint8_t>(fraction >> 8),
+                                          static_cast<std::uint8_t>(fraction >> 16),
                                           static_cast<std::uint8_t>(fraction >> 24),
                                           static_cast<std::uint8_t>((fraction >> 32) | (negative ? 0x80 : 0))};
         const SixByteReal value = SixByteReal::FromBytes(bytes);

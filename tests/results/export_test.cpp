@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <random>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "results/archive_file.h"
+#include "results/export.h"
 #include "support/export_difference.h"
 #include "support/plain_export.h"
 #include "support/temp_folder.h"
-#include "results/archive_file.h"
-#include "results/export.h"
 
 namespace {
 
@@ -37,8 +37,9 @@ std::string ExportDifference(const std::string& bytes, Format format, const resu
   for (std::size_t r = 0; r < records.size(); ++r)
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(r * vizora::PortraitCount), vizora::PortraitCount,
                 records[r].begin());
-  return FirstDifference(Lines(out.str()), format == Format::Csv ? testing_support::PlainCsvLines(records, log)
-                                                                  : testing_support::PlainJsonLines(records, log),
+  return FirstDifference(Lines(out.str()),
+                         format == Format::Csv ? testing_support::PlainCsvLines(records, log)
+                                               : testing_support::PlainJsonLines(records, log),
                          format);
 }
 
@@ -53,7 +54,8 @@ std::string RandomAndDamaged(int testings, std::uint32_t seed) {
     if (testing % 7 == 6)
       bytes[bytes.size() - 1 - random() % 48] = static_cast<char>(std::array{0, 6, 255, 128}[random() % 4]);
     if (testing % 11 == 10)
-      for (std::size_t n = 1; n <= std::size_t{vizora::PortraitCount}; ++n) bytes[bytes.size() - n] = static_cast<char>(random());
+      for (std::size_t n = 1; n <= std::size_t{vizora::PortraitCount}; ++n)
+        bytes[bytes.size() - n] = static_cast<char>(random());
   }
   return bytes;
 }

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
 #include "results/research_log.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using testing_support::TempFolder;
 using results::LoggedTesting;
+using testing_support::TempFolder;
 
 LoggedTesting Testing(std::int64_t number, const std::string& participant) {
   LoggedTesting t;

@@ -18,12 +18,14 @@ struct CountingMemo {
   int made = 0;
 
   std::string_view operator()(int value, std::size_t length) {
-    return memo(results::RealKey(SixByteReal::FromInteger(static_cast<std::int16_t>(value))), [&] {
-      ++made;
-      std::string text = std::to_string(value);
-      text.resize(length, '#');
-      return text;
-    }).View();
+    return memo(results::RealKey(SixByteReal::FromInteger(static_cast<std::int16_t>(value))),
+                [&] {
+                  ++made;
+                  std::string text = std::to_string(value);
+                  text.resize(length, '#');
+                  return text;
+                })
+        .View();
   }
 };
 
@@ -50,7 +52,8 @@ TEST(RealTextMemo, GivesEveryRealItsOwnTextWhenTheTableIsHalfFull) {
   CountingMemo texts;
   constexpr int Count = 6000;  // more than the table keeps
   for (int round = 0; round < 2; ++round)
-    for (int value = 1; value <= Count; ++value) ASSERT_EQ(texts(value, 5), std::to_string(value).append("#####").substr(0, 5));
+    for (int value = 1; value <= Count; ++value)
+      ASSERT_EQ(texts(value, 5), std::to_string(value).append("#####").substr(0, 5));
   EXPECT_GT(texts.made, Count);
   EXPECT_LT(texts.made, 2 * Count);
 }

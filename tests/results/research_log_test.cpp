@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
 #include "results/research_log.h"
+#include "support/temp_folder.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -43,7 +43,8 @@ TEST(ResearchLog, ALineReadsBackAsWhatWasWritten) {
   EXPECT_EQ(std::get<LoggedTesting>(*results::ParseLogLine(line)), testing);
 
   const LoggedReview review{3, "2026-12-22T19:00:00+01:00"};
-  EXPECT_EQ(results::FormatLogLine(review), "{\"kind\":\"review\",\"testing\":3,\"time\":\"2026-12-22T19:00:00+01:00\"}");
+  EXPECT_EQ(results::FormatLogLine(review),
+            "{\"kind\":\"review\",\"testing\":3,\"time\":\"2026-12-22T19:00:00+01:00\"}");
   EXPECT_EQ(std::get<LoggedReview>(*results::ParseLogLine(results::FormatLogLine(review))), review);
 }
 
@@ -71,15 +72,15 @@ TEST(ResearchLog, RefusesLinesThatAreNotItsOwn) {
   };
   for (const std::string& line : {
            std::string("not json"),
-           good.substr(0, good.size() / 2),            // cut short
-           std::string("[1,2,3]"),                     // JSON, but no object
+           good.substr(0, good.size() / 2),  // cut short
+           std::string("[1,2,3]"),           // JSON, but no object
            std::string("{\"kind\":\"other\",\"testing\":1}"),
            replaced("\"testing\":7", "\"testing\":0"),
            replaced("\"testing\":7", "\"testing\":\"7\""),
            replaced("\"machine\":\"xt\"", "\"machine\":5"),
            replaced("[1000,", "[-1,"),
            replaced("[1000,", "[1000.5,"),
-           replaced("[1000,", "["),                    // 47 times
+           replaced("[1000,", "["),  // 47 times
            std::string("{\"kind\":\"review\",\"testing\":2}"),
            std::string(R"({"kind":"testing","testing":5,"recovered":true,"machine":"xt"})"),
            std::string(R"({"kind":"testing","testing":5,"recovered":"yes","machine":"xt","station":"0.1.0"})"),
@@ -130,7 +131,9 @@ TEST(ResearchLog, ALastLineWithoutItsLineEndIsNoLineYet) {
       {seven, false, 0, {}},
       {review + "\r\n" + seven + "\r", false, 1, {}},
       {seven.substr(0, 40) + "\n" + seven + "\n", true, 0, {file + ":1: not a line of the research log; skipped"}},
-      {seven.substr(0, 40) + "\n" + review + "\n" + seven.substr(0, 40), false, 1,
+      {seven.substr(0, 40) + "\n" + review + "\n" + seven.substr(0, 40),
+       false,
+       1,
        {file + ":1: not a line of the research log; skipped"}},
   };
   for (const Case& c : cases) {
@@ -180,7 +183,9 @@ TEST(ResearchLog, ReadsOnlyARegularFile) {
     std::string what;
   };
   const Case cases[] = {
-      {[&](const std::filesystem::path& log) { std::filesystem::create_symlink(folder.Path() / "elsewhere.jsonl", log); },
+      {[&](const std::filesystem::path& log) {
+         std::filesystem::create_symlink(folder.Path() / "elsewhere.jsonl", log);
+       },
        "a symbolic link, not a file"},
       {[](const std::filesystem::path& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, "a FIFO, not a file"},
       {[](const std::filesystem::path& log) { std::filesystem::create_directory(log); }, "a directory, not a file"},
@@ -191,7 +196,8 @@ TEST(ResearchLog, ReadsOnlyARegularFile) {
     c.make(log);
     const auto read = results::ReadResearchLog(log);
     EXPECT_TRUE(read.testings.empty()) << c.what;
-    EXPECT_EQ(read.warnings, (std::vector<std::string>{log.string() + ": cannot read the research log (" + c.what + ")"}));
+    EXPECT_EQ(read.warnings,
+              (std::vector<std::string>{log.string() + ": cannot read the research log (" + c.what + ")"}));
   }
 }
 

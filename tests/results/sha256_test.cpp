@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "support/temp_folder.h"
 #include "results/sha256.h"
 #include "results/sha256_hardware.h"
+#include "support/temp_folder.h"
 
 namespace results {
 
@@ -97,7 +97,8 @@ TEST(Sha256, OfNothingButARegularFile) {
   std::filesystem::create_symlink("file", folder.Path() / "link");
   ASSERT_EQ(::mkfifo((folder.Path() / "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(folder.Path() / "folder");
-  for (const char* entry : {"link", "fifo", "folder"}) EXPECT_FALSE(results::FileSha256(folder.Path() / entry)) << entry;
+  for (const char* entry : {"link", "fifo", "folder"})
+    EXPECT_FALSE(results::FileSha256(folder.Path() / entry)) << entry;
   EXPECT_FALSE(results::FileSha256("/dev/zero"));
   alarm(0);
 }

@@ -70,7 +70,9 @@ TEST(Console, ReadKeyGivesExtendedKeysAsZeroThenTheCode) {
   pc.Run("Left a", [&](runtime::Runtime& rt) {
     for (int i = 0; i < 3; ++i) keys += static_cast<char>(rt.Screen().ReadKey());
   });
-  EXPECT_EQ(keys, std::string("\0\x4B" "a", 3));
+  EXPECT_EQ(keys, std::string("\0\x4B"
+                              "a",
+                              3));
 }
 
 TEST(Console, ReadLineEchoesAndEdits) {

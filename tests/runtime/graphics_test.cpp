@@ -49,9 +49,9 @@ TEST(Graphics, AFillChangesExactlyThePixelsOfItsWindow) {
     std::array<int, 2> table;  // the colours of dark and lit pixels
   };
   const Case cases[] = {
-      {{3, 10, 5, 11}, 1, {0, 1}},      {{9, 0, 14, 199}, 0, {0, 1}},     {{0, 0, 639, 199}, 1, {0, 1}},
-      {{7, 5, 8, 6}, -1, {1, 0}},       {{1, 3, 630, 190}, -1, {1, 0}},   {{8, 20, 23, 40}, -1, {0, 0}},
-      {{13, 2, 333, 9}, -1, {1, 1}},    {{13, 2, 333, 9}, -1, {0, 1}},    {{100, 50, 101, 51}, 3, {0, 1}},
+      {{3, 10, 5, 11}, 1, {0, 1}},   {{9, 0, 14, 199}, 0, {0, 1}},   {{0, 0, 639, 199}, 1, {0, 1}},
+      {{7, 5, 8, 6}, -1, {1, 0}},    {{1, 3, 630, 190}, -1, {1, 0}}, {{8, 20, 23, 40}, -1, {0, 0}},
+      {{13, 2, 333, 9}, -1, {1, 1}}, {{13, 2, 333, 9}, -1, {0, 1}},  {{100, 50, 101, 51}, 3, {0, 1}},
   };
   for (const Case& c : cases) {
     ScriptedPc pc;
@@ -59,7 +59,8 @@ TEST(Graphics, AFillChangesExactlyThePixelsOfItsWindow) {
     pc.Run("", [&](runtime::Runtime& rt) {
       auto& g = rt.GraphicsLibrary();
       g.HighResolution();
-      for (std::uint16_t i = 0; i < 0x4000; ++i) rt.Machine().AddressSpace().SetByte({0xB800, i}, static_cast<std::uint8_t>(i * 37U));
+      for (std::uint16_t i = 0; i < 0x4000; ++i)
+        rt.Machine().AddressSpace().SetByte({0xB800, i}, static_cast<std::uint8_t>(i * 37U));
       before.assign(rt.Machine().AddressSpace().Bytes(pc::Cga::VideoBase, pc::Cga::VideoBytes).begin(),
                     rt.Machine().AddressSpace().Bytes(pc::Cga::VideoBase, pc::Cga::VideoBytes).end());
       g.SetColorTable(c.table[0], c.table[1], 2, 3);
@@ -69,7 +70,8 @@ TEST(Graphics, AFillChangesExactlyThePixelsOfItsWindow) {
     int wrong = 0;
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 640; ++x) {
-        const bool was = (before[static_cast<std::size_t>(pc::GraphicsRowOffset(y) + x / 8)] & (0x80U >> static_cast<unsigned>(x % 8))) != 0;
+        const bool was = (before[static_cast<std::size_t>(pc::GraphicsRowOffset(y) + x / 8)] &
+                          (0x80U >> static_cast<unsigned>(x % 8))) != 0;
         const bool inside = x >= c.window.x1 && x <= c.window.x2 && y >= c.window.y1 && y <= c.window.y2;
         const bool expected = !inside ? was : c.colour == -1 ? (c.table[was ? 1 : 0] & 1) != 0 : (c.colour & 1) != 0;
         wrong += Lit(pc.Machine(), x, y) != expected ? 1 : 0;
@@ -113,10 +115,10 @@ TEST(Graphics, PutPictureDrawsBottomRowFirstFromTheLowerLeftCorner) {
     rt.GraphicsLibrary().PutPicture(picture, 16, 199);
   });
   const pc::Machine& m = pc.Machine();
-  EXPECT_TRUE(Lit(m, 16, 199));   // the stored first row is the bottom row
+  EXPECT_TRUE(Lit(m, 16, 199));  // the stored first row is the bottom row
   EXPECT_TRUE(Lit(m, 335, 199));
   EXPECT_FALSE(Lit(m, 336, 199));
-  EXPECT_TRUE(Lit(m, 16, 180));   // the top row of the picture
+  EXPECT_TRUE(Lit(m, 16, 180));  // the top row of the picture
   EXPECT_FALSE(Lit(m, 16, 179));
   EXPECT_FALSE(Lit(m, 17, 180));
   EXPECT_EQ(LitCount(m), 320 + 19);

@@ -4,8 +4,8 @@
 #include <array>
 #include <filesystem>
 
-#include "pc/devices/system_board.h"
 #include "pc/devices/pic.h"
+#include "pc/devices/system_board.h"
 #include "runtime/file.h"
 #include "runtime/text_file.h"
 #include "support/runtime_program.h"
@@ -43,11 +43,12 @@ TEST(ProgramEnd, AWriteOnAFullDiskGives101) {
   ScriptedPc pc;
   pc.Computer().Dos().Files().SetFreeDiskBytes(20);
   const std::array<std::uint8_t, 48> record{};
-  EXPECT_EQ(pc.Run("", [&](runtime::Runtime& rt) {
-              runtime::File file(rt, "VIZORA.DAT");
-              file.Create(48);
-              file.Write(record);
-            }),
+  EXPECT_EQ(pc.Run("",
+                   [&](runtime::Runtime& rt) {
+                     runtime::File file(rt, "VIZORA.DAT");
+                     file.Create(48);
+                     file.Write(record);
+                   }),
             101);
 }
 

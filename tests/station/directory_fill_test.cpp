@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "station/directory_preparation.h"
 #include "station/fill_folder.h"
 #include "station/shipped_data.h"
-#include "station/directory_preparation.h"
 #include "support/temp_folder.h"
 
 using ::testing::HasSubstr;

@@ -26,8 +26,9 @@ struct Run {
 Run RunStation(const station::StationKind& kind, const station::ProgramStarter& start, const TempFolder& folder,
                const std::string& script, std::vector<std::string> extra = {}, const std::string& directory = ".") {
   folder.Write("keys.txt", script);
-  std::vector<std::string> args = {"--display", "none", "--dir", (folder.Path() / directory).string(), "--keys",
-                                   (folder.Path() / "keys.txt").string()};
+  std::vector<std::string> args = {"--display", "none",
+                                   "--dir",     (folder.Path() / directory).string(),
+                                   "--keys",    (folder.Path() / "keys.txt").string()};
   args.insert(args.end(), extra.begin(), extra.end());
   std::istringstream in;
   std::ostringstream out, err;
@@ -58,8 +59,9 @@ TEST(CyrkbdStation, TracesCyrillicKeyWordsAfterAltF10AndEndsOnCtrlBreak) {
 // interrupt in before its run ends, so the runs nest. The buffer takes 15 words,
 // the 16th and 17th key are lost, and z comes after the viewer has read them.
 TEST(CyrkbdStation, TracesEveryStoredKeyWordHoweverTheKeyboardRunsNest) {
-  const std::string stored = "61 1E\n62 30\n63 2E\n64 20\n65 12\n66 21\n67 22\n68 23\n69 17\n6A 24\n6B 25\n"
-                             "6C 26\n6D 32\n6E 31\n6F 18\n7A 2C\n";
+  const std::string stored =
+      "61 1E\n62 30\n63 2E\n64 20\n65 12\n66 21\n67 22\n68 23\n69 17\n6A 24\n6B 25\n"
+      "6C 26\n6D 32\n6E 31\n6F 18\n7A 2C\n";
   for (const char* machine : {"at", "xt"}) {
     TempFolder folder;
     const std::string trace = (folder.Path() / "trace.txt").string();
@@ -76,7 +78,8 @@ std::vector<std::uint8_t> Cell(const std::string& pbm, int column, int row) {
   EXPECT_EQ(pbm.substr(0, header.size()), header);
   std::vector<std::uint8_t> cell;
   for (int line = 0; line < 8; ++line)
-    cell.push_back(static_cast<std::uint8_t>(pbm[header.size() + static_cast<std::size_t>(((row - 1) * 8 + line) * 80 + column - 1)]));
+    cell.push_back(static_cast<std::uint8_t>(
+        pbm[header.size() + static_cast<std::size_t>(((row - 1) * 8 + line) * 80 + column - 1)]));
   return cell;
 }
 
@@ -124,8 +127,7 @@ TEST(VizoraStation, AFreshStationDirectoryGetsTheShippedSetOfItsLanguage) {
         RunStation(station::VizoraKind, station::StartVizora, folder, "", {"--lang", language}, "new/station");
     EXPECT_EQ(same.err, "");
     const std::string report = folder.Read("report.txt");
-    EXPECT_THAT(report, HasSubstr(language == "en" ? "Scale F4, level -2" : "Шкала F4, уровень -2"))
-        << report;
+    EXPECT_THAT(report, HasSubstr(language == "en" ? "Scale F4, level -2" : "Шкала F4, уровень -2")) << report;
     EXPECT_THAT(report, HasSubstr("Testing No. 1"));
   }
   TempFolder kept;

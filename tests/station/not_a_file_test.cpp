@@ -134,7 +134,8 @@ TEST(NotAFile, TheStationRefusesATestingWhenAFileOfItIsNoRegularFileOfTheDirecto
       const auto before = Contents(folder.Path());
       const CommandRun run = RunIn(folder.Path(), "'" VIZORA_STATION "' --display none --dir station --keys keys.txt");
       EXPECT_EQ(run.status, 125) << run.output;
-      EXPECT_THAT(run.output, HasSubstr(std::string("vizora: station/") + name + ": " + kind.standing + ", not a file, so "))
+      EXPECT_THAT(run.output,
+                  HasSubstr(std::string("vizora: station/") + name + ": " + kind.standing + ", not a file, so "))
           << run.output;
       EXPECT_EQ(Contents(folder.Path()), before);
     }
@@ -149,8 +150,7 @@ TEST(NotAFile, ADeviceGivenForTheKeyRecordIsLeftAsItWas) {
   const CommandRun run =
       RunIn(folder.Path(), "'" VIZORA_STATION "' --display none --dir station --keys keys.txt --record full");
   EXPECT_EQ(run.status, 125) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("full: cannot write the key script: a device, not a file"))
-      << run.output;
+  EXPECT_THAT(run.output, HasSubstr("full: cannot write the key script: a device, not a file")) << run.output;
   EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status(folder.Path() / "full")));
 }
 

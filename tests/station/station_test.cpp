@@ -52,9 +52,10 @@ struct StationRun {
 StationRun RunProbe(const TempFolder& folder, const std::string& steps, const std::string& script,
                     std::vector<std::string> extra = {}) {
   folder.Write("keys.txt", script);
-  std::vector<std::string> args = {"--display", "none", "--dir", folder.Path().string(), "--keys",
-                                   (folder.Path() / "keys.txt").string(), "--screenshot",
-                                   (folder.Path() / "end.txt").string()};
+  std::vector<std::string> args = {"--display",    "none",
+                                   "--dir",        folder.Path().string(),
+                                   "--keys",       (folder.Path() / "keys.txt").string(),
+                                   "--screenshot", (folder.Path() / "end.txt").string()};
   args.insert(args.end(), extra.begin(), extra.end());
   std::istringstream in;
   std::ostringstream out, err;
@@ -183,8 +184,8 @@ TEST(Station, ScreenshotsOfTheGraphicsModeArePicturesOnly) {
   const std::string picture = folder.Read("end.pbm");
   const std::string header = "P4\n640 200\n";
   ASSERT_EQ(picture.size(), header.size() + 80 * 200);
-  EXPECT_EQ(static_cast<unsigned char>(picture[header.size()]), 0x7F);       // the lit pixel is 0
-  EXPECT_EQ(static_cast<unsigned char>(picture[header.size() + 1]), 0xFF);   // dark pixels are 1
+  EXPECT_EQ(static_cast<unsigned char>(picture[header.size()]), 0x7F);      // the lit pixel is 0
+  EXPECT_EQ(static_cast<unsigned char>(picture[header.size() + 1]), 0xFF);  // dark pixels are 1
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ inline VizoraRun RunVizora(const TempFolder& folder, const std::string& script, 
                            const station::ProgramStarter& start = station::StartVizora) {
   folder.Write("keys.txt", script);
   std::filesystem::remove(folder.Path() / "end.txt");
-  std::vector<std::string> args = {"--display", "none", "--dir", folder.Path().string(),
-                                   "--keys", (folder.Path() / "keys.txt").string(),
+  std::vector<std::string> args = {"--display",    "none",
+                                   "--dir",        folder.Path().string(),
+                                   "--keys",       (folder.Path() / "keys.txt").string(),
                                    "--screenshot", (folder.Path() / "end.txt").string()};
   args.insert(args.end(), extra.begin(), extra.end());
   std::istringstream in;

@@ -58,8 +58,9 @@ TEST(Station, RefusesATestingWhenTwoHostFilesAreOneNameToThePc) {
   const auto run = testing_support::RunVizora(folder, testing_support::NewTesting());
   EXPECT_EQ(run.status, 125);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "VIZORA.TMP"));  // no testing begun
-  EXPECT_THAT(run.err, HasSubstr("vizora: " + folder.Path().string() + ": VIZORA.DAT and vizora.dat are one name to the PC, "
-                         "which refuses to open it\n"))
+  EXPECT_THAT(run.err, HasSubstr("vizora: " + folder.Path().string() +
+                                 ": VIZORA.DAT and vizora.dat are one name to the PC, "
+                                 "which refuses to open it\n"))
       << run.err;
   EXPECT_EQ(folder.Read("VIZORA.DAT"), testing_support::AllThrees);  // neither is written
   EXPECT_EQ(folder.Read("vizora.dat"), testing_support::AllThrees);

@@ -45,7 +45,7 @@ inline std::vector<std::string> Cells(const std::string& line, Format format) {
 // The first place where the fast export and the plain writer part, named by its
 // line and its column (or member), or nothing where they agree.
 inline std::string FirstDifference(const std::vector<std::string>& fast, const std::vector<std::string>& plain,
-                            Format format) {
+                                   Format format) {
   const std::vector<std::string> names = Cells(plain.front(), format);
   for (std::size_t line = 0; line < std::min(fast.size(), plain.size()); ++line) {
     if (fast[line] == plain[line]) continue;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "support/schoolbook_decimal.h"
 #include "results/log_columns.h"
 #include "results/log_join.h"
 #include "results/research_log.h"
+#include "support/schoolbook_decimal.h"
 #include "vizora/scoring/profile.h"
 
 namespace testing_support {
@@ -39,11 +39,11 @@ inline std::vector<NamedReal> NamedReals(const vizora::Profile& p) {
        {std::pair{"positive_F", &p.PositiveComponents}, std::pair{"negative_F", &p.NegativeComponents}})
     for (int v = 1; v <= vizora::ScaleCount; ++v)
       for (int k = 1; k <= vizora::ComponentCount; ++k)
-        reals.push_back({std::string(prefix).append(std::to_string(v)).append("_").append(std::to_string(k)),
-                         (*components)[v][k]});
-  for (const auto& [prefix, sides] : {std::pair{"positive_side_F", &p.PositiveSide},
-                                      std::pair{"negative_side_F", &p.NegativeSide},
-                                      std::pair{"balance_F", &p.Balance}})
+        reals.push_back(
+            {std::string(prefix).append(std::to_string(v)).append("_").append(std::to_string(k)), (*components)[v][k]});
+  for (const auto& [prefix, sides] :
+       {std::pair{"positive_side_F", &p.PositiveSide}, std::pair{"negative_side_F", &p.NegativeSide},
+        std::pair{"balance_F", &p.Balance}})
     for (int v = 1; v <= vizora::ScaleCount; ++v)
       reals.push_back({std::string(prefix).append(std::to_string(v)), (*sides)[v]});
   return reals;

@@ -48,11 +48,13 @@ class ScriptedPc {
   std::string ScreenRow(int row) const {
     std::string text;
     for (int column = 0; column < 80; ++column)
-      text += static_cast<char>(computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column) * 2)}));
+      text += static_cast<char>(
+          computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column) * 2)}));
     return text;
   }
   std::uint8_t AttributeAt(int column, int row) const {
-    return computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)});
+    return computer_.Machine().AddressSpace().Byte(
+        {0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)});
   }
 
  private:

@@ -66,14 +66,17 @@ class VizoraPc {
     return 0;
   }
   std::uint8_t Cell(int column, int row) const {
-    return computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2)});
+    return computer_.Machine().AddressSpace().Byte(
+        {0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2)});
   }
   std::uint8_t Attribute(int column, int row) const {
-    return computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)});
+    return computer_.Machine().AddressSpace().Byte(
+        {0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)});
   }
   bool GraphicsMode() const { return computer_.Machine().AddressSpace().Byte({0x40, 0x49}) == 6; }
   bool Lit(int x, int y) const {
-    return (computer_.Machine().AddressSpace().Byte({0xB800, static_cast<std::uint16_t>((y / 2) * 80 + (y % 2) * 0x2000 + x / 8)}) &
+    return (computer_.Machine().AddressSpace().Byte(
+                {0xB800, static_cast<std::uint16_t>((y / 2) * 80 + (y % 2) * 0x2000 + x / 8)}) &
             (0x80U >> static_cast<unsigned>(x % 8))) != 0;
   }
 

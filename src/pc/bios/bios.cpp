@@ -1,14 +1,14 @@
 #include "pc/bios/bios.h"
 
 #include "pc/bios/bios_data_area.h"
-#include "pc/devices/character_rom.h"
 #include "pc/bios/keyboard_interrupt.h"
 #include "pc/bios/keyboard_service.h"
-#include "pc/machine_events.h"
 #include "pc/bios/print_screen.h"
 #include "pc/bios/rom.h"
-#include "pc/vectors.h"
 #include "pc/bios/video_service.h"
+#include "pc/devices/character_rom.h"
+#include "pc/machine_events.h"
+#include "pc/vectors.h"
 
 namespace pc {
 

@@ -7,8 +7,8 @@
 #include "pc/bios/bios_data_area.h"
 #include "pc/bios/extended_codes.h"
 #include "pc/bios/rom.h"
-#include "pc/devices/scan_codes.h"
 #include "pc/bios/shift_keys.h"
+#include "pc/devices/scan_codes.h"
 #include "pc/devices/us_keyboard.h"
 #include "pc/keyboard_handler_steps.h"
 #include "pc/vectors.h"
@@ -20,9 +20,9 @@ namespace {
 // Keypad 47h..53h.
 constexpr std::string_view KeypadDigits = "789-456+1230.";
 constexpr std::array<std::uint8_t, 13> CtrlKeypadCodes = {
-    extended::CtrlHome, 0, extended::CtrlPgUp, 0,    // 7 8 9 -
-    extended::CtrlLeft, 0, extended::CtrlRight, 0,   // 4 5 6 +
-    extended::CtrlEnd, 0, extended::CtrlPgDn, 0, 0,  // 1 2 3 0 .
+    extended::CtrlHome, 0, extended::CtrlPgUp,  0,     // 7 8 9 -
+    extended::CtrlLeft, 0, extended::CtrlRight, 0,     // 4 5 6 +
+    extended::CtrlEnd,  0, extended::CtrlPgDn,  0, 0,  // 1 2 3 0 .
 };
 
 class KeyboardInterrupt {

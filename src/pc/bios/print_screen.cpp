@@ -1,10 +1,10 @@
 #include "pc/bios/print_screen.h"
 
 #include "pc/bios/bios_data_area.h"
-#include "pc/devices/cga.h"
 #include "pc/bios/rom.h"
-#include "pc/vectors.h"
 #include "pc/bios/video_service.h"
+#include "pc/devices/cga.h"
+#include "pc/vectors.h"
 
 namespace pc {
 

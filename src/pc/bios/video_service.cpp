@@ -1,8 +1,8 @@
 #include "pc/bios/video_service.h"
 
 #include "pc/bios/bios_data_area.h"
-#include "pc/devices/cga.h"
 #include "pc/bios/rom.h"
+#include "pc/devices/cga.h"
 #include "pc/devices/system_board.h"
 #include "pc/vectors.h"
 

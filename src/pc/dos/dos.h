@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "pc/dos/dos_files.h"
-#include "pc/machine.h"
 #include "pc/dos/program.h"
+#include "pc/machine.h"
 
 namespace pc {
 

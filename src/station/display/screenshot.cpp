@@ -33,7 +33,8 @@ std::string SaveScreenshot(const pc::Machine& machine, const std::filesystem::pa
     return host::WriteWholeFile(file, TextScreen(machine)) ? "" : "cannot write " + file.string();
   }
   std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
-  machine.Video().RenderRgba(machine.AddressSpace(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
+  machine.Video().RenderRgba(machine.AddressSpace(),
+                             std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
   if (ending == ".png") return SavePng(rgba, pc::Cga::Width, pc::Cga::Height, file);
   if (ending == ".pbm") {
     std::string pbm = "P4\n" + std::to_string(pc::Cga::Width) + " " + std::to_string(pc::Cga::Height) + "\n";

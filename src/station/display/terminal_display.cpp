@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "pc/bios/bios_data_area.h"
-#include "pc/devices/cga.h"
 #include "pc/bios/video_service.h"
+#include "pc/devices/cga.h"
 #include "station/display/control_sequence.h"
 #include "station/display/end_screen.h"
 #include "station/display/terminal_graphics.h"

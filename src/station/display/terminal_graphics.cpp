@@ -21,14 +21,10 @@ std::string MoveTo(int column, int row) {
 
 ChafaPixelMode ChafaMode(TerminalPixels pixels) {
   switch (pixels) {
-    case TerminalPixels::Kitty:
-      return CHAFA_PIXEL_MODE_KITTY;
-    case TerminalPixels::Iterm2:
-      return CHAFA_PIXEL_MODE_ITERM2;
-    case TerminalPixels::Sixels:
-      return CHAFA_PIXEL_MODE_SIXELS;
-    case TerminalPixels::Symbols:
-      break;
+    case TerminalPixels::Kitty: return CHAFA_PIXEL_MODE_KITTY;
+    case TerminalPixels::Iterm2: return CHAFA_PIXEL_MODE_ITERM2;
+    case TerminalPixels::Sixels: return CHAFA_PIXEL_MODE_SIXELS;
+    case TerminalPixels::Symbols: break;
   }
   return CHAFA_PIXEL_MODE_SYMBOLS;
 }
@@ -54,8 +50,7 @@ std::string ChafaPicture(std::span<const std::uint8_t, pc::Cga::Pixels> picture,
   chafa_canvas_config_set_geometry(config, layout.picture.columns, layout.picture.rows);
   if (pixels == TerminalPixels::Symbols)
     chafa_canvas_config_set_cell_geometry(config, 8, 8);  // one character cell each
-  else
-    chafa_canvas_config_set_cell_geometry(config, layout.cellWidth, layout.cellHeight);
+  else chafa_canvas_config_set_cell_geometry(config, layout.cellWidth, layout.cellHeight);
   chafa_canvas_config_set_pixel_mode(config, ChafaMode(pixels));
   chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_FGBG_BGFG);  // the picture has two colours
   chafa_canvas_config_set_symbol_map(config, symbols);
@@ -67,10 +62,8 @@ std::string ChafaPicture(std::span<const std::uint8_t, pc::Cga::Pixels> picture,
   int row = layout.picture.row;
   std::string out = MoveTo(layout.picture.column, row);
   for (gsize i = 0; i < printed->len; ++i) {
-    if (printed->str[i] == '\n')
-      out += MoveTo(layout.picture.column, ++row);
-    else
-      out += printed->str[i];
+    if (printed->str[i] == '\n') out += MoveTo(layout.picture.column, ++row);
+    else out += printed->str[i];
   }
   out += "\x1B[0m";
   g_string_free(printed, TRUE);
@@ -112,12 +105,9 @@ std::string GlyphText(const GlyphCells& cells, const CellArea& area) {
 TerminalPixels DetectTerminalPixels() {
   ChafaTermInfo* term = chafa_term_db_detect(chafa_term_db_get_default(), environ);
   TerminalPixels pixels = TerminalPixels::Symbols;
-  if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
-    pixels = TerminalPixels::Kitty;
-  else if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
-    pixels = TerminalPixels::Iterm2;
-  else if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
-    pixels = TerminalPixels::Sixels;
+  if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) pixels = TerminalPixels::Kitty;
+  else if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) pixels = TerminalPixels::Iterm2;
+  else if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_SIXELS)) pixels = TerminalPixels::Sixels;
   chafa_term_info_unref(term);
   return pixels;
 }

@@ -20,6 +20,7 @@ std::vector<std::uint8_t> Character(char c) {
 }
 
 // A Russian host layout's letters, by the key they lie on.
+// clang-format off
 constexpr std::string_view RussianLower[] = {"й", "ц", "у", "к", "е", "н", "г", "ш", "щ", "з", "х", "ъ", "ф", "ы", "в", "а",
                                              "п", "р", "о", "л", "д", "ж", "э", "я", "ч", "с", "м", "и", "т", "ь", "б", "ю", "ё"};
 constexpr std::string_view RussianUpper[] = {"Й", "Ц", "У", "К", "Е", "Н", "Г", "Ш", "Щ", "З", "Х", "Ъ", "Ф", "Ы", "В", "А",
@@ -47,6 +48,7 @@ constexpr std::pair<char, std::uint8_t> LetterKeys[] = {
     {'A', scan::Up}, {'B', scan::Down}, {'C', scan::Right}, {'D', scan::Left}, {'H', scan::Home}, {'F', scan::End},
     {'P', scan::F1}, {'Q', scan::F2}, {'R', scan::F3}, {'S', scan::F4}, {'E', scan::Keypad5}, {'G', scan::Keypad5},
 };
+// clang-format on
 
 std::optional<std::uint8_t> SequenceScan(unsigned code, char final) {
   if (final == '~') {

@@ -17,7 +17,8 @@ std::string TerminalColours(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   const int fg = (foreground < 8 ? 30 : 90) + AnsiColour[static_cast<std::size_t>(foreground & 7)];
-  return "\x1B[0;" + std::to_string(fg) + ";" + std::to_string(40 + AnsiColour[static_cast<std::size_t>(background)]) + "m";
+  return "\x1B[0;" + std::to_string(fg) + ";" + std::to_string(40 + AnsiColour[static_cast<std::size_t>(background)]) +
+         "m";
 }
 
 std::string TerminalTextScreen::Update(const pc::Memory& memory, int cursorColumn, int cursorRow) {

@@ -13,8 +13,8 @@
 
 #include "pc/bios/bios_data_area.h"
 #include "pc/devices/cga.h"
-#include "pc/machine_events.h"
 #include "pc/devices/scan_codes.h"
+#include "pc/machine_events.h"
 #include "station/display/screenshot.h"
 #include "station/display/window_keys.h"
 
@@ -23,7 +23,7 @@ namespace station {
 namespace {
 
 constexpr int ShownWidth = 640, ShownHeight = 480;  // the picture at 4:3
-constexpr std::uint32_t FrameInterval = 16;          // about 60 frames a second
+constexpr std::uint32_t FrameInterval = 16;         // about 60 frames a second
 constexpr int AudioRate = 22050;
 constexpr std::uint32_t NoticeTime = 4000;  // how long the title names a saved screenshot
 
@@ -74,12 +74,13 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& name, std:
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ShownWidth * 3 / 2,
-                                        ShownHeight * 3 / 2, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        ShownWidth * 3 / 2, ShownHeight * 3 / 2, SDL_WINDOW_RESIZABLE);
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                                                 pc::Cga::Width, pc::Cga::Height)
-                                             : nullptr;
+  SDL_Texture* texture = renderer != nullptr
+                             ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                                 pc::Cga::Width, pc::Cga::Height)
+                             : nullptr;
   if (texture == nullptr) {
     problem = SDL_GetError();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -92,8 +93,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& name, std:
 }
 
 WindowDisplay::WindowDisplay(std::string name, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-    : name_(std::move(name)), window_(window), renderer_(renderer), texture_(texture),
-      next_(pc::Cga::Pixels * 4) {
+    : name_(std::move(name)), window_(window), renderer_(renderer), texture_(texture), next_(pc::Cga::Pixels * 4) {
   const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
@@ -127,7 +127,8 @@ void WindowDisplay::Draw(const pc::Machine& machine) {
     Beep();
   }
   UpdateTitle(machine);
-  machine.Video().RenderRgba(machine.AddressSpace(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(next_.data(), next_.size()));
+  machine.Video().RenderRgba(machine.AddressSpace(),
+                             std::span<std::uint8_t, pc::Cga::Pixels * 4>(next_.data(), next_.size()));
   if (!machine.Video().ShowsGraphics()) DrawCursor(machine);
   if (next_ == frame_) return;
   frame_ = next_;

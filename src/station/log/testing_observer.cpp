@@ -85,8 +85,7 @@ void TestingObserver::OnKeyWordRead(std::uint16_t word) {
   if (MovesTheHighlight(code)) *portrait.moves += 1;
   if (!AcceptsTheBox(code)) return;
   if (timed_ && shownAt_)
-    portrait.responseMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonic() - *shownAt_).count();
+    portrait.responseMs = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonic() - *shownAt_).count();
   stage_ = Stage::Idle;
 }
 

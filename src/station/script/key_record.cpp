@@ -61,8 +61,9 @@ void KeyRecorder::Close(ScriptItem::Kind kind) {
 
 std::string KeyScriptText(const std::vector<ScriptItem>& items) {
   constexpr std::size_t LineLength = 78;
-  std::string text = "# A recorded session: each item is typed at the program's next wait for a key,\n"
-                     "# [ ... ] ahead of it.\n";
+  std::string text =
+      "# A recorded session: each item is typed at the program's next wait for a key,\n"
+      "# [ ... ] ahead of it.\n";
   std::string line;
   for (const ScriptItem& item : items) {
     const std::vector<std::string> words = Words(item.bytes);

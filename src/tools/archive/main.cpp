@@ -18,8 +18,8 @@
 #include "results/chart_file.h"
 #include "results/export.h"
 #include "results/log_columns.h"
-#include "results/profile_chart.h"
 #include "results/log_join.h"
+#include "results/profile_chart.h"
 #include "results/research_log.h"
 #include "vizora/scoring/profile.h"
 #include "vizora/scoring/score_table.h"
@@ -115,15 +115,16 @@ std::optional<FoundTesting> Testing(const ArchivePlace& place, const std::string
   std::uint64_t testing = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), testing);
   if (error != std::errc{} || end != number.data() + number.size() || testing < 1 || testing > archive->Testings()) {
-    std::cerr << "vizora-archive: " << file << " " << Holding(archive->Testings()) << "; there is no testing "
-              << number << "\n";
+    std::cerr << "vizora-archive: " << file << " " << Holding(archive->Testings()) << "; there is no testing " << number
+              << "\n";
     return std::nullopt;
   }
   vizora::AnswerRecord record;
   archive->Seek(testing, record);
   if (!results::IsWellFormed(record)) {
     std::cerr << "vizora-archive: " << file << ": testing " << testing
-              << " is damaged (a rating outside 1..5) and is not scored: " << results::RatingsText(record).View() << "\n";
+              << " is damaged (a rating outside 1..5) and is not scored: " << results::RatingsText(record).View()
+              << "\n";
     return std::nullopt;
   }
   return FoundTesting{testing, record};
@@ -184,8 +185,9 @@ int Main(int argc, char** argv) {
                "vizora-archive"};
   app.require_subcommand(1);
   app.fallthrough();
-  app.footer("The archive is VIZORA.DAT in the station directory: --dir, else $VIZORA_HOME, else "
-             "$XDG_DATA_HOME/vizora, else ~/.local/share/vizora; --file names any other archive.");
+  app.footer(
+      "The archive is VIZORA.DAT in the station directory: --dir, else $VIZORA_HOME, else "
+      "$XDG_DATA_HOME/vizora, else ~/.local/share/vizora; --file names any other archive.");
   ArchivePlace place;
   std::string format = "csv";
   std::string testing;

@@ -31,7 +31,8 @@ bool WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t
 
 // The file's bytes as read, or nothing after saying why it could not be.
 std::optional<std::vector<std::uint8_t>> BytesOrSay(const std::filesystem::path& file,
-                                                    const std::optional<std::string>& text, const std::string& problem) {
+                                                    const std::optional<std::string>& text,
+                                                    const std::string& problem) {
   if (!text) {
     std::cerr << "vizora-pics: cannot read " << file.string() << ": " << problem << "\n";
     return std::nullopt;
@@ -60,7 +61,8 @@ int Generate(const std::filesystem::path& output) {
   return 0;
 }
 
-std::optional<pictures::BitPicture> Prepare(const std::filesystem::path& image, bool title, pictures::Dithering dithering) {
+std::optional<pictures::BitPicture> Prepare(const std::filesystem::path& image, bool title,
+                                            pictures::Dithering dithering) {
   std::string problem;
   const auto grey = pictures::LoadGrey(image, problem);
   if (!grey) {
@@ -68,7 +70,8 @@ std::optional<pictures::BitPicture> Prepare(const std::filesystem::path& image, 
     return std::nullopt;
   }
   const int maxWidth = title ? vizora::MaxTitleWidthBytes * 8 : pictures::PortraitWidthPixels;
-  const auto picture = pictures::Dither(pictures::FitToScreen(*grey, maxWidth, title ? 180 : pictures::PortraitRows), dithering);
+  const auto picture =
+      pictures::Dither(pictures::FitToScreen(*grey, maxWidth, title ? 180 : pictures::PortraitRows), dithering);
   problem = pictures::RecordProblem(picture, pictures::EncodeRecord(picture).size(), title);
   if (!problem.empty()) {
     std::cerr << "vizora-pics: " << image.string() << ": " << problem << "\n";
@@ -113,7 +116,9 @@ int Build(const std::filesystem::path& title, const std::filesystem::path& folde
 
 std::string RecordName(std::size_t i) {
   return "record " + std::to_string(i) +
-         (i == 0 ? " (title)" : i == 1 ? " (passed over)" : " (portrait " + std::to_string(i - 1) + ")");
+         (i == 0   ? " (title)"
+          : i == 1 ? " (passed over)"
+                   : " (portrait " + std::to_string(i - 1) + ")");
 }
 
 // Writes a line for each record that breaks the format (or, with every, for each
@@ -166,7 +171,8 @@ int CheckTexts(const std::filesystem::path& file) {
   const auto bytes = ReadFileOrSay(file);
   if (!bytes) return DataError;
   const auto warnings = pictures::CheckTexts(*bytes);
-  for (const auto& warning : warnings) std::cout << file.string() << ":" << warning.line << ": " << warning.message << "\n";
+  for (const auto& warning : warnings)
+    std::cout << file.string() << ":" << warning.line << ": " << warning.message << "\n";
   if (warnings.empty()) std::cout << file.string() << ": no warnings\n";
   return 0;
 }
@@ -188,13 +194,15 @@ int Main(int argc, char** argv) {
   build->add_option("--dither", dither, "error (error diffusion, the default) or ordered")
       ->check(CLI::IsMember({"error", "ordered"}));
   build->add_option("-o,--output", output, "the portrait file to write (default: Vizora.PIC)");
-  auto* show = app.add_subcommand("show", "a PNG contact sheet: every record over its own area at the screen's shape, numbered");
+  auto* show =
+      app.add_subcommand("show", "a PNG contact sheet: every record over its own area at the screen's shape, numbered");
   show->add_option("FILE", file, "the portrait file (default: Vizora.PIC)");
   show->add_option("-o,--output", sheet, "the PNG to write (default: Vizora.png)");
   auto* check = app.add_subcommand("check", "every record with its size, and what breaks the limits");
   check->add_option("FILE", file, "the portrait file (default: Vizora.PIC)");
   std::filesystem::path texts = "Vizora.txt";
-  auto* checkTexts = app.add_subcommand("check-texts", "warnings, by line, for what the program would meet in a text file");
+  auto* checkTexts =
+      app.add_subcommand("check-texts", "warnings, by line, for what the program would meet in a text file");
   checkTexts->add_option("FILE", texts, "the text resource file (default: Vizora.txt)");
 
   try {

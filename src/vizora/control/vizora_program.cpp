@@ -54,7 +54,8 @@ void VizoraProgram::InstallCtrlBreakGuard() {
     Run& run = *run_;
     pc::EndOfInterrupt(machine);
     machine.CallAsInterrupt(run.previousBreakHandler, regs);
-    machine.Out(pc::SystemBoard::Port, static_cast<std::uint8_t>(machine.In(pc::SystemBoard::Port) & ~pc::SystemBoard::Speaker));
+    machine.Out(pc::SystemBoard::Port,
+                static_cast<std::uint8_t>(machine.In(pc::SystemBoard::Port) & ~pc::SystemBoard::Speaker));
     pc::EndOfInterrupt(machine);
     run.runtime.Halt(BreakExitCode);
   });

@@ -20,7 +20,7 @@ inline constexpr int Height = 20;
 inline constexpr int RowBytes = Width / 8;
 inline constexpr std::size_t PictureBytes = 6 + RowBytes * Height;
 inline constexpr int Overlap = 16;
-inline constexpr int FirstX = 16;                      // where the first banner stands
+inline constexpr int FirstX = 16;  // where the first banner stands
 inline constexpr int BottomY = 199;
 inline constexpr int LineWidth = 2 * Width - Overlap;  // the caption line from x = 16 to 639
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <compare>
 #include <cstdint>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "runtime/run_errors.h"
 #include "runtime/short_string.h"
@@ -17,7 +17,8 @@ namespace vizora {
 class SixByteRealFault : public std::runtime_error {
  public:
   explicit SixByteRealFault(std::uint8_t error)
-      : std::runtime_error(error == runtime::ErrorDivisionByZero ? "division by zero" : "floating point overflow"), error_(error) {}
+      : std::runtime_error(error == runtime::ErrorDivisionByZero ? "division by zero" : "floating point overflow"),
+        error_(error) {}
   std::uint8_t RuntimeError() const { return error_; }
 
  private:
@@ -141,7 +142,8 @@ class SixByteReal {
     const std::uint64_t magnitude = aLarger ? a.Significand() - aligned : aligned - a.Significand();
     if (magnitude == 0) return {};
     const int shift = std::countl_zero(magnitude) - (64 - SignificandBits);
-    return Pack(aLarger ? a.IsNegative() : b.IsNegative(), a.Exponent() - shift, magnitude << static_cast<unsigned>(shift));
+    return Pack(aLarger ? a.IsNegative() : b.IsNegative(), a.Exponent() - shift,
+                magnitude << static_cast<unsigned>(shift));
   }
 
   std::int64_t key_ = 0;  // (exponent << 40 | significand), negated for a negative value; 0 for zero

@@ -52,7 +52,8 @@ TEST(VideoService, GraphicsTeletypeDrawsHighCodesFromTheTableOfVector1F) {
   EXPECT_EQ(CellBytes(m, 0, 0), (std::array<std::uint8_t, 8>{}));  // vector 1Fh is 0000:0000
 
   const pc::FarPtr table{0x9000, 0x0010};
-  for (std::uint16_t i = 0; i < 8; ++i) m.AddressSpace().SetByte(table + static_cast<std::uint16_t>(0x18 + i), Glyph[i]);
+  for (std::uint16_t i = 0; i < 8; ++i)
+    m.AddressSpace().SetByte(table + static_cast<std::uint16_t>(0x18 + i), Glyph[i]);
   m.SetVector(0x1F, table);
   Video(m, 0x0E83, 0x0000);  // colour 0: still lit on dark
   EXPECT_EQ(CellBytes(m, 1, 0), Glyph);
@@ -63,8 +64,7 @@ TEST(VideoService, GraphicsTeletypeDrawsLowCodesFromTheRomFontOverTheWholeCell) 
   PcFixture pc;
   pc::Machine& m = pc.machine;
   Video(m, 0x0006);
-  for (int line = 0; line < 8; ++line)
-    m.AddressSpace().SetByte({0xB800, pc::GraphicsRowOffset(line)}, 0xFF);
+  for (int line = 0; line < 8; ++line) m.AddressSpace().SetByte({0xB800, pc::GraphicsRowOffset(line)}, 0xFF);
   Video(m, 0x0E41, 0x0001);
   std::array<std::uint8_t, 8> expected{};
   std::copy_n(&pc::CharacterRom[0x41 * 8], 8, expected.begin());

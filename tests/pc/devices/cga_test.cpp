@@ -20,8 +20,8 @@ TEST(Cga, HighResolutionModeInterleavesTheRows) {
   pc::Cga cga;
   cga.Out(pc::Cga::ModePort, 0x1E);
   cga.Out(pc::Cga::ColorPort, 0x3F);
-  memory.SetByte({0xB800, 0x0000}, 0x80);  // row 0, leftmost pixel
-  memory.SetByte({0xB800, 0x2000}, 0x01);  // row 1, pixel 7
+  memory.SetByte({0xB800, 0x0000}, 0x80);       // row 0, leftmost pixel
+  memory.SetByte({0xB800, 0x2000}, 0x01);       // row 1, pixel 7
   memory.SetByte({0xB800, 0x0050 + 79}, 0x01);  // row 2, last pixel
   const auto frame = Render(cga, memory);
   EXPECT_EQ(frame[0], 15);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "pc/devices/keyboard.h"
 #include "pc/devices/at_keyboard.h"
+#include "pc/devices/keyboard.h"
 #include "pc/devices/pic.h"
 #include "pc/devices/xt_keyboard.h"
 

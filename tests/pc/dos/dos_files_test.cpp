@@ -21,8 +21,8 @@ DosError ErrorOf(const pc::DosResult<std::uint16_t>& result) {
 TEST(DosFiles, RefusesEveryNameThatCouldLeaveTheFolder) {
   testing_support::TempFolder folder;
   DosFiles files(folder.Path());
-  for (const char* name : {"..\\X", "C:X", "A/B", "/etc/passwd", "..", ".", "NINECHARS.TXT", "NAME.TEXT",
-                           "A.B.C", "", "SP ACE", "STAR*.*", "ÄRGER"}) {
+  for (const char* name : {"..\\X", "C:X", "A/B", "/etc/passwd", "..", ".", "NINECHARS.TXT", "NAME.TEXT", "A.B.C", "",
+                           "SP ACE", "STAR*.*", "ÄRGER"}) {
     EXPECT_EQ(ErrorOf(files.Open(name, 2)), DosError::PathNotFound) << name;
     EXPECT_EQ(ErrorOf(files.Create(name)), DosError::PathNotFound) << name;
   }
@@ -50,8 +50,8 @@ TEST(DosFiles, FindsAFileWhateverTheCaseAndCreatesUpperCaseNames) {
 TEST(DosFiles, AReadOnlyFileOpensForReadingOnly) {
   testing_support::TempFolder folder;
   folder.Write("VIZORA.DAT", "x");
-  std::filesystem::permissions(folder.Path() / "VIZORA.DAT", std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::group_read);
+  std::filesystem::permissions(folder.Path() / "VIZORA.DAT",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   DosFiles files(folder.Path());
   EXPECT_EQ(ErrorOf(files.Open("VIZORA.DAT", 2)), DosError::AccessDenied);
   EXPECT_EQ(ErrorOf(files.Open("VIZORA.DAT", 1)), DosError::AccessDenied);
@@ -102,7 +102,7 @@ TEST(DosFiles, CountsPositionsUnsignedAndStopsFilesAtTheSigned32BitSize) {
 
   const auto huge = std::get<std::uint16_t>(files.Open("HUGE.DAT", 2));
   EXPECT_EQ(std::get<DosError>(files.Seek(huge, 2, 0)), DosError::InvalidFunction);  // DOS cannot count its size
-  EXPECT_EQ(std::get<std::uint32_t>(files.Seek(huge, 0, -1)), 0xFFFFFFFFU);  // the last position DOS counts
+  EXPECT_EQ(std::get<std::uint32_t>(files.Seek(huge, 0, -1)), 0xFFFFFFFFU);          // the last position DOS counts
   EXPECT_EQ(std::get<DosError>(files.Seek(huge, 1, 1)), DosError::InvalidFunction);
   EXPECT_EQ(std::get<std::uint32_t>(files.Seek(huge, 0, 100)), 100U);
   EXPECT_EQ(std::get<DosError>(files.Seek(huge, 1, -101)), DosError::InvalidFunction);
@@ -164,7 +164,6 @@ TEST(DosFiles, RunsOutOfHandles) {
   EXPECT_EQ(ErrorOf(files.Open("A.DAT", 0)), DosError::TooManyOpenFiles);
 }
 
-
 class RecordedEvents : public pc::Host {
  public:
   struct Event {
@@ -175,7 +174,9 @@ class RecordedEvents : public pc::Host {
     bool operator==(const Event&) const = default;
   };
   bool FollowsFiles() const override { return true; }
-  void OnFileEvent(const pc::FileEvent& e) override { events.push_back({e.kind, std::string(e.name), e.position, e.count}); }
+  void OnFileEvent(const pc::FileEvent& e) override {
+    events.push_back({e.kind, std::string(e.name), e.position, e.count});
+  }
   std::vector<Event> events;
 };
 
@@ -195,9 +196,11 @@ TEST(DosFiles, TellsAnObserverEachOpenReadAndWriteByDosNameAndPosition) {
   files.Write(archive, buffer);
   EXPECT_EQ(ErrorOf(files.Open("MISSING.DAT", 2)), DosError::FileNotFound);
   files.Close(picture);
-  const std::vector<RecordedEvents::Event> expected = {
-      {Kind::Opened, "VIZORA.PIC", 0, 0}, {Kind::Read, "VIZORA.PIC", 0, 4}, {Kind::Read, "VIZORA.PIC", 8, 2},
-      {Kind::Opened, "VIZORA.DAT", 0, 0}, {Kind::Written, "VIZORA.DAT", 0, 4}};
+  const std::vector<RecordedEvents::Event> expected = {{Kind::Opened, "VIZORA.PIC", 0, 0},
+                                                       {Kind::Read, "VIZORA.PIC", 0, 4},
+                                                       {Kind::Read, "VIZORA.PIC", 8, 2},
+                                                       {Kind::Opened, "VIZORA.DAT", 0, 0},
+                                                       {Kind::Written, "VIZORA.DAT", 0, 4}};
   EXPECT_EQ(observer.events, expected);
 }
 

@@ -78,10 +78,11 @@ TEST(Dos, AProgramThatEndsLeavesNoCodeBehind) {
   EXPECT_FALSE(pc.machine.IsBound(handler));
   EXPECT_TRUE(pc.computer.Dos().ResidentBlocks().empty());
   EXPECT_EQ(RunProgram(pc, [](pc::Machine&, std::uint16_t) {}), 0);
-  EXPECT_EQ(RunProgram(pc, [](pc::Machine& m, std::uint16_t) {
-              pc::Registers r;
-              m.Interrupt(0x20, r);
-            }),
+  EXPECT_EQ(RunProgram(pc,
+                       [](pc::Machine& m, std::uint16_t) {
+                         pc::Registers r;
+                         m.Interrupt(0x20, r);
+                       }),
             0);
 }
 
@@ -108,7 +109,7 @@ TEST(Dos, FileServicesAnswerWithCarryAndDosErrors) {
     auto name = [&](const std::string& text) {
       for (std::uint16_t i = 0; i <= text.size(); ++i)
         m.AddressSpace().SetByte({psp, static_cast<std::uint16_t>(0x100 + i)},
-                        i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+                                 i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
     };
     pc::Registers r;
     r.ds = psp;

@@ -42,7 +42,7 @@ TEST(TerminalKeyReader, TurnsWhatTheTerminalSendsIntoMakeAndBreakCodes) {
       {"SS3 5C: Ctrl+Right", {{"\x1BO5C", 0}}, {0x1D, 0x4D, 0xCD, 0x9D}},
       {"a sequence split over two reads", {{"\x1B[1;", 0}, {"5D", 5}}, {0x1D, 0x4B, 0xCB, 0x9D}},
       {"Esc [ and then silence: Alt+[", {{"\x1B[", 0}, {"", 50}}, {0x38, 0x1A, 0x9A, 0xB8}},
-      {"a Russian letter in UTF-8", {{"\xD1\x84", 0}}, {0x1E, 0x9E}},  // ф lies on A
+      {"a Russian letter in UTF-8", {{"\xD1\x84", 0}}, {0x1E, 0x9E}},                                    // ф lies on A
       {"a Russian capital split over two reads", {{"\xD0", 0}, {"\xAF", 3}}, {0x2A, 0x2C, 0xAC, 0xAA}},  // Я on Z
       {"two keys in one read", {{"a\x1B[B", 0}}, {0x1E, 0x9E, 0x50, 0xD0}},
   };
@@ -81,10 +81,9 @@ TEST(TerminalAnswers, ArePickedOutOfTheKeysTypedMeanwhile) {
     bool kittyFlags, attributes;
     std::string_view typed;
   } cases[] = {
-      {"\x1B[?0u\x1B[?62;22c", true, true, ""},
-      {"\x1B[?62;c", false, true, ""},                      // no kitty protocol
-      {"\rc\x1B[?1u\x1B[?64;1c", true, true, "\rc"},     // Enter and c typed first
-      {"\x1B[?0u\x1B[?6", true, false, ""},                // the attributes still to come
+      {"\x1B[?0u\x1B[?62;22c", true, true, ""},      {"\x1B[?62;c", false, true, ""},  // no kitty protocol
+      {"\rc\x1B[?1u\x1B[?64;1c", true, true, "\rc"},                                   // Enter and c typed first
+      {"\x1B[?0u\x1B[?6", true, false, ""},                                            // the attributes still to come
       {"\x1B[?62c\x1B[A", false, true, "\x1B[A"},
   };
   for (const auto& c : cases) {

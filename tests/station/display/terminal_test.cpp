@@ -62,12 +62,11 @@ TEST(TerminalKeys, TakeKeyPressesAndReleasesInTheKittyProtocol) {
     const char* input;
     Bytes bytes;
   } cases[] = {
-      {"\x1B[97u", {0x1E}},           {"\x1B[97;1:3u", {0x9E}},   {"\x1B[97;1:2u", {0x1E}},  // press, release, repeat
-      {"\x1B[57441;2u", {0x2A}},      {"\x1B[57441;1:3u", {0xAA}}, {"\x1B[57442u", {0x1D}},  // the modifiers as keys
-      {"\x1B[13u", {0x1C}},           {"\x1B[27;1:3u", {0x81}},   {"\x1B[1;1:3A", {0xC8}},
-      {"\x1B[D", {0x4B}},             {"\x1B[5~", {0x49}},        {"\x1B[21;1:3~", {0xC4}},
-      {"\x1B[57399u", {0x52}},        {"\x1B[57413u", {0x4E}},    {"\x1B[1;1:3P", {0xBB}},
-      {"\x1B[1234u", {}},             {"x", {0x2D, 0xAD}},
+      {"\x1B[97u", {0x1E}},      {"\x1B[97;1:3u", {0x9E}},    {"\x1B[97;1:2u", {0x1E}},  // press, release, repeat
+      {"\x1B[57441;2u", {0x2A}}, {"\x1B[57441;1:3u", {0xAA}}, {"\x1B[57442u", {0x1D}},   // the modifiers as keys
+      {"\x1B[13u", {0x1C}},      {"\x1B[27;1:3u", {0x81}},    {"\x1B[1;1:3A", {0xC8}},  {"\x1B[D", {0x4B}},
+      {"\x1B[5~", {0x49}},       {"\x1B[21;1:3~", {0xC4}},    {"\x1B[57399u", {0x52}},  {"\x1B[57413u", {0x4E}},
+      {"\x1B[1;1:3P", {0xBB}},   {"\x1B[1234u", {}},          {"x", {0x2D, 0xAD}},
   };
   for (const auto& c : cases) {
     const auto key = station::ParseKittyKey(c.input, true);
@@ -80,7 +79,8 @@ TEST(TerminalKeys, TakeKeyPressesAndReleasesInTheKittyProtocol) {
 
 TEST(TerminalScreen, DrawsOnlyTheCellsThatChangedInTheirColours) {
   pc::Memory memory;
-  for (std::uint16_t cell = 0; cell < 2000; ++cell) memory.SetWord({0xB800, static_cast<std::uint16_t>(cell * 2)}, 0x0720);
+  for (std::uint16_t cell = 0; cell < 2000; ++cell)
+    memory.SetWord({0xB800, static_cast<std::uint16_t>(cell * 2)}, 0x0720);
   station::TerminalTextScreen screen;
   const std::string first = screen.Update(memory, 0, 0);
   EXPECT_EQ(first.substr(0, 17), "\x1B[1;1H\x1B[0;37;40m ");
@@ -148,7 +148,7 @@ TEST(TerminalDisplay, ShowsAWholeTestingAndItsReport) {
 
 TEST(TerminalDisplay, PutsTheTerminalBackAfterARunTimeError) {
   testing_support::TempFolder folder;
-  folder.Write("VIZORA.PIC", "");  // a portrait file with no records...
+  folder.Write("VIZORA.PIC", "");                  // a portrait file with no records...
   folder.Write("Vizora.txt", "no separator\r\n");  // ...and texts without their separator: error 100
   const auto run = RunInPty(folder, "Enter", ".");
   EXPECT_EQ(run.status, 100);

@@ -10,10 +10,8 @@ namespace {
 std::vector<int> Numbers(std::string_view parameters) {
   std::vector<int> numbers{0};
   for (char c : parameters) {
-    if (c == ';')
-      numbers.push_back(0);
-    else if (c >= '0' && c <= '9')
-      numbers.back() = numbers.back() * 10 + (c - '0');
+    if (c == ';') numbers.push_back(0);
+    else if (c >= '0' && c <= '9') numbers.back() = numbers.back() * 10 + (c - '0');
   }
   return numbers;
 }

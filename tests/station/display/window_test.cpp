@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "pc/devices/cga.h"
+#include "station/display/window_display.h"
+#include "station/display/window_keys.h"
 #include "station/programs.h"
 #include "station/shipped_data.h"
 #include "station/station.h"
-#include "station/display/window_display.h"
-#include "station/display/window_keys.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,6 +21,7 @@ TEST(WindowKeys, MapHostKeysByTheirPlaceToThePcKeyboard) {
     SDL_Scancode key;
     bool down, ctrl;
     Bytes bytes;
+    // clang-format off
   } cases[] = {
       {SDL_SCANCODE_A, true, false, {0x1E}},        {SDL_SCANCODE_A, false, false, {0x9E}},
       {SDL_SCANCODE_Q, true, false, {0x10}},        {SDL_SCANCODE_F10, true, false, {0x44}},
@@ -35,6 +36,7 @@ TEST(WindowKeys, MapHostKeysByTheirPlaceToThePcKeyboard) {
       {SDL_SCANCODE_PRINTSCREEN, true, false, {0x2A, 0x37, 0xB7, 0xAA}},
       {SDL_SCANCODE_F11, true, false, {}},          {SDL_SCANCODE_LGUI, true, false, {}},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(station::KeyboardBytes(c.key, c.down, c.ctrl), c.bytes) << SDL_GetScancodeName(c.key);
 }
@@ -76,7 +78,8 @@ TEST(WindowDisplay, PresentsTheMachinesPictureWithTheTextCursor) {
   pc::Machine& machine = computer.Machine();
   const auto rendered = [&machine] {
     std::vector<std::uint8_t> rgba(pc::Cga::Pixels * 4);
-    machine.Video().RenderRgba(machine.AddressSpace(), std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
+    machine.Video().RenderRgba(machine.AddressSpace(),
+                               std::span<std::uint8_t, pc::Cga::Pixels * 4>(rgba.data(), rgba.size()));
     return rgba;
   };
 

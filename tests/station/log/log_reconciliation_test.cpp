@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "support/temp_folder.h"
 #include "results/research_log.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -71,9 +71,10 @@ TEST(LogReconciliation, EveryStoredTestingGetsItsOneLine) {
     TempFolder folder;
     const Reconciled done = Reconcile(folder, c.archiveBytes, c.log);
     EXPECT_EQ(done.log, c.after) << c.name;
-    EXPECT_EQ(done.err, c.cut.empty() ? "" : "vizora: " + (folder.Path() / "vizora-log.jsonl").string() +
-                                                  ": cut off its unfinished last line (" + c.cut +
-                                                  " bytes without a line end)\n")
+    EXPECT_EQ(done.err, c.cut.empty()
+                            ? ""
+                            : "vizora: " + (folder.Path() / "vizora-log.jsonl").string() +
+                                  ": cut off its unfinished last line (" + c.cut + " bytes without a line end)\n")
         << c.name;
   }
 }

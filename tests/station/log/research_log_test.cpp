@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "results/research_log.h"
 #include "station/log/research_log_file.h"
 #include "station/options.h"
 #include "station/programs.h"
@@ -21,7 +22,6 @@
 #include "support/command.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
-#include "results/research_log.h"
 
 using ::testing::HasSubstr;
 
@@ -128,7 +128,8 @@ std::vector<results::LogLine> LinesOf(const TempFolder& folder) {
 std::vector<std::int64_t> TestingLines(const TempFolder& folder) {
   std::vector<std::int64_t> numbers;
   for (const auto& line : LinesOf(folder))
-    if (const auto* t = std::get_if<results::LoggedTesting>(&line)) numbers.push_back(t->recovered ? -t->testing : t->testing);
+    if (const auto* t = std::get_if<results::LoggedTesting>(&line))
+      numbers.push_back(t->recovered ? -t->testing : t->testing);
   return numbers;
 }
 
@@ -225,19 +226,13 @@ TEST(ResearchLog, AParticipantCodeHasNoControlsNorTurnsTheWritingDirection) {
     std::string code;
     std::string refusal;  // empty: accepted
   } cases[] = {
-      {"A\tB", printable},
-      {"AB\x7F", printable},
-      {"A\u0085B", printable},  // next line, C2 85
-      {"\u009F", printable},
-      {"A\u202EB", direction},  // right-to-left override
-      {"\u202A", direction},
-      {"A\u2066B\u2069", direction},
-      {"A\u200F", direction},
-      {"\u061CA", direction},
-      {"\u00A0A", ""},  // no-break space, C2 A0
-      {"\u00C0\u00DF", ""},  // C3 80, C3 9F
-      {"\u0424-7", ""},
-      {"A\u2014B\u202F", ""},  // a dash and a narrow no-break space beside the direction controls
+      {"A\tB", printable},   {"AB\x7F", printable},         {"A\u0085B", printable},  // next line, C2 85
+      {"\u009F", printable}, {"A\u202EB", direction},                                 // right-to-left override
+      {"\u202A", direction}, {"A\u2066B\u2069", direction}, {"A\u200F", direction},  {"\u061CA", direction},
+      {"\u00A0A", ""},                                // no-break space, C2 A0
+      {"\u00C0\u00DF", ""},                           // C3 80, C3 9F
+      {"\u0424-7", ""},      {"A\u2014B\u202F", ""},  // a dash and a narrow no-break space beside the direction
+                                                      // controls
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;

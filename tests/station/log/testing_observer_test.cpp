@@ -12,16 +12,16 @@ using Kind = pc::FileEvent::Kind;
 using results::LoggedReview;
 using results::LoggedTesting;
 
-constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, PgUp = 0x4900, Home = 0x4700, Enter = 0x1C0D,
-                        Space = 0x3920, LetterM = 0x326D, LetterK = 0x254B, Digit = 0x0231, Esc = 0x011B;
+constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, PgUp = 0x4900, Home = 0x4700, Enter = 0x1C0D, Space = 0x3920,
+                        LetterM = 0x326D, LetterK = 0x254B, Digit = 0x0231, Esc = 0x011B;
 
 // The observer under a clock the test moves, with every line it logs.
 struct Observed {
   explicit Observed(bool timed)
-      : observer({"P7", "xt", "1.2.3"}, timed,
-                 {[this] { return now; }, [this] { return std::to_string(times++) + "T"; }},
-                 [](std::string_view name) { return std::string("sha of ") + std::string(name); },
-                 [this](const results::LogLine& line) { lines.push_back(line); }) {}
+      : observer(
+            {"P7", "xt", "1.2.3"}, timed, {[this] { return now; }, [this] { return std::to_string(times++) + "T"; }},
+            [](std::string_view name) { return std::string("sha of ") + std::string(name); },
+            [this](const results::LogLine& line) { lines.push_back(line); }) {}
 
   void File(Kind kind, std::string_view name, std::uint32_t position = 0, std::uint16_t count = 0) {
     observer.OnFileEvent({kind, name, position, count});
@@ -33,7 +33,8 @@ struct Observed {
   }
   // One portrait as the program shows and rates it: drawn, shown, the keys
   // waiting thrown away, then the keys of the rating each after a pause.
-  void Portrait(std::vector<std::uint16_t> waiting, std::vector<std::pair<std::chrono::milliseconds, std::uint16_t>> keys) {
+  void Portrait(std::vector<std::uint16_t> waiting,
+                std::vector<std::pair<std::chrono::milliseconds, std::uint16_t>> keys) {
     File(Kind::Read, "VIZORA.PIC", 600, 10000);
     now += 3ms;  // drawing
     observer.OnFramePresented();
@@ -97,7 +98,7 @@ TEST(TestingObserver, AReadOfAnArchiveRecordIsAReviewAndOtherFilesAreNoTestings)
   o.TitleScreen();  // review mode: the portrait file closed at once
   o.File(Kind::Opened, "VIZORA.DAT");
   o.File(Kind::Read, "VIZORA.DAT", 4 * 48, 48);
-  o.File(Kind::Written, "VIZORA.TMP", 0, 48);  // the report, however long
+  o.File(Kind::Written, "VIZORA.TMP", 0, 48);   // the report, however long
   o.File(Kind::Written, "VIZORA.DAT", 50, 48);  // no whole record
   ASSERT_EQ(o.lines.size(), 1U);
   EXPECT_EQ(std::get<LoggedReview>(o.lines[0]), (LoggedReview{5, "0T"}));

@@ -5,10 +5,10 @@
 #include <string>
 #include <thread>
 
+#include "results/research_log.h"
 #include "station/display/pty_station.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
-#include "results/research_log.h"
 
 namespace {
 

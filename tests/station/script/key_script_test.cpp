@@ -26,7 +26,8 @@ TEST(KeyScript, TurnsEveryKindOfItemIntoItsBytes) {
       {"Alt+F10", {0x38, 0x44, 0xC4, 0xB8}},
       {"Ctrl+Alt+Del", {0x1D, 0x38, 0x53, 0xD3, 0xB8, 0x9D}},
       {"Alt+LShift+KPPlus", {0x38, 0x2A, 0x4E, 0xCE, 0xAA, 0xB8}},
-      {"Home Up PgUp KP5 Ins Del SysReq PrtSc", {0x47, 0xC7, 0x48, 0xC8, 0x49, 0xC9, 0x4C, 0xCC, 0x52, 0xD2, 0x53, 0xD3, 0x54, 0xD4, 0x37, 0xB7}},
+      {"Home Up PgUp KP5 Ins Del SysReq PrtSc",
+       {0x47, 0xC7, 0x48, 0xC8, 0x49, 0xC9, 0x4C, 0xCC, 0x52, 0xD2, 0x53, 0xD3, 0x54, 0xD4, 0x37, 0xB7}},
       {"\"aB\"", {0x1E, 0x9E, 0x2A, 0x30, 0xB0, 0xAA}},
       {R"("\"\\ #")", {0x2A, 0x28, 0xA8, 0xAA, 0x2B, 0xAB, 0x39, 0xB9, 0x2A, 0x04, 0x84, 0xAA}},
       {"down:LShift up:LShift", {0x2A, 0xAA}},
@@ -53,9 +54,8 @@ TEST(KeyScript, NamesTheLineOfAnError) {
     const char* script;
     int line;
   } cases[] = {
-      {"a\n\nNoSuchKey", 3}, {"\"open", 1},        {"[a [b]]", 1}, {"a ]", 1},   {"[a\nb", 1},
-      {"scan:1G", 1},        {"screen:shot.gif", 1}, {"\"\\n\"", 1}, {"Alt+", 1}, {"\n\"é\"", 2},
-      {"\"a\tb\"", 1},
+      {"a\n\nNoSuchKey", 3},  {"\"open", 1},  {"[a [b]]", 1}, {"a ]", 1},     {"[a\nb", 1},    {"scan:1G", 1},
+      {"screen:shot.gif", 1}, {"\"\\n\"", 1}, {"Alt+", 1},    {"\n\"é\"", 2}, {"\"a\tb\"", 1},
   };
   for (const auto& c : cases) {
     try {
@@ -68,7 +68,9 @@ TEST(KeyScript, NamesTheLineOfAnError) {
 }
 
 TEST(KeyScript, SkipsAByteOrderMarkAndShowsBadWordsShortAndPrintable) {
-  EXPECT_EQ(BytesOf(ParseKeyScript("\xEF\xBB\xBF" "a")), (Bytes{0x1E, 0x9E}));
+  EXPECT_EQ(BytesOf(ParseKeyScript("\xEF\xBB\xBF"
+                                   "a")),
+            (Bytes{0x1E, 0x9E}));
   const struct {
     std::string script;
     std::string message;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "results/log_columns.h"
+#include "results/research_log.h"
 #include "support/command.h"
 #include "support/export_difference.h"
 #include "support/plain_export.h"
 #include "support/temp_folder.h"
-#include "results/log_columns.h"
-#include "results/research_log.h"
 #include "vizora/scoring/test_key.h"
 
 using ::testing::HasSubstr;
@@ -172,7 +172,8 @@ std::string ThousandTestings() {
       const int rating = testing < 5 ? testing + 1 : static_cast<int>(1 + (state >> 16) % 5);
       archive += static_cast<char>(rating);
     }
-    if (testing % 97 == 50) archive[archive.size() - 1 - static_cast<std::size_t>(testing % 48)] = testing % 2 ? '\0' : '\6';
+    if (testing % 97 == 50)
+      archive[archive.size() - 1 - static_cast<std::size_t>(testing % 48)] = testing % 2 ? '\0' : '\6';
   }
   return archive;
 }
@@ -199,10 +200,10 @@ TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
   for (std::size_t r = 0; r < records.size(); ++r)
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(r * vizora::PortraitCount), vizora::PortraitCount,
                 records[r].begin());
-  EXPECT_EQ(testing_support::FirstDifference(testing_support::Lines(csv.out),
-                                             testing_support::PlainCsvLines(records, nullptr),
-                                             testing_support::Format::Csv),
-            "");
+  EXPECT_EQ(
+      testing_support::FirstDifference(testing_support::Lines(csv.out),
+                                       testing_support::PlainCsvLines(records, nullptr), testing_support::Format::Csv),
+      "");
   EXPECT_EQ(testing_support::FirstDifference(testing_support::Lines(json.out),
                                              testing_support::PlainJsonLines(records, nullptr),
                                              testing_support::Format::Json),
@@ -276,14 +277,15 @@ TEST(ArchiveTool, ShowsARecoveredLineAndExportsItWithoutFacts) {
   folder.Write("vizora-log.jsonl",
                LogLineOfTestingTwo() + "\n" +
                    R"({"kind":"testing","testing":1,"recovered":true,"machine":"xt","station":"0.2.0"})" + "\n" +
-                   results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n" + R"({"kind":"testing","testing":3,"parti)");
+                   results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n" +
+                   R"({"kind":"testing","testing":3,"parti)");
   const auto show = RunTool(folder, "show 1 --dir .");
   EXPECT_EQ(show.status, 0);
   EXPECT_EQ(show.err, "");
   EXPECT_THAT(show.out, HasSubstr("\n\nrecovered    stored without its line in the log; its facts were lost\n"
-                          "machine      xt (of the run that found it)\n"
-                          "station      0.2.0 (of the run that found it)\n"
-                          "reviewed     T\n"))
+                                  "machine      xt (of the run that found it)\n"
+                                  "station      0.2.0 (of the run that found it)\n"
+                                  "reviewed     T\n"))
       << show.out;
   EXPECT_THAT(RunTool(folder, "show 3 --dir .").out, Not(HasSubstr("participant")));
 
@@ -353,8 +355,9 @@ TEST(ArchiveTool, AnExportIntoAClosedPipeEndsQuietlyWithStatusOne) {
   TempFolder folder;
   folder.Write("VIZORA.DAT", ThousandTestings());
   for (const char* format : {"csv", "json"}) {
-    const std::string command = "cd '" + folder.Path().string() + "' && { timeout 60 '" VIZORA_ARCHIVE
-                                "' export --dir . --format " + format + " 2>stderr.txt; echo $? >status.txt; } | head -c 10";
+    const std::string command = "cd '" + folder.Path().string() +
+                                "' && { timeout 60 '" VIZORA_ARCHIVE "' export --dir . --format " + format +
+                                " 2>stderr.txt; echo $? >status.txt; } | head -c 10";
     const auto run = testing_support::RunCommand(command);
     EXPECT_EQ(run.output.size(), 10U) << format;
     EXPECT_EQ(folder.Read("status.txt"), "1\n") << format;
@@ -368,8 +371,9 @@ TEST(ArchiveTool, AChartThatCannotBeWrittenWholeEndsWithStatusOne) {
   TempFolder folder;
   folder.Write("VIZORA.DAT", AllThrees);
   for (const char* chart : {"chart.png", "chart.svg"}) {
-    const std::string command = "cd '" + folder.Path().string() + "' && (trap '' XFSZ; ulimit -f 1; exec '" VIZORA_ARCHIVE
-                                "' chart 1 --dir . -o " + chart + ") 2>&1";
+    const std::string command = "cd '" + folder.Path().string() +
+                                "' && (trap '' XFSZ; ulimit -f 1; exec '" VIZORA_ARCHIVE "' chart 1 --dir . -o " +
+                                chart + ") 2>&1";
     const auto run = testing_support::RunCommand(command);
     EXPECT_EQ(run.status, 1) << chart;
     EXPECT_EQ(run.output, std::string("vizora-archive: cannot write ") + chart + "\n");

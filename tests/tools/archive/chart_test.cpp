@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "support/temp_folder.h"
 #include "results/chart_file.h"
 #include "results/profile_chart.h"
+#include "support/temp_folder.h"
 
 namespace {
 

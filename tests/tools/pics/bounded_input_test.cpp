@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "support/command.h"
-#include "support/temp_folder.h"
 #include "pictures/image_io.h"
 #include "pictures/jpeg_tables.h"
-#include "pictures/portrait_set.h"
 #include "pictures/png_chunks.h"
+#include "pictures/portrait_set.h"
+#include "support/command.h"
+#include "support/temp_folder.h"
 
 using ::testing::HasSubstr;
 
@@ -84,7 +84,7 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
   word(width);
   word(height);
   bytes += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
-  word(0);  // the check sum, which the reader does not need for the size
+  word(0);                                          // the check sum, which the reader does not need for the size
   return bytes;
 }
 
@@ -167,10 +167,11 @@ TEST(PicsToolBounds, BuildsFromAPngWhoseBytesHoldThoseOfAJpegTable) {
   ASSERT_TRUE(pictures::WritePng(folder.Path() / "plain.png", 40, 20, std::vector<std::uint8_t>(40 * 20, 0xFF)));
   const std::string plain = folder.Read("plain.png");
   const std::size_t afterHeader = 8 + 4 + 4 + 13 + 4;
-  const std::string png = plain.substr(0, afterHeader) + PngChunk("tEXt", std::string("Comment", 8) + table) +
-                          plain.substr(afterHeader);
+  const std::string png =
+      plain.substr(0, afterHeader) + PngChunk("tEXt", std::string("Comment", 8) + table) + plain.substr(afterHeader);
   std::string problem;
-  EXPECT_TRUE(pictures::DecodeGrey({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, problem)) << problem;
+  EXPECT_TRUE(pictures::DecodeGrey({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, problem))
+      << problem;
 
   std::filesystem::create_directory(folder.Path() / "faces");
   for (int n = 10; n < 57; ++n) folder.Write("faces/face" + std::to_string(n) + ".pgm", Pgm(13, 20));
@@ -197,8 +198,8 @@ std::string LongestPortraitFile() {
 TEST(PicsToolBounds, RefusesAPortraitFileLongerThanItsRecordsCanMake) {
   const std::string longest = LongestPortraitFile();
   ASSERT_EQ(longest.size(), pictures::MostPortraitFileBytes);
-  const std::string refusal = "cannot read Vizora.PIC: larger than the " + std::to_string(longest.size()) +
-                              " bytes such a file can have\n";
+  const std::string refusal =
+      "cannot read Vizora.PIC: larger than the " + std::to_string(longest.size()) + " bytes such a file can have\n";
   for (const char* command : {"check", "show -o sheet.png"}) {
     TempFolder folder;
     folder.Write("Vizora.PIC", longest);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/command.h"
-#include "support/temp_folder.h"
 #include "pictures/face_generator.h"
 #include "pictures/image_io.h"
 #include "pictures/portrait_set.h"
+#include "support/command.h"
+#include "support/temp_folder.h"
 #include "vizora/portraits/picture_record.h"
 
 using ::testing::HasSubstr;
@@ -56,7 +56,8 @@ TEST(ShippedPortraits, FiftyRecordsInTheirLimitsEachTheGeneratedPicture) {
     const auto& picture = *records[static_cast<std::size_t>(n + 1)].picture;
     EXPECT_EQ(picture.widthBytes, 39);
     EXPECT_EQ(picture.rows, 200);
-    EXPECT_EQ(picture.bytes, pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::ErrorDiffusion).bytes) << n;
+    EXPECT_EQ(picture.bytes, pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::ErrorDiffusion).bytes)
+        << n;
   }
   EXPECT_NE(records[2].picture->bytes, records[3].picture->bytes);
 }
@@ -66,13 +67,14 @@ float LitFraction(const pictures::BitPicture& picture, const pictures::PixelArea
   int lit = 0, all = 0;
   for (int y = area.y1; y <= area.y2; ++y)
     for (int x = area.x1; x <= area.x2; ++x, ++all)
-      lit += (picture.bytes[static_cast<std::size_t>(y * picture.widthBytes + x / 8)] & (0x80U >> static_cast<unsigned>(x % 8))) != 0;
+      lit += (picture.bytes[static_cast<std::size_t>(y * picture.widthBytes + x / 8)] &
+              (0x80U >> static_cast<unsigned>(x % 8))) != 0;
   return static_cast<float>(lit) / static_cast<float>(all);
 }
 
 bool WithinPortrait(const pictures::PixelArea& area) {
-  return area.x1 >= 0 && area.y1 >= 0 && area.x1 < area.x2 && area.y1 < area.y2 && area.x2 < pictures::PortraitWidthPixels &&
-         area.y2 < pictures::PortraitRows;
+  return area.x1 >= 0 && area.y1 >= 0 && area.x1 < area.x2 && area.y1 < area.y2 &&
+         area.x2 < pictures::PortraitWidthPixels && area.y2 < pictures::PortraitRows;
 }
 
 TEST(ShippedPortraits, HairDrawsNothingOverTheEyesBrowsAndMouth) {
@@ -86,7 +88,8 @@ TEST(ShippedPortraits, HairDrawsNothingOverTheEyesBrowsAndMouth) {
     for (const auto& area : features) {
       ASSERT_TRUE(WithinPortrait(area)) << n;
       for (int y = area.y1; y <= area.y2; ++y)
-        for (int x = area.x1; x <= area.x2; ++x) ASSERT_EQ(drawn.At(x, y), bare.At(x, y)) << "portrait " << n << " at " << x << "," << y;
+        for (int x = area.x1; x <= area.x2; ++x)
+          ASSERT_EQ(drawn.At(x, y), bare.At(x, y)) << "portrait " << n << " at " << x << "," << y;
     }
   }
   EXPECT_GE(withHair, 40);  // nearly every face has hair to leave out
@@ -106,7 +109,8 @@ TEST(ShippedPortraits, FacesStandOutFromTheirSurroundingsWhenDithered) {
       ASSERT_TRUE(WithinPortrait(around)) << n;
       EXPECT_GE(std::fabs(skin - LitFraction(picture, around)), FaceAgainstSurroundings) << "portrait " << n;
     }
-    for (const auto& eye : areas.irises) EXPECT_GE(skin - LitFraction(picture, eye), IrisAgainstSkin) << "portrait " << n;
+    for (const auto& eye : areas.irises)
+      EXPECT_GE(skin - LitFraction(picture, eye), IrisAgainstSkin) << "portrait " << n;
   }
 }
 
@@ -173,8 +177,8 @@ TEST(PicsTool, NamesWhatBreaksTheLimits) {
   portraits[0] = wide;
   portraits[5] = pictures::BitPicture{39, 300, std::vector<std::uint8_t>(39 * 300, 0x55)};
   auto bytes = pictures::BuildPictureFile(title, portraits);
-  std::ofstream(folder.Path() / "Vizora.PIC", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                      static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(folder.Path() / "Vizora.PIC", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::string report;
   EXPECT_EQ(Tool(folder, "check", &report), 1);
   EXPECT_THAT(report, HasSubstr("record 2 (portrait 1): 12 bytes, 400 x 4: 400 pixels wide; at most 312 fit"))

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "support/runtime_program.h"
-#include "vizora/panel/rating_panel.h"
 #include "support/vizora_pc.h"
+#include "vizora/panel/rating_panel.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(RatingPanel, KeysMoveTheHighlightAndAccept) {
   const struct {
     const char* keys;
     int rating;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {"Enter", 3},           {"Right Right Space", 5}, {"Left Left Left Left Left Enter", 1},
       {"m Enter", 4},         {"LShift+q Enter", 4},    {"k Enter", 2},
@@ -64,11 +64,11 @@ TEST(RatingPanel, LaysTheBoxesOutAroundTheirCaptions) {
     vizora::RatingPanel::Rect box;
     std::int16_t left;
   } cases[] = {
-      {"123456789\r\nabcd\r\n", {12, 172, 92, 196}, 3},        // two lines
-      {"\r\nabcd\r\n", {28, 180, 68, 196}, 5},                  // no upper caption: only the lower line
-      {"abcd\r\n\r\n", {28, 172, 68, 188}, 5},                  // no lower caption
-      {"\r\n\r\n", {44, 180, 52, 196}, 7},                      // none: 9 pixels wide at the centre column
-      {"ABCDEFGHIJKLMNOP\r\nx\r\n", {-4, 172, 132, 196}, 1},    // too wide: starts at column 1
+      {"123456789\r\nabcd\r\n", {12, 172, 92, 196}, 3},       // two lines
+      {"\r\nabcd\r\n", {28, 180, 68, 196}, 5},                // no upper caption: only the lower line
+      {"abcd\r\n\r\n", {28, 172, 68, 188}, 5},                // no lower caption
+      {"\r\n\r\n", {44, 180, 52, 196}, 7},                    // none: 9 pixels wide at the centre column
+      {"ABCDEFGHIJKLMNOP\r\nx\r\n", {-4, 172, 132, 196}, 1},  // too wide: starts at column 1
   };
   for (const auto& c : cases) {
     vizora::RatingPanel::Rect box{};

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/vizora_files.h"
 #include "support/runtime_program.h"
+#include "support/vizora_files.h"
 #include "vizora/portraits/picture_file.h"
 
 namespace {
@@ -174,13 +174,14 @@ TEST(PictureDecoder, NeverReadsOutsideItsBufferOrHangs) {
 TEST(PictureFile, ReadsFiftyRecordsAndClosesAfterThe48th) {
   ScriptedPc pc;
   pc.Folder().Write("Vizora.PIC", testing_support::PictureFileOf(48));
-  EXPECT_EQ(pc.Run("", [](runtime::Runtime& rt) {
-              vizora::PictureFile pictures(rt);
-              pictures.LoadPicture(-1);
-              for (std::int16_t n = 1; n <= 48; ++n) pictures.LoadPicture(n);
-              EXPECT_EQ(pictures.PictureBuffer()[9], 48);
-              pictures.ClosePictureFile();  // closed already: run-time error 103
-            }),
+  EXPECT_EQ(pc.Run("",
+                   [](runtime::Runtime& rt) {
+                     vizora::PictureFile pictures(rt);
+                     pictures.LoadPicture(-1);
+                     for (std::int16_t n = 1; n <= 48; ++n) pictures.LoadPicture(n);
+                     EXPECT_EQ(pictures.PictureBuffer()[9], 48);
+                     pictures.ClosePictureFile();  // closed already: run-time error 103
+                   }),
             103);
 }
 

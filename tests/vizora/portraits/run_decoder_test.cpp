@@ -40,7 +40,9 @@ TEST(RunDecoder, DecodesEveryKindOfRun) {
       {"a repeat run, then the control byte after its byte",
        {0x05, 0xAA, 0x81, 0x33},
        {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0x33}},
-      {"a repeat count of 0 stands for 256", {0x00, 0x5A, 0x81, 0x01}, [] {
+      {"a repeat count of 0 stands for 256",
+       {0x00, 0x5A, 0x81, 0x01},
+       [] {
          Bytes b(256, 0x5A);
          b.push_back(0x01);
          return b;

@@ -65,18 +65,20 @@ TEST_P(ShippedTexts, HaveCaptionsThatFitThePanelApart) {
   pc.Folder().Write("Vizora.txt", Shipped(GetParam()));
   std::vector<vizora::RatingPanel::Rect> boxes;
   std::vector<std::pair<int, int>> cells;  // caption columns, first and last, per box
-  EXPECT_EQ(pc.Run("", [&](runtime::Runtime& rt) {
-              vizora::TextResource resource(rt);
-              vizora::InterfaceTexts texts(rt);
-              texts.LoadInterfaceTexts(resource);
-              vizora::RatingPanel panel(rt, texts);
-              panel.ComputeBoxGeometry();
-              for (int b = 1; b <= 5; ++b) {
-                boxes.push_back(panel.BoxRect(b));
-                const auto width = std::max(texts.BoxCaptions()[2 * b - 1].size(), texts.BoxCaptions()[2 * b].size());
-                cells.emplace_back(panel.BoxLeft(b), panel.BoxLeft(b) + static_cast<int>(width) - 1);
-              }
-            }),
+  EXPECT_EQ(pc.Run("",
+                   [&](runtime::Runtime& rt) {
+                     vizora::TextResource resource(rt);
+                     vizora::InterfaceTexts texts(rt);
+                     texts.LoadInterfaceTexts(resource);
+                     vizora::RatingPanel panel(rt, texts);
+                     panel.ComputeBoxGeometry();
+                     for (int b = 1; b <= 5; ++b) {
+                       boxes.push_back(panel.BoxRect(b));
+                       const auto width =
+                           std::max(texts.BoxCaptions()[2 * b - 1].size(), texts.BoxCaptions()[2 * b].size());
+                       cells.emplace_back(panel.BoxLeft(b), panel.BoxLeft(b) + static_cast<int>(width) - 1);
+                     }
+                   }),
             0);
   constexpr auto field = vizora::RatingPanel::PanelField;
   for (std::size_t b = 0; b < 5; ++b) {
@@ -100,22 +102,25 @@ TEST_P(ShippedTexts, GiveAReportThatNamesEveryScaleAndLevel) {
   for (int level = -2; level <= 2; ++level) {
     testing_support::ScriptedPc pc;
     pc.Folder().Write("Vizora.txt", Shipped(GetParam()));
-    ASSERT_EQ(pc.Run("Space", [&](runtime::Runtime& rt) {
-                vizora::TextResource resource(rt);
-                vizora::InterfaceTexts texts(rt);
-                texts.LoadInterfaceTexts(resource);
-                vizora::Report report(rt, resource, texts);
-                vizora::Profile profile{};
-                for (int v = 1; v <= 4; ++v) profile.Levels[v] = static_cast<std::int16_t>(level);
-                report.ComposeReport(profile);
-              }),
+    ASSERT_EQ(pc.Run("Space",
+                     [&](runtime::Runtime& rt) {
+                       vizora::TextResource resource(rt);
+                       vizora::InterfaceTexts texts(rt);
+                       texts.LoadInterfaceTexts(resource);
+                       vizora::Report report(rt, resource, texts);
+                       vizora::Profile profile{};
+                       for (int v = 1; v <= 4; ++v) profile.Levels[v] = static_cast<std::int16_t>(level);
+                       report.ComposeReport(profile);
+                     }),
               0);
     const std::string file = pc.Folder().Read("VIZORA.TMP");
     for (int v = 1; v <= 4; ++v) {
       char wanted[40];
       std::snprintf(wanted, sizeof wanted, "F%d, %s %+d:", v,
                     GetParam() == "en" ? "level" : "\xE3\xE0\xAE\xA2\xA5\xAD\xEC", level);  // "уровень"
-      if (level == 0) std::snprintf(wanted, sizeof wanted, "F%d, %s 0:", v, GetParam() == "en" ? "level" : "\xE3\xE0\xAE\xA2\xA5\xAD\xEC");
+      if (level == 0)
+        std::snprintf(wanted, sizeof wanted, "F%d, %s 0:", v,
+                      GetParam() == "en" ? "level" : "\xE3\xE0\xAE\xA2\xA5\xAD\xEC");
       EXPECT_THAT(file, HasSubstr(wanted)) << GetParam() << " F" << v << " " << level;
     }
     EXPECT_THAT(file, Not(HasSubstr("\"")));

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "support/vizora_files.h"
 #include "support/runtime_program.h"
+#include "support/vizora_files.h"
 #include "vizora/report/report.h"
 
 using ::testing::HasSubstr;
@@ -65,7 +65,9 @@ TEST(InterfaceTexts, CutLongLinesAndKeepEmptyOnesInPlace) {
 }
 
 TEST(InterfaceTexts, StopAtByte26) {
-  const auto loaded = Load("=====\r\nprompt\r\nins\x1A" "tail\r\nmore\r\n");
+  const auto loaded = Load(
+      "=====\r\nprompt\r\nins\x1A"
+      "tail\r\nmore\r\n");
   EXPECT_EQ(loaded.instructions[0], "ins");
   EXPECT_EQ(loaded.instructions[1], "");
   EXPECT_EQ(loaded.captions[9], "");
@@ -142,8 +144,8 @@ TEST(Report, HighlightsBetweenDoubleQuotesOnScreenOnly) {
 TEST(Report, CarriesAnOpenHighlightIntoTheNextSection) {
   ScriptedPc pc;
   std::string text = "F\r\nF\r\nF\r\na\"b\r\nF\r\nF\r\nF\r\n-\r\n";
-  text += "F\r\nF\r\nF\r\nF\r\nF\r\n-\r\n";                        // pair F1/F2: nothing at level 0
-  text += "F\r\nF\r\nF\r\nc\"d\r\nF\r\nF\r\nF\r\n-\r\n";              // F2 section 3
+  text += "F\r\nF\r\nF\r\nF\r\nF\r\n-\r\n";               // pair F1/F2: nothing at level 0
+  text += "F\r\nF\r\nF\r\nc\"d\r\nF\r\nF\r\nF\r\n-\r\n";  // F2 section 3
   for (int b = 4; b <= 10; ++b) text += "F\r\nF\r\nF\r\nF\r\nF\r\nF\r\n-\r\n";
   EXPECT_EQ(Compose(pc, text + testing_support::InterfacePart(), {0, 0, 0, 0}).substr(0, 8), "ab\r\ncd\r\n");
   EXPECT_EQ(pc.AttributeAt(2, 1), 14);

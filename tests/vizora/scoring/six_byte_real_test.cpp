@@ -177,7 +177,8 @@ SixByteReal Chop(Exact x) {
   }
   const auto significand = static_cast<std::uint64_t>(x.m);
   SixByteReal::Bytes bytes{static_cast<std::uint8_t>(x.e + 168)};
-  for (int i = 1; i <= 5; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(significand >> (8 * (i - 1)));
+  for (int i = 1; i <= 5; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(significand >> (8 * (i - 1)));
   bytes[5] = static_cast<std::uint8_t>((bytes[5] & 0x7F) | (x.negative ? 0x80 : 0));
   return SixByteReal::FromBytes(bytes);
 }

@@ -22,7 +22,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ArchiveCsv(const char* file) {
   std::ostringstream out;
   try {
     results::LogJoin log(std::filesystem::path(file).parent_path() / results::ResearchLogName,
-                       [](const std::string& warning) { std::cerr << warning << "\n"; });
+                         [](const std::string& warning) { std::cerr << warning << "\n"; });
     results::ExportCsv(*archive, out, &log);
   } catch (const std::exception&) {
     return nullptr;

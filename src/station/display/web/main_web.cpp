@@ -23,7 +23,8 @@ EM_JS(void, PageStationEnded, (int status), { Module.page.ended(status); });
 
 // In the browser the page is the station's window.
 const station::HostDisplays BrowserDisplays = {
-    {station::DisplayKind::Window, [](const std::string&, std::string&) -> std::unique_ptr<station::Display> {
+    {station::DisplayKind::Window,
+     [](const std::string&, std::string&) -> std::unique_ptr<station::Display> {
        return std::make_unique<station::WebDisplay>();
      }},
 };
@@ -34,10 +35,9 @@ int main(int argc, char** argv) {
   const bool viewer = argc > 0 && std::string_view(argv[0]) == station::CyrkbdKind.name;
   int status = station::StatusMachineFault;
   try {
-    status = station::RunStation(viewer ? station::CyrkbdKind : station::VizoraKind,
-                                 std::vector<std::string>(argv + 1, argv + argc),
-                                 viewer ? station::StartCyrkbd : station::StartVizora, BrowserDisplays, std::cin,
-                                 std::cout, std::cerr);
+    status = station::RunStation(
+        viewer ? station::CyrkbdKind : station::VizoraKind, std::vector<std::string>(argv + 1, argv + argc),
+        viewer ? station::StartCyrkbd : station::StartVizora, BrowserDisplays, std::cin, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
   }

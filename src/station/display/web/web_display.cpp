@@ -5,9 +5,9 @@
 #include <array>
 
 #include "pc/bios/bios_data_area.h"
+#include "pc/bios/video_service.h"
 #include "pc/devices/cga.h"
 #include "pc/machine_events.h"
-#include "pc/bios/video_service.h"
 #include "station/display/web/web_keys.h"
 
 namespace station {

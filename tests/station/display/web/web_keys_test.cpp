@@ -14,6 +14,7 @@ TEST(BrowserKeys, MapKeysByTheirPlaceToThePcKeyboardAsTheWindowDoes) {
     std::string_view code;
     bool down, ctrl, alt;
     Bytes bytes;
+    // clang-format off
   } cases[] = {
       {"KeyA", true, false, false, {0x1E}},        {"KeyA", false, false, false, {0x9E}},
       {"KeyQ", true, false, false, {0x10}},        {"F10", true, false, false, {0x44}},
@@ -31,8 +32,8 @@ TEST(BrowserKeys, MapKeysByTheirPlaceToThePcKeyboardAsTheWindowDoes) {
       {"F11", true, false, false, {}},             {"MetaLeft", true, false, false, {}},
       {"", true, false, false, {}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(station::BrowserKeyBytes(c.code, c.down, c.ctrl, c.alt), c.bytes) << c.code;
+  // clang-format on
+  for (const auto& c : cases) EXPECT_EQ(station::BrowserKeyBytes(c.code, c.down, c.ctrl, c.alt), c.bytes) << c.code;
 }
 
 }  // namespace
