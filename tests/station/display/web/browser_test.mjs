@@ -215,6 +215,30 @@ async function differingBytes(page, name) {
   return result;
 }
 
+// The picture's box in the page, and the free area it has between the bar, the lights
+// and the message: the width and height it could take beside or under the lights.
+async function pictureLayout(page) {
+  return page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    const [screen, monitor, lights, message] = ['screen', 'monitor', 'lights', 'message'].map(box);
+    const gap = parseFloat(getComputedStyle(document.getElementById('monitor')).columnGap);
+    const top = monitor.top + parseFloat(getComputedStyle(document.getElementById('monitor')).paddingTop);
+    const beside = lights.top < screen.bottom && lights.left >= screen.right;
+    return {
+      width: screen.width,
+      height: screen.height,
+      freeWidth: monitor.width - (beside ? lights.width + gap : 0),
+      freeHeight: monitor.bottom - top - (beside ? 0 : lights.height + gap),
+      inside: screen.left >= monitor.left - 0.5 && screen.right <= monitor.right + 0.5 && screen.top >= top - 0.5 &&
+        screen.bottom <= monitor.bottom + 0.5,
+      clear: [lights, message].every(
+        (other) => other.left >= screen.right || other.right <= screen.left || other.top >= screen.bottom ||
+          other.bottom <= screen.top,
+      ),
+    };
+  });
+}
+
 async function compareScreen(page, name) {
   const differing = await differingBytes(page, name);
   check(differing === 0, `${name}: the page's picture is the headless station's (${differing} bytes differ)`);
@@ -260,6 +284,22 @@ try {
     (await page.textContent('#message')).includes('no research log vizora-log.jsonl'),
     'before a testing there is no research log to download',
   );
+
+  // The picture at 4:3 in a window of any shape, as large as the free area lets it be, clear of the lights
+  // and the message.
+  for (const [width, height] of [[1280, 800], [700, 900], [1000, 1000], [390, 844]]) {
+    await page.setViewportSize({ width, height });
+    const shown = await pictureLayout(page);
+    const size = `${shown.width.toFixed(1)}×${shown.height.toFixed(1)}`;
+    check(
+      Math.abs(shown.height - (shown.width * 3) / 4) <= 1 && shown.inside && shown.clear &&
+        (shown.width >= shown.freeWidth - 1 || shown.height >= shown.freeHeight - 1),
+      `at ${width}×${height} the picture is 4:3 and as large as fits (${size} of ` +
+        `${shown.freeWidth.toFixed(1)}×${shown.freeHeight.toFixed(1)})`,
+    );
+    if (options.shots) await page.screenshot({ path: path.join(options.shots, `window-${width}x${height}.png`) });
+  }
+  await page.setViewportSize(launchOptions.viewport);
 
   const busy = await busyTime(page);
   const typing = Date.now();
