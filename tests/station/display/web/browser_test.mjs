@@ -278,6 +278,11 @@ try {
   await page.goto(origin + '/?participant=P42');
   await settled(page, 1);
   const toTitle = Date.now() - loading;
+  const made = await page.textContent('#message');
+  check(
+    made.includes('made the station directory in this browser') && !made.includes('/storage'),
+    `the page names no folder of the browser's storage: ${made}`,
+  );
   check((await differingBytes(page, 'portrait')) > 0, 'the comparison tells the title from a portrait');
   await page.click('#download-log');
   check(
@@ -474,7 +479,8 @@ try {
   if (options.shots) await page.screenshot({ path: path.join(options.shots, 'not-stored.png') });
 
   // A participant code that would break a line of the log, come to the station cut short at its NUL, or
-  // turn the direction of what follows: the page refuses it, says why, and starts no testing under it.
+  // turn the direction of what follows: the page refuses it, says why and to change the address, and starts
+  // no testing under it.
   for (const [code, expected] of [
     ['P%0A42', 'a participant code of printable characters is expected'],
     ['A%00B', 'a participant code of printable characters is expected'],
@@ -484,7 +490,7 @@ try {
     await page.waitForFunction(() => document.body.dataset.station === 'refused');
     const refusal = await page.textContent('#message');
     check(
-      refusal.includes(expected) && (await runsOf(page)) === 0,
+      refusal.includes(expected) && refusal.includes('Correct the code in the address') && (await runsOf(page)) === 0,
       `the page refuses the participant code ${code}, and says why: ${refusal}`,
     );
     if (options.shots) await page.screenshot({ path: path.join(options.shots, 'participant-refused.png') });

@@ -55,6 +55,14 @@
       `<U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}>`,
     );
 
+  // What the station says of its files, in the page's words: the user never sees the
+  // folder the station directory has in the browser's storage, only the files' names.
+  const inPageWords = (text) =>
+    text
+      .replaceAll(StationDirectory + '/', '')
+      .replaceAll('the station directory ' + StationDirectory, 'the station directory in this browser')
+      .replaceAll(StationDirectory, 'the station directory in this browser');
+
   // A problem is said so that it stands out from the page's news.
   function say(text, problem = false) {
     element('message').textContent = text;
@@ -355,8 +363,8 @@
       printErr: (text) => {
         console.warn(text);
         if (text.startsWith('Run with --help')) return;  // the page has no command line to run it on
-        say(text);
-        current.problem = text;
+        current.problem = inPageWords(text);
+        say(current.problem);
       },
     });
     current.module = module;
