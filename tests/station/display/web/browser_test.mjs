@@ -458,6 +458,13 @@ try {
   await page.click('#new-station');
   await settled(page, runs + 1);
   await typeSteps(page, russian);
+  // At the first portrait a testing is under way: leaving the page asks first, and the user stays.
+  const asked = new Promise((resolve) => {
+    page.once('dialog', (dialog) => (resolve(dialog.type()), dialog.dismiss()));
+    page.once('close', () => resolve('no question'));
+  });
+  await page.close({ runBeforeUnload: true });
+  check((await asked) === 'beforeunload' && !page.isClosed(), 'leaving the page during a testing asks first');
   await page.click('#download-archive');
   check((await page.textContent('#message')).includes('no VIZORA.DAT'), 'a new station has no archive');
   await page.click('#download-log');
@@ -477,6 +484,13 @@ try {
     `the page says when the testing could not be stored: ${unstored}`,
   );
   if (options.shots) await page.screenshot({ path: path.join(options.shots, 'not-stored.png') });
+  // A testing only in this tab is still under way: leaving asks first, and the user leaves.
+  let leaving = 'no question';
+  const leave = (dialog) => ((leaving = dialog.type()), dialog.accept());
+  page.once('dialog', leave);
+  await page.goto(origin + '/');
+  page.off('dialog', leave);
+  check(leaving === 'beforeunload', 'leaving the page with a testing the browser could not store asks first');
 
   // A participant code that would break a line of the log, come to the station cut short at its NUL, or
   // turn the direction of what follows: the page refuses it, says why and to change the address, and starts

@@ -273,12 +273,54 @@
     module.FS.mount(storage, {}, StorageRoot);
   }
 
+  // ---- A testing under way, which leaving the page would lose.
+
+  // The station tells the page nothing of a testing, so the page follows it as the
+  // station's research log does, by what the program does with its files: Vizora.PIC is
+  // read as the title, a record passed over, then the portraits, so that the third read
+  // of it since it was opened is the first portrait; the record the program writes to
+  // VIZORA.DAT stores the testing, and the testing is safe once the browser has stored
+  // that. Both go through the module's file system, where the page listens.
+  const ReadsBeforePortraits = 2;
+
+  function askBeforeLeaving(event) {
+    event.preventDefault();
+    event.returnValue = '';
+  }
+
+  // under way: from the first portrait; written: in VIZORA.DAT, not yet in the browser's storage.
+  function setTesting(current, testing) {
+    current.testing = testing;
+    if (testing) window.addEventListener('beforeunload', askBeforeLeaving);
+    else window.removeEventListener('beforeunload', askBeforeLeaving);
+  }
+
+  function followTesting(current) {
+    const FS = current.module.FS;
+    const { read, write } = FS;
+    const reads = new WeakMap();  // an open Vizora.PIC: how often it was read
+    const names = (stream, name) => stream.path?.toUpperCase() === `${StationDirectory}/${name}`.toUpperCase();
+    FS.read = (stream, ...rest) => {
+      const count = read(stream, ...rest);
+      if (names(stream, 'VIZORA.PIC')) {
+        reads.set(stream, (reads.get(stream) ?? 0) + 1);
+        if (reads.get(stream) === ReadsBeforePortraits + 1) setTesting(current, 'under way');
+      }
+      return count;
+    };
+    FS.write = (stream, ...rest) => {
+      const count = write(stream, ...rest);
+      if (names(stream, 'VIZORA.DAT') && current.testing) setTesting(current, 'written');
+      return count;
+    };
+  }
+
   // ---- One run of the station module.
 
   let run = null;
 
   function hooksFor(current) {
-    return {
+    const hooks = {
       showFrame,
       showCursor,
       showLights,
@@ -306,6 +348,7 @@
         try {
           await store(current.module, false);
           current.stored = now;
+          if (current.testing === 'written') setTesting(current, null);
           if (document.body.dataset.storage === 'failed') say('The browser stores the station’s files again.');
           setStorage('kept');
         } catch (error) {
@@ -320,10 +363,14 @@
           );
         }
       },
-      ended(status) {
+      // What the program wrote after its last wait for a key is stored before the run counts as ended.
+      async ended(status) {
+        if (hooks.filesChanged()) await hooks.keepFiles();
+        setTesting(current, null);
         current.finished(status);
       },
     };
+    return hooks;
   }
 
   const machineNames = { pc: 'PC', xt: 'XT', pcjr: 'PCjr', at: 'AT' };
@@ -351,7 +398,7 @@
     document.body.dataset.runs = Number(document.body.dataset.runs) + 1;
     cursor.hidden = true;
     const program = chosen('program');
-    const current = { stopping: false, stored: '' };
+    const current = { stopping: false, stored: '', testing: null };
     current.ended = new Promise((resolve) => (current.finished = resolve));
     run = current;
     const module = await createStation({
@@ -369,6 +416,7 @@
     });
     current.module = module;
     mountStorage(module);
+    followTesting(current);
     const name = program === 'cyrkbd' ? 'the cyrkbd key viewer' : 'vizora';
     const logged = program === 'vizora' && participant !== '';
     say(`${name} on an ${machineNames[chosen('machine')]}.` +
