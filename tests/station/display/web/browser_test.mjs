@@ -1,11 +1,12 @@
 // The web station in Debian's chromium, headless: a whole testing typed as key
 // events, its screens pixel for pixel against the headless station's for the same
-// keys; the archive after a reload and a browser restart; the downloads; the
-// user's own portrait and text files; the key viewer, its lights and beep; full
-// screen; a new station directory; one station per browser; the research log with
-// the participant code of the page's address, and the codes it refuses; the site's
-// storage cleared under the page, and storage that fails; the page offline, and no
-// request to any other host.
+// keys; the picture at 4:3 in windows of four shapes; the archive after a reload and
+// a browser restart; the downloads and the screenshot key; the user's own portrait
+// and text files; the key viewer, its lights and beep; full screen; a new station
+// directory; one station per browser; the question before the page is left during a
+// testing; the research log with the participant code of the page's address, and
+// the codes it refuses; the site's storage cleared under the page, and storage that
+// fails; the page offline, and no request to any other host.
 //
 // usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
 
@@ -409,6 +410,18 @@ try {
   await settled(page, runs + 1);
   await compareScreen(page, 'title');
   await context.setOffline(false);
+
+  // The screenshot key: the picture as shown, 4:3, named as the window names its screenshots.
+  const [shot] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F12')]);
+  const png = fs.readFileSync(await shot.path());
+  const [shotWidth, shotHeight] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+  if (options.shots) fs.writeFileSync(path.join(options.shots, 'screenshot-key.png'), png);
+  const shownWidth = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
+  check(
+    /^vizora-\d{8}-\d{6}\.png$/.test(shot.suggestedFilename()) && Math.abs(shotHeight - (shotWidth * 3) / 4) <= 1 &&
+      Math.abs(shotWidth - shownWidth) <= 2,
+    `F12 downloads the picture as shown, 4:3: ${shot.suggestedFilename()}, ${shotWidth}×${shotHeight}`,
+  );
 
   // The user's own portrait file.
   runs = await runsOf(page);

@@ -9,6 +9,7 @@
   const LockName = 'vizora station';
   const ResearchLogName = 'vizora-log.jsonl';
   const Width = 640, Height = 200, Columns = 80, CellHeight = 8;
+  const ShownWidth = 640, ShownHeight = 480;  // the picture at 4:3
   const BeepHertz = 900, BeepSeconds = 0.1;
 
   const element = (id) => document.getElementById(id);
@@ -547,8 +548,34 @@
     screen.focus();
   }
 
+  // A screenshot's name, as the window gives it: the program's and the local time's.
+  function screenshotName(when) {
+    const two = (n) => String(n).padStart(2, '0');
+    const day = `${when.getFullYear()}${two(when.getMonth() + 1)}${two(when.getDate())}`;
+    const time = `${two(when.getHours())}${two(when.getMinutes())}${two(when.getSeconds())}`;
+    return `${chosen('program')}-${day}-${time}.png`;
+  }
+
+  // The picture as the page shows it, as the window's screenshot has it: 4:3 at the size
+  // of the screen's pixels it takes, each pixel the nearest of the PC's, so they stay sharp.
   function saveScreenshot() {
-    element('picture').toBlob((png) => download(`screenshot-${Date.now()}.png`, png, 'image/png'));
+    const scale = (screen.getBoundingClientRect().width * devicePixelRatio) / ShownWidth;
+    const width = Math.max(1, Math.round(ShownWidth * scale));
+    const height = Math.max(1, Math.round(ShownHeight * scale));
+    const shown = new ImageData(width, height);
+    for (let y = 0; y < height; y++) {
+      const row = Math.floor((y * Height) / height);
+      for (let x = 0; x < width; x++) {
+        const from = (row * Width + Math.floor((x * Width) / width)) * 4;
+        shown.data.set(frame.data.subarray(from, from + 4), (y * width + x) * 4);
+      }
+    }
+    const canvas = document.createElement('canvas');
+    [canvas.width, canvas.height] = [width, height];
+    canvas.getContext('2d').putImageData(shown, 0, 0);
+    const name = screenshotName(new Date());
+    canvas.toBlob((png) => download(name, png, 'image/png'));
+    say(`The screenshot ${name} goes to the browser's downloads.`);
   }
 
   // A control of the bar does its work, then the keyboard goes back to the PC.
