@@ -218,6 +218,26 @@ SDL_Rect WindowDisplay::Viewport() const {
 
 bool WindowDisplay::FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
+// Full screen at the desktop's size, with no change of mode. A window manager makes
+// the window so; a bare X server has none, so the window is also moved and sized to
+// the desktop itself, and back to its place after. The viewport follows.
+void WindowDisplay::ToggleFullScreen() {
+  if (FullScreen()) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect desktop{};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  Redraw();
+}
+
 void WindowDisplay::Redraw() {
   const SDL_Rect viewport = Viewport();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);
@@ -231,10 +251,7 @@ bool WindowDisplay::ServeHostKey(const SDL_KeyboardEvent& press) {
   const bool altEnter = IsEnter(key) && (press.keysym.mod & KMOD_ALT) != 0;
   if (key == SDL_SCANCODE_F11 || altEnter) {
     enterServed_ = altEnter;
-    // The desktop's own size, with no mode change, which needs no window manager;
-    // the viewport follows the drawable's new size.
-    if (press.repeat == 0) SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    Redraw();
+    if (press.repeat == 0) ToggleFullScreen();
     return true;
   }
   if (key == SDL_SCANCODE_F12) {

@@ -51,6 +51,7 @@ class WindowDisplay final : public Display {
   bool ServeHostKey(const SDL_KeyboardEvent& press);
   void Draw(const pc::Machine& machine);
   void SaveShownScreenshot();
+  void ToggleFullScreen();
   void Redraw();
   void ReleaseHeldKeys(pc::Machine& machine);
   void UpdateTitle(const pc::Machine& machine);
@@ -71,6 +72,7 @@ class WindowDisplay final : public Display {
   std::string notice_;  // shown in the title until noticeEnd_
   std::uint32_t noticeEnd_ = 0;
   std::string ending_;        // the title's words on the program's end
+  SDL_Rect windowed_{};       // the window's place and size before full screen
   bool enterServed_ = false;  // the Enter of Alt-Enter is down, its release kept from the PC
 };
 
