@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include "pc/bios/bios_data_area.h"
 #include "pc/devices/cga.h"

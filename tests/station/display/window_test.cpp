@@ -141,7 +141,7 @@ void Press(SDL_Scancode key, bool down, std::uint16_t modifiers) {
 }
 
 TEST(WindowDisplay, AltEnterTogglesFullScreenAndTypesNothing) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string problem;
   auto window = station::WindowDisplay::Open("test", problem);
   ASSERT_TRUE(window) << problem;
