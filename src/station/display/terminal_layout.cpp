@@ -25,13 +25,14 @@ ScreenLayout LayOutScreen(const TerminalSize& size, bool pixelGraphics) {
   layout.cellWidth = pixelsTold ? size.pixelWidth / size.columns : UsualCellWidth;
   layout.cellHeight = pixelsTold ? size.pixelHeight / size.rows : UsualCellHeight;
   layout.text = Centred(size, pc::TextColumns, pc::TextRows);
-  layout.picture = layout.text;
-  if (!pixelGraphics) return layout;
-  // The largest 4:3 image in the terminal's pixels, in whole cells.
+  // The largest 4:3 picture in the terminal's pixels, in whole cells.
   const int width = size.columns * layout.cellWidth, height = size.rows * layout.cellHeight;
   const int imageWidth = std::min(width, height * 4 / 3), imageHeight = std::min(height, width * 3 / 4);
   layout.picture =
       Centred(size, std::max(1, imageWidth / layout.cellWidth), std::max(1, imageHeight / layout.cellHeight));
+  // Drawn in symbols, the picture's text needs a cell for each character cell.
+  const bool holdsText = layout.picture.columns >= pc::TextColumns && layout.picture.rows >= pc::TextRows;
+  if (!pixelGraphics && !holdsText) layout.picture = layout.text;
   return layout;
 }
 

@@ -20,10 +20,10 @@ struct CellArea {
   bool operator==(const CellArea&) const = default;
 };
 
-// Where the PC's screen goes on the terminal. The 80x25 character cells, one
-// terminal cell each, centred; the picture of the graphics mode on those same
-// cells, or, where the terminal draws pixels, as an image of the monitor's 4:3
-// shape as large as the terminal holds, centred.
+// Where the PC's screen goes on the terminal. The 80x25 character cells of the
+// text mode, one terminal cell each, centred. The picture of the graphics mode in
+// the monitor's 4:3 shape as large as the terminal holds, in whole cells, centred;
+// drawn in symbols, on no fewer cells than the text mode's (its text stays text).
 struct ScreenLayout {
   bool fits = false;  // the terminal has at least 80x25 cells
   CellArea text;

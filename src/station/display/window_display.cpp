@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include "pc/bios/bios_data_area.h"
 #include "pc/devices/cga.h"
@@ -17,10 +17,13 @@
 #include "pc/machine_events.h"
 #include "station/display/screenshot.h"
 #include "station/display/window_keys.h"
+#include "station/display/window_viewport.h"
 
 namespace station {
 
 namespace {
+
+bool IsEnter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
 
 constexpr int ShownWidth = 640, ShownHeight = 480;  // the picture at 4:3
 constexpr std::uint32_t FrameInterval = 16;         // about 60 frames a second
@@ -88,7 +91,6 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& name, std:
     SDL_Quit();
     return nullptr;
   }
-  SDL_RenderSetLogicalSize(renderer, ShownWidth, ShownHeight);
   return std::unique_ptr<WindowDisplay>(new WindowDisplay(name, window, renderer, texture));
 }
 
@@ -133,9 +135,7 @@ void WindowDisplay::Draw(const pc::Machine& machine) {
   if (next_ == frame_) return;
   frame_ = next_;
   SDL_UpdateTexture(texture_, nullptr, frame_.data(), pc::Cga::Width * 4);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  Redraw();
 }
 
 // The text cursor, two lines at the foot of its cell in the cell's colour, as the
@@ -195,8 +195,9 @@ bool WindowDisplay::Handle(const SDL_Event& event, pc::Machine& machine) {
     case SDL_KEYUP: {
       const bool down = event.type == SDL_KEYDOWN;
       const SDL_Scancode key = event.key.keysym.scancode;
-      if (down && ServeHostKey(key)) return false;
+      if (down && ServeHostKey(event.key)) return false;
       if (key == SDL_SCANCODE_F11 || key == SDL_SCANCODE_F12) return false;
+      if (IsEnter(key) && std::exchange(enterServed_, false)) return false;  // the release of Alt-Enter
       const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
       const auto bytes = KeyboardBytes(key, down, ctrl);  // a repeat sends the make code again, as typematic
       for (std::uint8_t b : bytes) {
@@ -210,16 +211,48 @@ bool WindowDisplay::Handle(const SDL_Event& event, pc::Machine& machine) {
   }
 }
 
+SDL_Rect WindowDisplay::Viewport() const {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  return LetterboxedViewport(width, height);
+}
+
+bool WindowDisplay::FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+// Full screen at the desktop's size, with no change of mode. A window manager makes
+// the window so; a bare X server has none, so the window is also moved and sized to
+// the desktop itself, and back to its place after. The viewport follows.
+void WindowDisplay::ToggleFullScreen() {
+  if (FullScreen()) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect desktop{};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  Redraw();
+}
+
 void WindowDisplay::Redraw() {
+  const SDL_Rect viewport = Viewport();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &viewport);
   SDL_RenderPresent(renderer_);
 }
 
-bool WindowDisplay::ServeHostKey(SDL_Scancode key) {
-  if (key == SDL_SCANCODE_F11) {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool WindowDisplay::ServeHostKey(const SDL_KeyboardEvent& press) {
+  const SDL_Scancode key = press.keysym.scancode;
+  const bool altEnter = IsEnter(key) && (press.keysym.mod & KMOD_ALT) != 0;
+  if (key == SDL_SCANCODE_F11 || altEnter) {
+    enterServed_ = altEnter;
+    if (press.repeat == 0) ToggleFullScreen();
     return true;
   }
   if (key == SDL_SCANCODE_F12) {
@@ -232,12 +265,8 @@ bool WindowDisplay::ServeHostKey(SDL_Scancode key) {
 // The picture at the size the window shows it: the largest 4:3 that fits.
 void WindowDisplay::SaveShownScreenshot() {
   if (frame_.empty()) return;
-  int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const double scale =
-      std::min(static_cast<double>(outputWidth) / ShownWidth, static_cast<double>(outputHeight) / ShownHeight);
-  const int width = std::max(1, static_cast<int>(std::lround(ShownWidth * scale)));
-  const int height = std::max(1, static_cast<int>(std::lround(ShownHeight * scale)));
+  const SDL_Rect shown = Viewport();
+  const int width = std::max(1, shown.w), height = std::max(1, shown.h);
   const auto file = ScreenshotName(".", name_, std::time(nullptr));
   const std::string problem = SavePng(ShownPicture(frame_, width, height), width, height, file);
   notice_ = problem.empty() ? "saved " + file.filename().string() : problem;
@@ -257,7 +286,7 @@ void WindowDisplay::HoldLastScreen(const pc::Machine& machine, int status) {
     if (event.type == SDL_WINDOWEVENT &&
         (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       Redraw();
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && !ServeHostKey(event.key.keysym.scancode)) return;
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && !ServeHostKey(event.key)) return;
   }
 }
 

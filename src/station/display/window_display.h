@@ -14,8 +14,9 @@ namespace station {
 
 // The PC in a window (SDL2): the 640x200 picture at the 4:3 shape of a monitor with
 // sharp pixels, the host keyboard by the keys' places, the beep as a tone, the
-// lights and the processor clock in the title. F11 toggles full screen, F12 saves
-// the picture as shown in a PNG in the current folder. At the end the window keeps
+// lights and the processor clock in the title. F11 or Alt-Enter toggles full screen
+// (the Enter not reaching the PC, as in emulators), F12 saves the picture as shown
+// in a PNG in the current folder. At the end the window keeps
 // the last screen, its title saying so, until a key or the close button.
 class WindowDisplay final : public Display {
  public:
@@ -38,15 +39,19 @@ class WindowDisplay final : public Display {
   // The picture last presented, red, green, blue and alpha bytes, the text cursor drawn in.
   const std::vector<std::uint8_t>& Frame() const { return frame_; }
   const std::string& Title() const { return title_; }
+  // Where the picture is drawn in the window's drawable.
+  SDL_Rect Viewport() const;
+  bool FullScreen() const;
 
  private:
   WindowDisplay(std::string name, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
   // True when the event typed something.
   bool Handle(const SDL_Event& event, pc::Machine& machine);
-  // F11 and F12, the keys the PC's keyboard lacks, serve the host; true when it was one.
-  bool ServeHostKey(SDL_Scancode key);
+  // F11, Alt-Enter and F12 serve the host; true when the press was one.
+  bool ServeHostKey(const SDL_KeyboardEvent& press);
   void Draw(const pc::Machine& machine);
   void SaveShownScreenshot();
+  void ToggleFullScreen();
   void Redraw();
   void ReleaseHeldKeys(pc::Machine& machine);
   void UpdateTitle(const pc::Machine& machine);
@@ -66,7 +71,9 @@ class WindowDisplay final : public Display {
   std::string title_;
   std::string notice_;  // shown in the title until noticeEnd_
   std::uint32_t noticeEnd_ = 0;
-  std::string ending_;  // the title's words on the program's end
+  std::string ending_;        // the title's words on the program's end
+  SDL_Rect windowed_{};       // the window's place and size before full screen
+  bool enterServed_ = false;  // the Enter of Alt-Enter is down, its release kept from the PC
 };
 
 }  // namespace station

@@ -15,8 +15,9 @@ TEST(TerminalLayout, PutsThePcsScreenOnTheTerminal) {
     CellArea text, picture;
   } cases[] = {
       {{80, 25}, false, true, {0, 0, 80, 25}, {0, 0, 80, 25}},     // one cell for each character cell
-      {{120, 40}, false, true, {20, 7, 80, 25}, {20, 7, 80, 25}},  // centred
-      {{81, 26}, false, true, {0, 0, 80, 25}, {0, 0, 80, 25}},
+      {{120, 40}, false, true, {20, 7, 80, 25}, {7, 0, 106, 40}},  // centred; the picture 4:3
+      {{81, 26}, false, true, {0, 0, 80, 25}, {0, 0, 80, 25}},     // no 4:3 of 80 columns fits
+      {{200, 60, 1600, 1200}, false, true, {60, 17, 80, 25}, {0, 0, 200, 60}},
       {{79, 25}, false, false, {}, {}},
       {{80, 24}, true, false, {}, {}},
       // Pixels: the largest 4:3 image, in whole cells of the size the terminal tells.

@@ -17,14 +17,18 @@ using testing_support::PtyStation;
 using testing_support::TestTerminal;
 
 // The row of the screen that holds the text, or -1.
-int RowWith(const TestTerminal& terminal, const std::string& text) {
-  for (int row = 0; row < 25; ++row)
+int RowWith(const TestTerminal& terminal, const std::string& text, int rows = 25) {
+  for (int row = 0; row < rows; ++row)
     if (terminal.ScreenRow(row).find(text) != std::string::npos) return row;
   return -1;
 }
 
 bool ShowsRatingPanel(const TestTerminal& terminal) {
   return RowWith(terminal, "Esc ends the test.") >= 0 && RowWith(terminal, "neutral") >= 0;
+}
+
+bool ShowsLargeRatingPanel(const TestTerminal& terminal) {
+  return RowWith(terminal, "Esc ends the test.", 40) >= 0 && RowWith(terminal, "neutral", 40) >= 0;
 }
 
 std::string Contents(const std::filesystem::path& file) {
@@ -54,6 +58,31 @@ TEST(TerminalSession, ShowsThePanelsTextAsTextWithinEightyByTwentyFive) {
   EXPECT_EQ(terminal.ScreenCell(like, neutral).reverse, fieldReversed);
   for (int i = 0; i < 7; ++i)
     EXPECT_NE(terminal.ScreenCell(terminal.ColumnOf(neutral, "neutral") + i, neutral).reverse, fieldReversed);
+  EXPECT_FALSE(terminal.WentOutside());
+}
+
+TEST(TerminalSession, DrawsThePictureAtFourToThreeInColoursOfItsOwn) {
+  testing_support::TempFolder folder;
+  folder.Write("keys.txt", "Enter");
+  PtyStation station(120, 40,
+                     {"--dir", (folder.Path() / "station").string(), "--keys", (folder.Path() / "keys.txt").string()});
+  ASSERT_TRUE(station.WaitFor(ShowsLargeRatingPanel, 20s)) << station.Output();
+  EXPECT_EQ(station.Finish(20s), 124);
+
+  // Cells of 8 by 16 pixels: 106 x 40 cells are 848 x 640 pixels, 4:3 within a cell, and centred.
+  const TestTerminal& terminal = station.Terminal();
+  for (int row = 0; row < 40; ++row) {
+    for (int column = 0; column < 120; ++column) {
+      const auto& cell = terminal.ScreenCell(column, row);
+      const bool inPicture = column >= 7 && column < 7 + 106;
+      // Lit and dark as the picture has them, whatever the terminal's theme.
+      EXPECT_EQ(cell.absoluteColours, inPicture) << column << ", " << row;
+      if (!inPicture) {
+        EXPECT_EQ(cell.character, " ") << column << ", " << row;
+      }
+    }
+  }
+  EXPECT_GE(RowWith(terminal, "How much do you like this face?", 40), 0);  // the text still text
   EXPECT_FALSE(terminal.WentOutside());
 }
 

@@ -7,7 +7,7 @@
 namespace testing_support {
 
 // A small terminal that follows what a program prints: cursor moves, erasing,
-// reverse video and the alternate screen, onto a grid of cells (the normal screen
+// reverse video, whether colours are absolute, and the alternate screen, onto a grid of cells (the normal screen
 // keeps every line, as a scrollback would). Images (kitty, sixel) are skipped.
 class TestTerminal {
  public:
@@ -17,6 +17,7 @@ class TestTerminal {
   struct Cell {
     std::string character = " ";
     bool reverse = false;
+    bool absoluteColours = false;  // the colours it shows given, not the terminal's own
   };
   // The alternate screen's row (0-based), trailing blanks left off.
   std::string ScreenRow(int row) const;
@@ -42,6 +43,8 @@ class TestTerminal {
   bool alternate_ = false;
   int column_ = 0, row_ = 0;
   bool reverse_ = false;
+  bool absoluteForeground_ = false, absoluteBackground_ = false;
+  std::string unfinished_;
   bool wentOutside_ = false;
   std::string last_ = " ";
 };

@@ -4,9 +4,12 @@
 #include <sstream>
 #include <vector>
 
+#include "pc/computer.h"
 #include "pc/devices/cga.h"
+#include "pc/machine_host.h"
 #include "station/display/window_display.h"
 #include "station/display/window_keys.h"
+#include "station/display/window_viewport.h"
 #include "station/programs.h"
 #include "station/shipped_data.h"
 #include "station/station.h"
@@ -102,6 +105,70 @@ TEST(WindowDisplay, PresentsTheMachinesPictureWithTheTextCursor) {
   SDL_Delay(20);
   window->Present(machine);
   EXPECT_EQ(window->Frame(), rendered());
+}
+
+TEST(WindowViewport, IsTheLargestFourToThreeRectangleCentred) {
+  const struct {
+    int width, height;
+    SDL_Rect viewport;
+  } cases[] = {
+      {960, 720, {0, 0, 960, 720}},
+      {1920, 1080, {240, 0, 1440, 1080}},  // full HD: bars left and right
+      {1280, 1024, {0, 32, 1280, 960}},
+      {1000, 701, {33, 0, 934, 701}},  // within a pixel of 4:3
+      {1, 1, {0, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    const SDL_Rect v = station::LetterboxedViewport(c.width, c.height);
+    EXPECT_TRUE(v.x == c.viewport.x && v.y == c.viewport.y && v.w == c.viewport.w && v.h == c.viewport.h)
+        << c.width << "x" << c.height << ": " << v.x << "," << v.y << " " << v.w << "x" << v.h;
+  }
+}
+
+// What reached the PC's keyboard.
+struct KeysHeard final : pc::Host {
+  void OnKeyTyped(std::uint8_t code) override { codes.push_back(code); }
+  Bytes codes;
+};
+
+void Press(SDL_Scancode key, bool down, std::uint16_t modifiers) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = key;
+  event.key.keysym.mod = modifiers;
+  SDL_PushEvent(&event);
+}
+
+TEST(WindowDisplay, AltEnterTogglesFullScreenAndTypesNothing) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string problem;
+  auto window = station::WindowDisplay::Open("test", problem);
+  ASSERT_TRUE(window) << problem;
+  testing_support::TempFolder folder;
+  pc::Computer computer({}, folder.Path());
+  KeysHeard heard;
+  computer.SetHost(heard);
+  window->Present(computer.Machine());
+
+  Press(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+  Press(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+  window->PollInput(computer.Machine());
+  EXPECT_TRUE(window->FullScreen());
+  EXPECT_TRUE(heard.codes.empty());
+  // The picture whole and centred on the desktop's size, not the window's before.
+  SDL_DisplayMode desktop{};
+  SDL_GetDesktopDisplayMode(0, &desktop);
+  const SDL_Rect v = window->Viewport(), expected = station::LetterboxedViewport(desktop.w, desktop.h);
+  EXPECT_TRUE(v.x == expected.x && v.y == expected.y && v.w == expected.w && v.h == expected.h)
+      << desktop.w << "x" << desktop.h << ": " << v.x << "," << v.y << " " << v.w << "x" << v.h;
+
+  Press(SDL_SCANCODE_F11, true, 0);
+  Press(SDL_SCANCODE_F11, false, 0);
+  Press(SDL_SCANCODE_RETURN, true, 0);  // Enter alone is the PC's
+  window->PollInput(computer.Machine());
+  EXPECT_FALSE(window->FullScreen());
+  EXPECT_EQ(heard.codes, Bytes{0x1C});
 }
 
 }  // namespace
