@@ -166,15 +166,26 @@ int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) 
   return DataError;
 }
 
-// Warnings only: the program reads such a file all the same.
+std::string Counted(std::size_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Status 1 only for what stops the program; it reads a file of warnings alone.
 int CheckTexts(const std::filesystem::path& file) {
   const auto bytes = ReadFileOrSay(file);
   if (!bytes) return DataError;
   const auto warnings = pictures::CheckTexts(*bytes);
   for (const auto& warning : warnings)
     std::cout << file.string() << ":" << warning.line << ": " << warning.message << "\n";
-  if (warnings.empty()) std::cout << file.string() << ": no warnings\n";
-  return 0;
+  const auto faults = static_cast<std::size_t>(
+      std::count_if(warnings.begin(), warnings.end(), [](const auto& warning) { return warning.stopsProgram; }));
+  std::cout << file.string() << ": ";
+  if (warnings.empty()) std::cout << "no warnings\n";
+  else if (faults == 0) std::cout << Counted(warnings.size(), "warning", "warnings") << "; none stops the program\n";
+  else
+    std::cout << Counted(faults, "fault that stops the program", "faults that stop the program") << ", "
+              << Counted(warnings.size() - faults, "warning", "warnings") << "\n";
+  return faults == 0 ? 0 : DataError;
 }
 
 int Main(int argc, char** argv) {

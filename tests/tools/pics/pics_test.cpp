@@ -261,6 +261,30 @@ TEST(PictureFiles, ReadSixteenBitSamplesAtTheirValue) {
   EXPECT_EQ(problem, "the file ends before its last pixel");
 }
 
+// Status 1 only for a fault that stops the program, and a last line that counts.
+TEST(PicsTool, CheckTextsEndsWithOneOnlyForWhatStopsTheProgram) {
+  TempFolder folder;
+  struct Case {
+    std::string text;
+    int status;
+    std::string last;
+  };
+  const Case cases[] = {
+      {"=====\r\n", 0, "Vizora.txt: 2 warnings; none stops the program\n"},  // no report, no interface lines
+      {"F\r\n- end\r\n", 1, "Vizora.txt: 1 fault that stops the program, 2 warnings\n"},
+      {"\xD0\x9B\xD0\xB8\xD1\x86\xD0\xBE\r\n=====\r\n", 0, "Vizora.txt: 1 warning; none stops the program\n"},
+  };
+  for (const Case& c : cases) {
+    folder.Write("Vizora.txt", c.text);
+    std::string said;
+    EXPECT_EQ(Tool(folder, "check-texts", &said), c.status) << said;
+    EXPECT_THAT(said, ::testing::EndsWith(c.last)) << said;
+  }
+  std::string said;
+  EXPECT_EQ(Tool(folder, "check-texts '" DATA_DIR "/ru/Vizora.txt'", &said), 0) << said;
+  EXPECT_THAT(said, ::testing::EndsWith(": no warnings\n")) << said;
+}
+
 TEST(PicsTool, ShowAndCheckReportATruncatedFile) {
   TempFolder folder;
   auto file = pictures::DefaultPictureFile();
