@@ -145,11 +145,12 @@ class Checker {
   // signs: the program shows each byte as a character of code page 866. True
   // when the file is not in UTF-8.
   bool CheckEncoding() {
-    const auto content = file_.first(static_cast<std::size_t>(std::find(file_.begin(), file_.end(), EndOfContent) -
-                                                              file_.begin()));
+    const auto content =
+        file_.first(static_cast<std::size_t>(std::find(file_.begin(), file_.end(), EndOfContent) - file_.begin()));
     const std::string shown = ", which the program shows as other signs: it reads code page 866; convert it with ";
     const std::string checkAgain = ", and check that file";
-    if (content.size() >= ByteOrderMark.size() && std::equal(ByteOrderMark.begin(), ByteOrderMark.end(), content.begin())) {
+    if (content.size() >= ByteOrderMark.size() &&
+        std::equal(ByteOrderMark.begin(), ByteOrderMark.end(), content.begin())) {
       Warn(0, "the file begins with the UTF-8 byte-order mark EF BB BF, so it is in UTF-8" + shown +
                   "tail -c +4 Vizora.txt | iconv -f utf-8 -t cp866 > Vizora-cp866.txt (which leaves the mark out)" +
                   checkAgain);

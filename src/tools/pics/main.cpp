@@ -179,7 +179,8 @@ int Check(const std::filesystem::path& file) {
   const auto bytes = ReadPortraitFileOrSay(file);
   if (!bytes) return DataError;
   const auto records = pictures::ReadRecords(*bytes);
-  const Findings found = SaidToBeAPicture(file, *bytes, records, std::cout) ? Findings{1, 0} : Report(records, true, std::cout);
+  const Findings found =
+      SaidToBeAPicture(file, *bytes, records, std::cout) ? Findings{1, 0} : Report(records, true, std::cout);
   std::cout << file.string() << ": " << Summary(found) << "\n";
   return found.faults == 0 ? 0 : DataError;
 }

@@ -284,14 +284,17 @@ TEST(PicsTool, CheckEndsWithOneOnlyForFaults) {
     std::vector<std::string> said;
   };
   const Case cases[] = {
-      {"Wide.PIC", 0,
+      {"Wide.PIC",
+       0,
        {"record 2 (portrait 1): 12 bytes, 400 x 4: 400 pixels wide; at most 312 fit: the program shows its left 312 "
         "(a warning)\n",
         "Wide.PIC: 0 faults that break the testing, 1 warning\n"}},
-      {"Empty.PIC", 1,
+      {"Empty.PIC",
+       1,
        {"record 3 (portrait 2): ", "160 x 0: no rows (a fault)\n",
         "Empty.PIC: 1 fault that breaks the testing, 1 warning\n"}},
-      {"sheet.png", 1,
+      {"sheet.png",
+       1,
        {"sheet.png: a picture, not a portrait file: vizora-pics build makes one from a title picture and 48 "
         "portraits (a fault)\nsheet.png: 1 fault that breaks the testing, 0 warnings\n"}},
       {"title.pgm", 1, {"title.pgm: a picture, not a portrait file"}},
