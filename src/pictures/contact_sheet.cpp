@@ -62,6 +62,12 @@ class Canvas {
   Sheet sheet_;
 };
 
+// What the sheet writes under a record: the title, the record passed over, or the
+// portrait's number as the program counts them, 1 to 48.
+std::string LabelOf(std::size_t record) {
+  return record == 0 ? "title" : record == 1 ? "passed over" : std::to_string(record - 1);
+}
+
 // The records of each row of the sheet, by index.
 std::vector<std::vector<std::size_t>> Rows(std::size_t count) {
   std::vector<std::vector<std::size_t>> rows;
@@ -79,6 +85,11 @@ Sheet ContactSheet(const std::vector<RecordInFile>& records) {
   for (std::size_t i = 2; i < records.size(); ++i)
     if (records[i].picture) cellWidth = std::max(cellWidth, records[i].picture->widthBytes * 8);
   const auto width = [&](std::size_t i) { return records[i].picture ? records[i].picture->widthBytes * 8 : 0; };
+  // Each cell is as wide as its picture (the portraits' as the widest) and its label.
+  const auto cellOf = [&](std::size_t i, bool firstRow) {
+    return std::max(
+        {firstRow ? width(i) : cellWidth, 8 * LabelScale * 3, static_cast<int>(LabelOf(i).size()) * 8 * LabelScale});
+  };
   const auto rows = Rows(records.size());
 
   int sheetWidth = Gap + PortraitsPerRow * (cellWidth + Gap), sheetHeight = Gap;
@@ -86,7 +97,7 @@ Sheet ContactSheet(const std::vector<RecordInFile>& records) {
   for (const auto& row : rows) {
     int rowWidth = Gap, height = 0;
     for (std::size_t i : row) {
-      rowWidth += std::max(row.front() < 2 ? width(i) : cellWidth, 8 * LabelScale * 3) + Gap;
+      rowWidth += cellOf(i, row.front() < 2) + Gap;
       if (records[i].picture) height = std::max(height, ShownHeight(*records[i].picture));
     }
     sheetWidth = std::max(sheetWidth, rowWidth);
@@ -99,9 +110,9 @@ Sheet ContactSheet(const std::vector<RecordInFile>& records) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     int left = Gap;
     for (std::size_t i : rows[r]) {
-      const int cell = std::max(rows[r].front() < 2 ? width(i) : cellWidth, 8 * LabelScale * 3);
+      const int cell = cellOf(i, rows[r].front() < 2);
       if (records[i].picture) canvas.Picture(*records[i].picture, left + (cell - width(i)) / 2, top);
-      canvas.Label(std::to_string(i), left + cell / 2, top + rowHeights[r] + 4);
+      canvas.Label(LabelOf(i), left + cell / 2, top + rowHeights[r] + 4);
       left += cell + Gap;
     }
     top += rowHeights[r] + LabelHeight + Gap;

@@ -16,8 +16,8 @@ struct Sheet {
 
 // Every record of a portrait file as the monitor shows it, each pixel PixelAspect
 // times as tall as wide: the title and the record passed over on the first row, then
-// the portraits eight to a row, each drawn over its own area with its record number
-// under it.
+// the portraits eight to a row, each drawn over its own area with what it is under
+// it: "title", "passed over", or the portrait's number, 1 to 48.
 Sheet ContactSheet(const std::vector<RecordInFile>& records);
 
 }  // namespace pictures

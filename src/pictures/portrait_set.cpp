@@ -36,9 +36,16 @@ std::vector<RecordInFile> ReadRecords(const std::vector<std::uint8_t>& file) {
                        " bytes; the screen shows at most " + std::to_string(vizora::ScreenRows) + " rows of " +
                        std::to_string(vizora::ScreenWidthBytes) + " bytes";
     else if (record.length > file.size() - offset) record.problem = "the file ends inside the record";
-    else if (records.size() != 1 && record.picture)
-      record.problem = RecordProblem(*record.picture, record.length, title);
-    else if (record.length > vizora::MaxRecordLength) record.problem = "longer than the program's buffer";
+    else if (records.size() != 1 && record.length < vizora::PictureHeaderSize)
+      record.problem = "a record length of " + std::to_string(record.length) + ", shorter than its header";
+    else if (records.size() != 1 && record.picture) {
+      record.problem = ProblemButCutWidth(*record.picture, record.length, title);
+      if (!title && record.picture->widthBytes > vizora::MaxPortraitWidthBytes)
+        record.warning = std::to_string(record.picture->widthBytes * 8) + " pixels wide; at most " +
+                         std::to_string(PortraitWidthPixels) + " fit: the program shows its left " +
+                         std::to_string(PortraitWidthPixels);
+    } else if (record.length > vizora::MaxRecordLength)
+      record.warning = "longer than the program's buffer, which is no matter here: the program reads only its length";
     records.push_back(std::move(record));
     if (records.back().length == 0) break;
     offset += records.back().length;

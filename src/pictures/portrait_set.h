@@ -20,7 +20,8 @@ struct RecordInFile {
   std::size_t offset = 0;
   std::size_t length = 0;  // the RecordLength field
   std::optional<BitPicture> picture;
-  std::string problem;  // empty when the record keeps to the limits
+  std::string problem;  // a fault: the program cannot show the record as it is; empty when none
+  std::string warning;  // what the program shows otherwise than the record holds; empty when nothing
 };
 
 // The records in file order, as the program walks them by their lengths.

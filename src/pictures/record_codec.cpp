@@ -68,9 +68,16 @@ std::optional<BitPicture> DecodeRecord(std::span<const std::uint8_t> record) {
 
 std::string RecordProblem(const BitPicture& picture, std::size_t encodedSize, bool title) {
   const int widest = title ? vizora::MaxTitleWidthBytes : vizora::MaxPortraitWidthBytes;
-  if (picture.widthBytes < 1 || picture.widthBytes > widest)
+  if (picture.widthBytes > widest)
     return std::to_string(picture.widthBytes * 8) + " pixels wide; at most " + std::to_string(widest * 8) +
            " fit: make it narrower";
+  return ProblemButCutWidth(picture, encodedSize, title);
+}
+
+std::string ProblemButCutWidth(const BitPicture& picture, std::size_t encodedSize, bool title) {
+  if (picture.widthBytes < 1 || picture.widthBytes > vizora::ScreenWidthBytes)
+    return std::to_string(picture.widthBytes * 8) + " pixels wide; the screen shows 1 to " +
+           std::to_string(vizora::ScreenWidthBytes * 8);
   if (picture.rows < 1) return "no rows";
   if (!title && picture.rows > vizora::ScreenRows)
     return std::to_string(picture.rows) + " rows; a portrait shows " + std::to_string(vizora::ScreenRows) +

@@ -43,5 +43,8 @@ std::optional<BitPicture> DecodeRecord(std::span<const std::uint8_t> record);
 // What breaks the limits of the format for a title (80 bytes wide) or a portrait
 // (39 bytes wide), or an empty string.
 std::string RecordProblem(const BitPicture& picture, std::size_t encodedSize, bool title);
+// The same but for the width of a portrait of 40 to 80 bytes, which the program
+// shows cut to its left 39.
+std::string ProblemButCutWidth(const BitPicture& picture, std::size_t encodedSize, bool title);
 
 }  // namespace pictures

@@ -22,6 +22,8 @@ constexpr int ReportBlocks = 10;
 constexpr int InterfaceLines = 16;
 constexpr std::uint8_t FirstCharacter = 0x20;
 constexpr std::uint8_t FirstDriverGlyph = 0x80;
+constexpr std::uint8_t EndOfContent = 26;
+constexpr std::array<std::uint8_t, 3> ByteOrderMark = {0xEF, 0xBB, 0xBF};
 
 class Bytes {
  public:
@@ -57,6 +59,48 @@ std::string Hex(unsigned value) {
   return text;
 }
 
+// The length of the UTF-8 character of several bytes that starts at bytes[at],
+// or 0 when none does (overlong forms and surrogates are none).
+std::size_t Utf8CharacterAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+  const std::uint8_t lead = bytes[at];
+  std::size_t length = 0;
+  std::uint8_t low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  if (length == 0 || bytes.size() - at < length) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if (bytes[at + k] < (k == 1 ? low : 0x80) || bytes[at + k] > (k == 1 ? high : 0xBF)) return 0;
+  return length;
+}
+
+// Where the first character of several bytes stands when every byte from 80h up
+// belongs to one in UTF-8; nothing otherwise. Russian in code page 866 never
+// passes: its letters follow one another with no run of UTF-8's continuation
+// bytes after each lead.
+std::optional<std::size_t> FirstUtf8Character(std::span<const std::uint8_t> content) {
+  std::optional<std::size_t> first;
+  for (std::size_t at = 0; at < content.size();) {
+    if (content[at] < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = Utf8CharacterAt(content, at);
+    if (length == 0) return std::nullopt;
+    if (!first) first = at;
+    at += length;
+  }
+  return first;
+}
+
 template <typename... Parts>
 std::string Join(const Parts&... parts) {
   std::ostringstream out;
@@ -73,17 +117,20 @@ class Checker {
       return line.kept.View().substr(0, InterfaceTexts::SeparatorSearchWidth) == InterfaceTexts::SeparatorLine;
     });
     const std::size_t reportEnd = static_cast<std::size_t>(separator - lines_.begin());
-    CheckReport(reportEnd);
+    // In UTF-8 every length and every byte would be counted wrong; the file is
+    // checked on once it is converted.
+    const bool inCodePage866 = CheckEncoding();
+    if (inCodePage866) CheckReport(reportEnd);
     if (separator == lines_.end()) MissingSeparator();
-    else CheckInterface(reportEnd + 1);
+    else if (inCodePage866) CheckInterface(reportEnd + 1);
     std::stable_sort(warnings_.begin(), warnings_.end(),
                      [](const TextWarning& a, const TextWarning& b) { return a.line < b.line; });
     return std::move(warnings_);
   }
 
  private:
-  void Warn(std::size_t index, std::string message) {
-    warnings_.push_back({static_cast<int>(index) + 1, std::move(message)});
+  void Warn(std::size_t index, std::string message, bool stopsProgram = false) {
+    warnings_.push_back({static_cast<int>(index) + 1, std::move(message), stopsProgram});
   }
 
   void MissingSeparator() {
@@ -91,7 +138,39 @@ class Checker {
     if (std::find(file_.begin(), file_.end(), '\r') == file_.end() &&
         std::find(file_.begin(), file_.end(), '\n') != file_.end())
       message += " (the lines end in line feeds alone, which the program reads as one long line; it needs CR LF)";
-    Warn(lines_.size(), message);
+    Warn(lines_.size(), message, true);
+  }
+
+  // An editor's UTF-8, with or without its byte-order mark, comes out as other
+  // signs: the program shows each byte as a character of code page 866. True
+  // when the file is not in UTF-8.
+  bool CheckEncoding() {
+    const auto content =
+        file_.first(static_cast<std::size_t>(std::find(file_.begin(), file_.end(), EndOfContent) - file_.begin()));
+    const std::string shown = ", which the program shows as other signs: it reads code page 866; convert it with ";
+    const std::string checkAgain = ", and check that file";
+    if (content.size() >= ByteOrderMark.size() &&
+        std::equal(ByteOrderMark.begin(), ByteOrderMark.end(), content.begin())) {
+      Warn(0, "the file begins with the UTF-8 byte-order mark EF BB BF, so it is in UTF-8" + shown +
+                  "tail -c +4 Vizora.txt | iconv -f utf-8 -t cp866 > Vizora-cp866.txt (which leaves the mark out)" +
+                  checkAgain);
+      return false;
+    }
+    if (const auto first = FirstUtf8Character(content)) {
+      Warn(EditorLine(*first), "the file is in UTF-8 (this is its first line with such a character)" + shown +
+                                   "iconv -f utf-8 -t cp866 Vizora.txt > Vizora-cp866.txt" + checkAgain);
+      return false;
+    }
+    return true;
+  }
+
+  // The line an editor shows the byte on, counted from 0: a line ends at CR LF,
+  // CR or LF.
+  std::size_t EditorLine(std::size_t offset) const {
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < offset; ++i)
+      if (file_[i] == '\n' || (file_[i] == '\r' && file_[i + 1] != '\n')) ++line;
+    return line;
   }
 
   // The report reads ten blocks, each to its block end line; a block needs a

@@ -38,6 +38,8 @@ std::optional<ArchiveReader> ArchiveReader::Open(const std::filesystem::path& fi
   return ArchiveReader(std::move(in), static_cast<std::uint64_t>(status.st_size));
 }
 
+ArchiveReader ArchiveReader::Empty() { return ArchiveReader(std::ifstream(), 0); }
+
 ArchiveReader::ArchiveReader(std::ifstream in, std::uint64_t bytes)
     : in_(std::move(in)),
       testings_(bytes / RecordBytes),

@@ -20,6 +20,8 @@ class ArchiveReader {
  public:
   // Nothing when the file cannot be read.
   static std::optional<ArchiveReader> Open(const std::filesystem::path& file);
+  // The archive of a station that has stored no testing yet, and so has no file.
+  static ArchiveReader Empty();
 
   std::uint64_t Testings() const { return testings_; }
   std::size_t StrayBytes() const { return strayBytes_; }

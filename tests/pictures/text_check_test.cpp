@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,11 +85,79 @@ TEST(TextCheck, SaysWhenTheLinesEndInLineFeedsAlone) {
       HasSubstr("no separator line \"=====\": the program stops at start-up (the lines end in line feeds alone"));
 }
 
+TEST(TextCheck, OnlyAMissingSeparatorStopsTheProgram) {
+  auto lines = WellFormed();
+  lines[8] = lines[10] = "text";
+  lines[43] = std::string(40, 'i');
+  const auto found = pictures::CheckTexts(Bytes(lines));
+  ASSERT_EQ(found.size(), 2U);
+  EXPECT_FALSE(found[0].stopsProgram);
+  EXPECT_FALSE(found[1].stopsProgram);
+  lines[40] = "=====x";
+  const auto stopping = pictures::CheckTexts(Bytes(lines));
+  ASSERT_FALSE(stopping.empty());
+  EXPECT_THAT(stopping.back().message, HasSubstr("no separator line"));
+  EXPECT_TRUE(stopping.back().stopsProgram);
+  EXPECT_EQ(std::count_if(stopping.begin(), stopping.end(), [](const auto& w) { return w.stopsProgram; }), 1);
+}
+
+std::vector<std::uint8_t> ShippedFile(const std::string& language) {
+  std::ifstream in(std::filesystem::path(DATA_DIR) / language / "Vizora.txt", std::ios::binary);
+  return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+// The Russian letters of code page 866 as an editor saves them in UTF-8.
+std::vector<std::uint8_t> InUtf8(const std::vector<std::uint8_t>& cp866) {
+  std::vector<std::uint8_t> utf8;
+  for (const std::uint8_t byte : cp866) {
+    if (byte < 0x80) {
+      utf8.push_back(byte);
+      continue;
+    }
+    EXPECT_TRUE(byte <= 0xAF || (byte >= 0xE0 && byte <= 0xEF)) << "not a letter: " << int{byte};
+    const unsigned letter = byte <= 0xAF ? 0x410U + (byte - 0x80U) : 0x440U + (byte - 0xE0U);
+    utf8.push_back(static_cast<std::uint8_t>(0xC0U | (letter >> 6U)));
+    utf8.push_back(static_cast<std::uint8_t>(0x80U | (letter & 0x3FU)));
+  }
+  return utf8;
+}
+
+TEST(TextCheck, SaysWhereAFileInUtf8BeginsAndHowToConvertIt) {
+  auto lines = WellFormed();
+  lines[1] = "\xD0\x9B\xD0\xB8\xD1\x86\xD0\xBE";  // Лицо
+  EXPECT_EQ(Warnings(Bytes(lines)),
+            "2: the file is in UTF-8 (this is its first line with such a character), which the program shows as "
+            "other signs: it reads code page 866; convert it with iconv -f utf-8 -t cp866 Vizora.txt > "
+            "Vizora-cp866.txt, and check that file\n");
+  EXPECT_THAT(Warnings(Bytes(lines, "\n")), HasSubstr("2: the file is in UTF-8")) << "an editor's line";
+
+  const auto russian = InUtf8(ShippedFile("ru"));
+  const auto found = pictures::CheckTexts(russian);
+  ASSERT_EQ(found.size(), 1U) << Warnings(russian);
+  EXPECT_EQ(found[0].line, 1);
+  EXPECT_FALSE(found[0].stopsProgram);
+  EXPECT_THAT(found[0].message, HasSubstr("iconv -f utf-8 -t cp866 Vizora.txt"));
+
+  std::vector<std::uint8_t> marked = {0xEF, 0xBB, 0xBF};
+  const auto english = ShippedFile("en");
+  marked.insert(marked.end(), english.begin(), english.end());
+  EXPECT_THAT(Warnings(marked), HasSubstr("1: the file begins with the UTF-8 byte-order mark EF BB BF, so it is in "
+                                          "UTF-8, which the program shows as other signs: it reads code page 866; "
+                                          "convert it with tail -c +4 Vizora.txt | iconv -f utf-8 -t cp866"));
+}
+
+// Code page 866 is never taken for UTF-8, though some of its letters in a row
+// form a character of UTF-8 (р а з: E0 A0 A7).
+TEST(TextCheck, TakesCodePage866ForNoUtf8) {
+  auto lines = WellFormed();
+  lines[1] = "\xE0\xA0\xA7\xA3\xAE\xA2\xAE\xE0";  // разговор
+  EXPECT_EQ(Warnings(Bytes(lines)), "");
+}
+
 class ShippedTexts : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedTexts, GiveNoWarnings) {
-  std::ifstream in(std::filesystem::path(DATA_DIR) / GetParam() / "Vizora.txt", std::ios::binary);
-  const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> file = ShippedFile(GetParam());
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(Warnings(file), "");
 }

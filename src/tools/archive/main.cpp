@@ -29,6 +29,7 @@ namespace {
 constexpr int DataError = 1;
 constexpr int UsageError = 2;
 constexpr const char* ArchiveName = "VIZORA.DAT";
+constexpr const char* PortraitFileName = "Vizora.PIC";
 
 // Where the archive is: --file, else VIZORA.DAT in the station directory.
 struct ArchivePlace {
@@ -62,9 +63,37 @@ std::filesystem::path LogFile(const ArchivePlace& place) {
 
 void WarnOfLog(const std::string& warning) { std::cerr << "vizora-archive: " << warning << "\n"; }
 
-std::optional<results::ArchiveReader> Open(const ArchivePlace& place) {
+// A station directory where no testing has been stored yet: its portrait file is
+// there and its archive not, since the program makes it with the first testing.
+bool NoTestingYet(const ArchivePlace& place) {
+  if (place.file) return false;
+  const std::filesystem::path dir = host::StationDirectory(place.dir);
+  std::error_code error;
+  return std::filesystem::symlink_status(dir / ArchiveName, error).type() == std::filesystem::file_type::not_found &&
+         std::filesystem::symlink_status(dir / PortraitFileName, error).type() != std::filesystem::file_type::not_found;
+}
+
+struct Archive {
+  results::ArchiveReader reader;
+  // What it holds: "FILE holds testings 1 to N", "FILE holds no testing", or, for a
+  // station that has stored none yet, "DIR holds no testing yet (...)".
+  std::string holding;
+  bool notMadeYet = false;
+};
+
+// "holds testings 1 to N", or "holds no testing" for an empty archive.
+std::string Holding(std::uint64_t testings) {
+  return testings == 0 ? "holds no testing" : "holds testings 1 to " + std::to_string(testings);
+}
+
+std::optional<Archive> Open(const ArchivePlace& place) {
   const std::string file = place.Path().string();
   auto archive = results::ArchiveReader::Open(file);
+  if (!archive && NoTestingYet(place))
+    return Archive{results::ArchiveReader::Empty(),
+                   host::StationDirectory(place.dir).string() + " holds no testing yet (" + ArchiveName +
+                       " is made when the first testing is stored)",
+                   true};
   if (!archive) {
     std::cerr << "vizora-archive: " << file << ": cannot read the archive";
     if (!place.file) std::cerr << " (the station's; --dir or --file names another)";
@@ -74,20 +103,16 @@ std::optional<results::ArchiveReader> Open(const ArchivePlace& place) {
   if (archive->StrayBytes() != 0)
     std::cerr << "vizora-archive: " << file << ": " << archive->StrayBytes()
               << " bytes of an incomplete last record are ignored\n";
-  return archive;
-}
-
-// "holds testings 1 to N", or "holds no testing" for an empty archive.
-std::string Holding(std::uint64_t testings) {
-  return testings == 0 ? "holds no testing" : "holds testings 1 to " + std::to_string(testings);
+  const std::uint64_t testings = archive->Testings();
+  return Archive{std::move(*archive), file + " " + Holding(testings), false};
 }
 
 int List(const ArchivePlace& place) {
   auto archive = Open(place);
   if (!archive) return DataError;
-  if (archive->Testings() == 0) std::cerr << "vizora-archive: " << place.Path().string() << " " << Holding(0) << "\n";
+  if (archive->reader.Testings() == 0) std::cerr << "vizora-archive: " << archive->holding << "\n";
   vizora::AnswerRecord record;
-  for (std::uint64_t testing = 1; std::cout && archive->Next(record); ++testing) {
+  for (std::uint64_t testing = 1; std::cout && archive->reader.Next(record); ++testing) {
     std::cout << testing << "\t" << results::RatingsText(record).View();
     if (!results::IsWellFormed(record)) std::cout << "\tdamaged: a rating outside 1..5";
     std::cout << "\n";
@@ -114,13 +139,13 @@ std::optional<FoundTesting> Testing(const ArchivePlace& place, const std::string
   const std::string file = place.Path().string();
   std::uint64_t testing = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), testing);
-  if (error != std::errc{} || end != number.data() + number.size() || testing < 1 || testing > archive->Testings()) {
-    std::cerr << "vizora-archive: " << file << " " << Holding(archive->Testings()) << "; there is no testing " << number
-              << "\n";
+  if (error != std::errc{} || end != number.data() + number.size() || testing < 1 ||
+      testing > archive->reader.Testings()) {
+    std::cerr << "vizora-archive: " << archive->holding << "; there is no testing " << number << "\n";
     return std::nullopt;
   }
   vizora::AnswerRecord record;
-  archive->Seek(testing, record);
+  archive->reader.Seek(testing, record);
   if (!results::IsWellFormed(record)) {
     std::cerr << "vizora-archive: " << file << ": testing " << testing
               << " is damaged (a rating outside 1..5) and is not scored: " << results::RatingsText(record).View()
@@ -163,11 +188,14 @@ int Score(const std::vector<std::string>& parts, const std::optional<std::filesy
 int Export(const ArchivePlace& place, const std::string& format, bool withLog) {
   auto archive = Open(place);
   if (!archive) return DataError;
+  // An archive not made yet exports as an empty one, so that a script reading
+  // the export gets its columns; the note says why it is empty.
+  if (archive->notMadeYet) std::cerr << "vizora-archive: " << archive->holding << "\n";
   std::optional<results::LogJoin> log;
   if (withLog) log.emplace(LogFile(place), WarnOfLog);
   results::LogJoin* joined = log ? &*log : nullptr;
-  if (format == "json") results::ExportJson(*archive, std::cout, joined);
-  else results::ExportCsv(*archive, std::cout, joined);
+  if (format == "json") results::ExportJson(archive->reader, std::cout, joined);
+  else results::ExportCsv(archive->reader, std::cout, joined);
   return 0;
 }
 

@@ -135,6 +135,40 @@ TEST(ArchiveTool, AnEmptyArchiveHoldsNoTesting) {
   EXPECT_THAT(show.err, HasSubstr("VIZORA.DAT holds no testing; there is no testing 1\n")) << show.err;
 }
 
+// A station directory with its data set and no archive yet is a station before
+// its first testing: nothing is wrong, there is just nothing to read.
+TEST(ArchiveTool, AStationWithoutAnArchiveHoldsNoTestingYet) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "station");
+  std::filesystem::create_directory(folder.Path() / "empty");
+  folder.Write("station/Vizora.PIC", "portraits");
+  const std::string note = "station holds no testing yet (VIZORA.DAT is made when the first testing is stored)";
+  const auto list = RunTool(folder, "list --dir station");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "");
+  EXPECT_EQ(list.err, "vizora-archive: " + note + "\n");
+  const auto show = RunTool(folder, "show 1 --dir station");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_EQ(show.err, "vizora-archive: " + note + "; there is no testing 1\n");
+  EXPECT_EQ(RunTool(folder, "chart 1 -o p.svg --dir station").status, 1);
+
+  folder.Write("empty/VIZORA.DAT", "");
+  for (const char* format : {"csv", "json"}) {
+    const auto exported = RunTool(folder, std::string("export --log --format ") + format + " --dir station");
+    EXPECT_EQ(exported.status, 0) << format;
+    EXPECT_EQ(exported.out, RunTool(folder, std::string("export --log --format ") + format + " --dir empty").out)
+        << "as an empty archive: " << format;
+    EXPECT_THAT(exported.err, HasSubstr(note)) << format;
+  }
+
+  // Without the portrait file it is no station, and an archive named is one to read.
+  for (const char* arguments : {"list --dir empty/none", "list --file station/VIZORA.DAT"}) {
+    const auto wrong = RunTool(folder, arguments);
+    EXPECT_EQ(wrong.status, 1) << arguments;
+    EXPECT_THAT(wrong.err, HasSubstr("cannot read the archive")) << arguments;
+  }
+}
+
 TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
   TempFolder folder;
   folder.Write("VIZORA.DAT", AllThrees + std::string(48, '\2'));

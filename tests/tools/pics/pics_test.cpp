@@ -261,6 +261,81 @@ TEST(PictureFiles, ReadSixteenBitSamplesAtTheirValue) {
   EXPECT_EQ(problem, "the file ends before its last pixel");
 }
 
+// Status 1 for a fault, what the program cannot show as it is; 0 for warnings
+// alone, what it shows otherwise (cut); a last line counts both.
+TEST(PicsTool, CheckEndsWithOneOnlyForFaults) {
+  TempFolder folder;
+  const pictures::BitPicture title{10, 2, std::vector<std::uint8_t>(20, 0)};
+  std::vector<pictures::BitPicture> portraits(48, pictures::BitPicture{1, 1, {0}});
+  portraits[0] = pictures::BitPicture{50, 4, std::vector<std::uint8_t>(200, 0)};
+  const auto wide = pictures::BuildPictureFile(title, portraits);
+  folder.Write("Wide.PIC", std::string(wide.begin(), wide.end()));
+  portraits[1] = pictures::BitPicture{20, 1, std::vector<std::uint8_t>(20, 0)};
+  auto empty = pictures::BuildPictureFile(title, portraits);
+  const std::size_t third = pictures::EncodeRecord(title).size() + 10 + pictures::EncodeRecord(portraits[0]).size();
+  empty[third] = empty[third + 1] = 0;  // portrait 2 of no rows
+  folder.Write("Empty.PIC", std::string(empty.begin(), empty.end()));
+  WritePgm(folder.Path() / "title.pgm", 20, 10, 1);
+  ASSERT_EQ(Tool(folder, "generate Vizora.PIC"), 0);
+  ASSERT_EQ(Tool(folder, "show Vizora.PIC -o sheet.png"), 0);
+  struct Case {
+    std::string file;
+    int status;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"Wide.PIC",
+       0,
+       {"record 2 (portrait 1): 12 bytes, 400 x 4: 400 pixels wide; at most 312 fit: the program shows its left 312 "
+        "(a warning)\n",
+        "Wide.PIC: 0 faults that break the testing, 1 warning\n"}},
+      {"Empty.PIC",
+       1,
+       {"record 3 (portrait 2): ", "160 x 0: no rows (a fault)\n",
+        "Empty.PIC: 1 fault that breaks the testing, 1 warning\n"}},
+      {"sheet.png",
+       1,
+       {"sheet.png: a picture, not a portrait file: vizora-pics build makes one from a title picture and 48 "
+        "portraits (a fault)\nsheet.png: 1 fault that breaks the testing, 0 warnings\n"}},
+      {"title.pgm", 1, {"title.pgm: a picture, not a portrait file"}},
+      {"Vizora.PIC", 0, {"Vizora.PIC: 0 faults that break the testing, 0 warnings\n"}},
+  };
+  for (const Case& c : cases) {
+    std::string said;
+    EXPECT_EQ(Tool(folder, "check " + c.file, &said), c.status) << said;
+    for (const std::string& part : c.said) EXPECT_THAT(said, HasSubstr(part)) << c.file;
+  }
+  std::string said;
+  EXPECT_EQ(Tool(folder, "show Wide.PIC -o wide.png", &said), 0) << said;
+  EXPECT_THAT(said, HasSubstr("(a warning)")) << said;
+  EXPECT_EQ(Tool(folder, "show sheet.png -o other.png", &said), 1) << said;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "other.png"));
+}
+
+// Status 1 only for a fault that stops the program, and a last line that counts.
+TEST(PicsTool, CheckTextsEndsWithOneOnlyForWhatStopsTheProgram) {
+  TempFolder folder;
+  struct Case {
+    std::string text;
+    int status;
+    std::string last;
+  };
+  const Case cases[] = {
+      {"=====\r\n", 0, "Vizora.txt: 2 warnings; none stops the program\n"},  // no report, no interface lines
+      {"F\r\n- end\r\n", 1, "Vizora.txt: 1 fault that stops the program, 2 warnings\n"},
+      {"\xD0\x9B\xD0\xB8\xD1\x86\xD0\xBE\r\n=====\r\n", 0, "Vizora.txt: 1 warning; none stops the program\n"},
+  };
+  for (const Case& c : cases) {
+    folder.Write("Vizora.txt", c.text);
+    std::string said;
+    EXPECT_EQ(Tool(folder, "check-texts", &said), c.status) << said;
+    EXPECT_THAT(said, ::testing::EndsWith(c.last)) << said;
+  }
+  std::string said;
+  EXPECT_EQ(Tool(folder, "check-texts '" DATA_DIR "/ru/Vizora.txt'", &said), 0) << said;
+  EXPECT_THAT(said, ::testing::EndsWith(": no warnings\n")) << said;
+}
+
 TEST(PicsTool, ShowAndCheckReportATruncatedFile) {
   TempFolder folder;
   auto file = pictures::DefaultPictureFile();
