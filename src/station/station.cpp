@@ -193,6 +193,12 @@ std::optional<int> Prepare(Run& run, const std::vector<std::string>& args, const
   if (!script) return StatusUsageError;
   run.script = std::move(*script);
   if (!RecordCanBeWritten(run.options, run.err)) return StatusUsageError;
+  if (run.options.askParticipants && !run.options.keys) {
+    run.err << run.kind.name
+            << ": --participant ask takes the codes from a key script's participant:\"CODE\" items; without a key "
+               "script give the first testing's code with --participant CODE\n";
+    return StatusUsageError;
+  }
   ChosenDisplay chosen = OpenDisplay(run.kind, run.options, displays, run.err);
   if (!chosen.display) return StatusUsageError;
   run.display = std::move(chosen.display);
@@ -236,7 +242,11 @@ std::optional<int> Wire(Run& run) {
     run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
   }
   if (options.keys)
-    run.scriptFeed.emplace(std::move(run.script), [&run](const std::string& file) { Screenshot(run, file); });
+    run.scriptFeed.emplace(
+        std::move(run.script), [&run](const std::string& file) { Screenshot(run, file); },
+        [&run](const std::string& code) {
+          if (run.testings) run.testings->GiveParticipant(code);
+        });
   if (run.headless) run.text.emplace(run.out, run.err);
   if (!OpenPrinter(run) || !OpenKeyTrace(run)) return StatusUsageError;
   const auto part = [](auto& optional) { return optional ? &*optional : nullptr; };

@@ -49,7 +49,9 @@ TestingObserver::TestingObserver(TestingFacts facts, bool timed, ObserverClock c
       timed_(timed),
       clock_(std::move(clock)),
       digest_(std::move(digest)),
-      sink_(std::move(sink)) {}
+      sink_(std::move(sink)) {
+  nextParticipant_ = facts_.participant;
+}
 
 void TestingObserver::OnFileEvent(const pc::FileEvent& event) {
   using Kind = pc::FileEvent::Kind;
@@ -75,6 +77,8 @@ void TestingObserver::PortraitRead(int portrait) {
   if (portrait == 1) {
     testing_ = results::LoggedTesting{};
     testing_.start = clock_.localTime();
+    testing_.participant = std::move(nextParticipant_);
+    nextParticipant_.clear();
     ratings_.clear();
   }
   portrait_ = portrait;
@@ -111,7 +115,6 @@ void TestingObserver::OnKeyWordRead(std::uint16_t word) {
 
 void TestingObserver::Stored(std::int64_t testing) {
   testing_.testing = testing;
-  testing_.participant = facts_.participant;
   testing_.end = clock_.localTime();
   testing_.machine = facts_.machine;
   testing_.portraitsSha256 = digest_(PictureFile);
@@ -126,7 +129,7 @@ void TestingObserver::Stored(std::int64_t testing) {
 void TestingObserver::EndedEarly(std::string_view how, std::optional<int> status) {
   if (testing_.start.empty()) return;
   results::LoggedAborted aborted;
-  aborted.participant = facts_.participant;
+  aborted.participant = testing_.participant;
   aborted.start = testing_.start;
   aborted.end = clock_.localTime();
   aborted.ended = how;

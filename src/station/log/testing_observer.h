@@ -12,9 +12,9 @@
 
 namespace station {
 
-// What the station knows of every testing of a run.
+// What the station knows of the testings of a run.
 struct TestingFacts {
-  std::string participant;
+  std::string participant;  // of the run's first testing only: a code belongs to one person
   std::string machine;
   std::string station;  // the version
 };
@@ -52,6 +52,9 @@ class TestingObserver final : public pc::Host {
   // exit status, if it ends the run): a testing begun is logged as ended early.
   void EndedEarly(std::string_view how, std::optional<int> status);
 
+  // The participant code of the next testing begun, in place of any given before.
+  void GiveParticipant(std::string code) { nextParticipant_ = std::move(code); }
+
   // The numbers of the testings stored so far, in the order stored.
   const std::vector<std::int64_t>& StoredTestings() const { return stored_; }
   bool LoggedAnEarlyEnd() const { return loggedEarlyEnd_; }
@@ -63,6 +66,7 @@ class TestingObserver final : public pc::Host {
   void Stored(std::int64_t testing);
 
   TestingFacts facts_;
+  std::string nextParticipant_;
   bool timed_;
   ObserverClock clock_;
   FileDigest digest_;

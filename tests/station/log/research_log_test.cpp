@@ -272,6 +272,45 @@ TEST(ResearchLog, ATestingEndedEarlyAfterAStoredOneIsALineOfItsOwnThatTheExports
   EXPECT_EQ(exports[0][1], exports[1][1]);
 }
 
+// A code belongs to one person: --participant CODE holds for the first testing
+// only, and with ask each testing has the code the script gives before it.
+TEST(ResearchLog, EachTestingOfARunHasTheCodeGivenForIt) {
+  const struct {
+    std::string participant;
+    std::string first, second;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"P-1", "", "", {"P-1", ""}},
+      {"ask", R"(participant:"A-1" )", R"(participant:"B 2" )", {"A-1", "B 2"}},
+      {"ask", "", R"(participant:"B 2" )", {"", "B 2"}},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    Prepare(folder);
+    const auto run =
+        testing_support::RunVizora(folder, c.first + TestingWithMoves() + "y " + c.second + TestingWithMoves() + "n",
+                                   {"--participant", c.participant});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto log = results::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
+    ASSERT_EQ(log.testings.size(), 2U);
+    EXPECT_EQ((std::vector<std::string>{log.testings.at(1).participant, log.testings.at(2).participant}), c.codes)
+        << c.participant << " " << c.first;
+  }
+}
+
+TEST(ResearchLog, AskingForCodesNeedsAKeyScriptToAnswer) {
+  TempFolder folder;
+  Prepare(folder);
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = station::RunStation(station::VizoraKind,
+                                         {"--display", "none", "--dir", folder.Path().string(), "--participant", "ask"},
+                                         station::StartVizora, {}, in, out, err);
+  EXPECT_EQ(status, 125);
+  EXPECT_THAT(err.str(), HasSubstr("--participant ask takes the codes from a key script")) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "vizora-log.jsonl"));
+}
+
 TEST(ResearchLog, TimesAreLocalWithTheirOffset) {
   const char* saved = std::getenv("TZ");
   const std::string before = saved != nullptr ? saved : "";
