@@ -203,6 +203,13 @@ std::optional<int> Prepare(Run& run, const std::vector<std::string>& args, const
   if (!chosen.display) return StatusUsageError;
   run.display = std::move(chosen.display);
   run.headless = chosen.headless;
+  // Headless, only a key script types; keys piped in are no script without --keys -.
+  if (run.headless && !run.options.keys && isatty(STDIN_FILENO) == 0) {
+    run.err << run.kind.name
+            << ": no key script for a run without a screen: --keys FILE types one, --keys - reads it from standard "
+               "input\n";
+    return StatusUsageError;
+  }
   if (!TakeStationDirectory(run)) return StatusUsageError;
   return std::nullopt;
 }
