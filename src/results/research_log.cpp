@@ -12,6 +12,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view TestingKind = "testing";
 constexpr std::string_view ReviewKind = "review";
+constexpr std::string_view AbortedKind = "aborted";
 
 Json OptionalNumber(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
 
@@ -24,13 +25,17 @@ Json RecoveredObject(const LoggedTesting& t) {
               {"station", t.station}};
 }
 
+Json PortraitValues(const std::array<PortraitTiming, vizora::PortraitCount>& portraits,
+                    std::optional<std::int64_t> PortraitTiming::*field) {
+  Json values = Json::array();
+  for (const auto& portrait : portraits) values.push_back(OptionalNumber(portrait.*field));
+  return values;
+}
+
 Json TestingObject(const LoggedTesting& t) {
   if (t.recovered) return RecoveredObject(t);
-  Json rt = Json::array(), moves = Json::array();
-  for (const auto& portrait : t.portraits) {
-    rt.push_back(OptionalNumber(portrait.responseMs));
-    moves.push_back(OptionalNumber(portrait.moves));
-  }
+  const Json rt = PortraitValues(t.portraits, &PortraitTiming::responseMs);
+  const Json moves = PortraitValues(t.portraits, &PortraitTiming::moves);
   return Json{{"kind", TestingKind},
               {"testing", t.testing},
               {"participant", t.participant},
@@ -47,6 +52,29 @@ Json TestingObject(const LoggedTesting& t) {
 Json ReviewObject(const LoggedReview& r) {
   return Json{{"kind", ReviewKind}, {"testing", r.testing}, {"time", r.time}};
 }
+
+Json AbortedObject(const LoggedAborted& a) {
+  return Json{{"kind", AbortedKind},
+              {"participant", a.participant},
+              {"start", a.start},
+              {"end", a.end},
+              {"ended", a.ended},
+              {"status", OptionalNumber(a.status)},
+              {"portrait", a.portrait},
+              {"ratings", a.ratings},
+              {"machine", a.machine},
+              {"vizora_pic_sha256", a.portraitsSha256},
+              {"vizora_txt_sha256", a.textsSha256},
+              {"station", a.station},
+              {"rt_ms", PortraitValues(a.portraits, &PortraitTiming::responseMs)},
+              {"moves", PortraitValues(a.portraits, &PortraitTiming::moves)}};
+}
+
+struct LineObject {
+  Json operator()(const LoggedTesting& t) const { return TestingObject(t); }
+  Json operator()(const LoggedReview& r) const { return ReviewObject(r); }
+  Json operator()(const LoggedAborted& a) const { return AbortedObject(a); }
+};
 
 std::optional<std::string> Text(const Json& object, const char* key) {
   const auto at = object.find(key);
@@ -112,6 +140,39 @@ std::optional<LogLine> TestingFrom(const Json& object) {
   return t;
 }
 
+// The boxes accepted: up to one digit 1 to 5 a portrait.
+bool IsRatings(const std::string& digits) {
+  if (digits.size() > static_cast<std::size_t>(vizora::PortraitCount)) return false;
+  for (char digit : digits)
+    if (digit < '1' || digit > '5') return false;
+  return true;
+}
+
+std::optional<LogLine> AbortedFrom(const Json& object) {
+  LoggedAborted a;
+  for (const auto& [key, field] :
+       {std::pair{"participant", &LoggedAborted::participant}, std::pair{"start", &LoggedAborted::start},
+        std::pair{"end", &LoggedAborted::end}, std::pair{"ended", &LoggedAborted::ended},
+        std::pair{"ratings", &LoggedAborted::ratings}, std::pair{"machine", &LoggedAborted::machine},
+        std::pair{"vizora_pic_sha256", &LoggedAborted::portraitsSha256},
+        std::pair{"vizora_txt_sha256", &LoggedAborted::textsSha256}, std::pair{"station", &LoggedAborted::station}}) {
+    auto text = Text(object, key);
+    if (!text) return std::nullopt;
+    a.*field = std::move(*text);
+  }
+  const auto status = object.find("status");
+  const auto portrait = object.find("portrait");
+  if (status == object.end() || !(status->is_null() || status->is_number_integer())) return std::nullopt;
+  if (status->is_number_integer()) a.status = status->get<std::int64_t>();
+  if (portrait == object.end() || !portrait->is_number_integer()) return std::nullopt;
+  a.portrait = portrait->get<std::int64_t>();
+  if (a.portrait < 1 || a.portrait > vizora::PortraitCount || !IsRatings(a.ratings)) return std::nullopt;
+  if (!ReadPortraitValues(object, "rt_ms", a.portraits, &PortraitTiming::responseMs) ||
+      !ReadPortraitValues(object, "moves", a.portraits, &PortraitTiming::moves))
+    return std::nullopt;
+  return a;
+}
+
 std::optional<LogLine> ReviewFrom(const Json& object) {
   const auto testing = TestingNumber(object);
   auto time = Text(object, "time");
@@ -122,8 +183,7 @@ std::optional<LogLine> ReviewFrom(const Json& object) {
 }  // namespace
 
 std::string FormatLogLine(const LogLine& line) {
-  const Json object = std::holds_alternative<LoggedTesting>(line) ? TestingObject(std::get<LoggedTesting>(line))
-                                                                  : ReviewObject(std::get<LoggedReview>(line));
+  const Json object = std::visit(LineObject{}, line);
   // Bytes that are not UTF-8 (a participant code typed in another encoding) become U+FFFD.
   return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -134,6 +194,7 @@ std::optional<LogLine> ParseLogLine(std::string_view text) {
   const auto kind = Text(object, "kind");
   if (kind == TestingKind) return TestingFrom(object);
   if (kind == ReviewKind) return ReviewFrom(object);
+  if (kind == AbortedKind) return AbortedFrom(object);
   return std::nullopt;
 }
 
@@ -170,6 +231,7 @@ ResearchLog ReadResearchLog(const std::filesystem::path& file) {
       log.reviews[review->testing].push_back(review->time);
       continue;
     }
+    if (std::holds_alternative<LoggedAborted>(*line)) continue;
     auto& testing = std::get<LoggedTesting>(*line);
     if (const auto earlier = loggedOn.find(testing.testing); earlier != loggedOn.end())
       log.warnings.push_back(LoggedAgainWarning(file, entry.number, testing.testing, earlier->second));
@@ -194,10 +256,10 @@ LoggedFacts FindLoggedFacts(const std::filesystem::path& file, std::int64_t test
       warn(DamagedLineWarning(file, entry.number));
     } else if (const auto* review = std::get_if<LoggedReview>(&*line)) {
       if (review->testing == testing) facts.reviews.push_back(review->time);
-    } else if (auto& found = std::get<LoggedTesting>(*line); found.testing == testing) {
+    } else if (auto* found = std::get_if<LoggedTesting>(&*line); found != nullptr && found->testing == testing) {
       if (loggedOn != 0) warn(LoggedAgainWarning(file, entry.number, testing, loggedOn));
       loggedOn = entry.number;
-      facts.testing = std::move(found);
+      facts.testing = std::move(*found);
     }
   }
   return facts;

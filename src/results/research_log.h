@@ -49,7 +49,25 @@ struct LoggedReview {
   bool operator==(const LoggedReview&) const = default;
 };
 
-using LogLine = std::variant<LoggedTesting, LoggedReview>;
+// A testing begun (its first portrait read) and not stored: who, when, the
+// answers and timings up to the portrait it stopped at, and how it ended. It has
+// no number, since the program gave it none; the tools' joins and exports, which
+// are of stored testings, pass over it.
+struct LoggedAborted {
+  std::string participant;
+  std::string start, end;  // ISO 8601 local time with its offset
+  std::string ended;       // how: esc, ctrl-break, closed, script-ended, run-time-error, machine-fault, reset
+  std::optional<std::int64_t> status;  // the run's exit status; none for a reset, after which the run goes on
+  std::int64_t portrait = 0;           // the portrait on the screen when it ended
+  std::string ratings;                 // the boxes accepted, 1 to 5, a digit for each portrait answered
+  std::string machine;
+  std::string portraitsSha256, textsSha256;
+  std::string station;
+  std::array<PortraitTiming, vizora::PortraitCount> portraits{};  // as far as it went
+  bool operator==(const LoggedAborted&) const = default;
+};
+
+using LogLine = std::variant<LoggedTesting, LoggedReview, LoggedAborted>;
 
 // One line of the log, without its line end.
 std::string FormatLogLine(const LogLine& line);

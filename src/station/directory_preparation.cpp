@@ -12,19 +12,26 @@ bool PrepareStationDirectory(const std::filesystem::path& directory, const std::
                              const std::string& stationName, std::ostream& err) {
   RemoveStaleFillFolders(directory);
   std::error_code error;
+  // An empty folder holds nothing to keep: it is filled as a new one, in its place
+  // (where a link leads, the folder it leads to).
+  std::filesystem::path made = directory;
   if (std::filesystem::exists(directory, error)) {
     if (!std::filesystem::is_directory(directory, error)) {
       err << stationName << ": " << directory.string() << " is not a directory\n";
       return false;
     }
-    const auto held = LanguageOfTexts(directory);
-    if (language && held && *held != *language)
-      err << stationName << ": " << directory.string() << " holds the " << *held << " texts; --lang " << *language
-          << " fills new station directories only\n";
-    return true;
+    if (!std::filesystem::is_empty(directory, error) || error) {
+      const auto held = LanguageOfTexts(directory);
+      if (language && held && *held != *language)
+        err << stationName << ": " << directory.string() << " holds the " << *held << " texts; --lang " << *language
+            << " fills new station directories only\n";
+      return true;
+    }
+    made = std::filesystem::canonical(directory, error);
+    if (error) made = directory;
   }
   const std::string set = language.value_or(DefaultLanguage);
-  if (const std::string problem = MakeStationDirectory(directory, set); !problem.empty()) {
+  if (const std::string problem = MakeStationDirectory(made, set); !problem.empty()) {
     err << stationName << ": cannot make the station directory " << directory.string() << ": " << problem << "\n";
     return false;
   }

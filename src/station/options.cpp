@@ -2,45 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
-#include <cstddef>
 #include <ostream>
 #include <string_view>
 
 #include "host/station_directory_place.h"
 #include "station/script/key_script.h"
+#include "station/script/participant_code.h"
 
 namespace station {
-
-namespace {
-
-// The C0 controls and DEL as bytes, the C1 controls (U+0080 to U+009F) as their UTF-8: C2 80 to C2 9F.
-bool HasControl(std::string_view code) {
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(code[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < code.size() && (static_cast<unsigned char>(code[i + 1]) & 0xE0U) == 0x80) return true;
-  }
-  return false;
-}
-
-// The marks, embeddings, overrides and isolates that turn the direction of the text after them.
-constexpr std::array<std::string_view, 12> DirectionControls = {
-    "\u061C", "\u200E", "\u200F", "\u202A", "\u202B", "\u202C",
-    "\u202D", "\u202E", "\u2066", "\u2067", "\u2068", "\u2069",
-};
-
-// A code of printable characters, so that it cannot break a line of the log or a cell of a table,
-// and one that reads the same wherever it is shown.
-std::string CheckParticipant(const std::string& code) {
-  if (HasControl(code)) return "a participant code of printable characters is expected";
-  for (std::string_view control : DirectionControls)
-    if (code.find(control) != std::string::npos)
-      return "a participant code without controls of the writing direction is expected";
-  return "";
-}
-
-}  // namespace
 
 std::string_view StationVersion() { return VIZORA_VERSION; }
 
@@ -85,8 +54,9 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   app.add_flag("--hold", options.hold, "window only: keep the window with the last screen after a key script ends too");
   if (kind.keepsResearchLog)
     app.add_option("--participant", options.participant,
-                   "the participant code that the research log records with each testing (default: none)")
-        ->check(CheckParticipant);
+                   "the participant code that the research log records with the first testing of the run, or 'ask' "
+                   "for a code given before each testing (a key script's participant:\"CODE\" items) (default: none)")
+        ->check([](const std::string& code) { return ParticipantCodeProblem(code); });
   app.add_option("--trace-keys", trace, "write a line 'CC SS' for every key word stored in the keyboard buffer");
   app.footer(
       "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "
@@ -113,6 +83,10 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   if (!printer.empty()) options.printer = printer;
   if (!trace.empty()) options.traceKeys = trace;
   if (!record.empty()) options.record = record;
+  if (options.participant == AskForParticipants) {
+    options.askParticipants = true;
+    options.participant.clear();
+  }
   return {options, 0};
 }
 

@@ -36,8 +36,12 @@ struct Options {
   std::optional<std::filesystem::path> traceKeys;
   std::optional<std::filesystem::path> record;
   bool hold = false;
-  std::string participant;  // for the research log; empty when not given
+  std::string participant;       // for the research log's first testing of the run; empty when not given
+  bool askParticipants = false;  // a code asked before each testing
 };
+
+// The --participant that asks for a code before each testing in place of giving one.
+inline constexpr std::string_view AskForParticipants = "ask";
 
 struct ParsedOptions {
   std::optional<Options> options;  // unset when the run ends here

@@ -102,6 +102,9 @@ std::string MakeStationDirectory(const std::filesystem::path& directory, std::st
     return problem;
   };
   if (const std::string problem = FillStationDirectory(filling, language); !problem.empty()) return giveUp(problem);
+  // An empty folder in the directory's place gives way to the filled one, which takes its permissions.
+  if (const auto standing = std::filesystem::status(target, error); std::filesystem::is_directory(standing))
+    std::filesystem::permissions(filling, standing.permissions(), error);
   std::filesystem::rename(filling, target, error);
   if (!error) {
     parents.Keep();

@@ -27,8 +27,8 @@ std::string FillStationDirectory(const std::filesystem::path& directory, std::st
 std::optional<std::string_view> LanguageOfTexts(const std::filesystem::path& directory);
 
 // Makes a new station directory with the language's data set, whole or not at
-// all: the files go into a folder beside it, which takes the directory's name only
-// once every file is complete. An empty string, or what failed with the host's
+// all: the files go into a folder beside it, which takes the directory's name (in
+// place of an empty folder there) only once every file is complete. An empty string, or what failed with the host's
 // reason, and then nothing is left behind (nor the folders above it that it made),
 // so that a later run makes it anew.
 std::string MakeStationDirectory(const std::filesystem::path& directory, std::string_view language);

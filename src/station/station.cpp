@@ -23,6 +23,7 @@
 #include "station/headless_text.h"
 #include "station/log/log_reconciliation.h"
 #include "station/log/research_log_file.h"
+#include "station/log/run_end.h"
 #include "station/log/testing_observer.h"
 #include "station/script/key_record.h"
 #include "station/script/key_script.h"
@@ -192,10 +193,23 @@ std::optional<int> Prepare(Run& run, const std::vector<std::string>& args, const
   if (!script) return StatusUsageError;
   run.script = std::move(*script);
   if (!RecordCanBeWritten(run.options, run.err)) return StatusUsageError;
+  if (run.options.askParticipants && !run.options.keys) {
+    run.err << run.kind.name
+            << ": --participant ask takes the codes from a key script's participant:\"CODE\" items; without a key "
+               "script give the first testing's code with --participant CODE\n";
+    return StatusUsageError;
+  }
   ChosenDisplay chosen = OpenDisplay(run.kind, run.options, displays, run.err);
   if (!chosen.display) return StatusUsageError;
   run.display = std::move(chosen.display);
   run.headless = chosen.headless;
+  // Headless, only a key script types; keys piped in are no script without --keys -.
+  if (run.headless && !run.options.keys && isatty(STDIN_FILENO) == 0) {
+    run.err << run.kind.name
+            << ": no key script for a run without a screen: --keys FILE types one, --keys - reads it from standard "
+               "input\n";
+    return StatusUsageError;
+  }
   if (!TakeStationDirectory(run)) return StatusUsageError;
   return std::nullopt;
 }
@@ -235,7 +249,11 @@ std::optional<int> Wire(Run& run) {
     run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
   }
   if (options.keys)
-    run.scriptFeed.emplace(std::move(run.script), [&run](const std::string& file) { Screenshot(run, file); });
+    run.scriptFeed.emplace(
+        std::move(run.script), [&run](const std::string& file) { Screenshot(run, file); },
+        [&run](const std::string& code) {
+          if (run.testings) run.testings->GiveParticipant(code);
+        });
   if (run.headless) run.text.emplace(run.out, run.err);
   if (!OpenPrinter(run) || !OpenKeyTrace(run)) return StatusUsageError;
   const auto part = [](auto& optional) { return optional ? &*optional : nullptr; };
@@ -247,21 +265,30 @@ std::optional<int> Wire(Run& run) {
 
 // The third step: the programs, started anew after every machine reset, until
 // they end or the machine cannot go on.
-int RunPrograms(pc::Computer& computer, const ProgramStarter& start, const Options& options, std::ostream& err) {
+int RunPrograms(Run& run, const ProgramStarter& start) {
+  pc::Computer& computer = *run.computer;
   for (;;) {
     try {
-      return start(computer, options);
+      return start(computer, run.options);
     } catch (const pc::MachineReset&) {
+      if (run.testings) run.testings->EndedEarly("reset", std::nullopt);
       computer.Boot();
     } catch (const pc::InputExhausted&) {
       return StatusInputExhausted;
     } catch (const pc::PowerOff&) {
       return StatusClosed;
     } catch (const pc::MachineFault& fault) {
-      err << fault.what() << "\n";
+      run.err << fault.what() << "\n";
       return StatusMachineFault;
     }
   }
+}
+
+// The archive's host file, as the PC's files name it.
+std::filesystem::path ArchivePath(Run& run) {
+  const auto host = run.computer->Dos().Files().HostFile("VIZORA.DAT");
+  const auto* path = std::get_if<std::filesystem::path>(&host);
+  return path != nullptr ? *path : run.directory / "VIZORA.DAT";
 }
 
 // False when the printer's output could not be written.
@@ -283,7 +310,11 @@ int Finish(Run& run, int status) {
     run.err << options.record->string() << ": cannot write the key script\n";
   if (options.screenshot) Screenshot(run, options.screenshot->string());
   const bool printed = WritePrinterOutput(run);
-  const std::string directoryNote = "The archive and the last report are kept in " + run.directory.string();
+  std::string directoryNote = "The archive and the last report are kept in " + run.directory.string();
+  if (run.testings) {
+    run.testings->EndedEarly(HowTheRunEnded(status), status);
+    directoryNote = StoredNote(run.testings->StoredTestings(), run.testings->LoggedAnEarlyEnd(), ArchivePath(run));
+  }
   run.display->ShowEnd(machine, {status, (!options.keys || options.hold) && status != StatusClosed, directoryNote});
   return !printed && status == 0 ? StatusUsageError : status;
 }
@@ -293,7 +324,7 @@ int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, co
   Run run(kind, out, err);
   if (const auto ended = Prepare(run, args, displays, in)) return *ended;
   if (const auto ended = Wire(run)) return *ended;
-  return Finish(run, RunPrograms(*run.computer, start, run.options, err));
+  return Finish(run, RunPrograms(run, start));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ using DisplayOpener = std::function<std::unique_ptr<Display>(const std::string& 
 // The displays an executable offers besides the headless one, which every station has.
 using HostDisplays = std::map<DisplayKind, DisplayOpener>;
 
+inline constexpr int StatusBreak = 255;   // the test ended by Ctrl-Break
 inline constexpr int StatusClosed = 130;  // the user closed the window
 inline constexpr int StatusInputExhausted = 124;
 inline constexpr int StatusUsageError = 125;

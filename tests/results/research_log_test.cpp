@@ -63,6 +63,51 @@ TEST(ResearchLog, ARecoveredLineSaysOnlyWhatIsKnown) {
   EXPECT_EQ(std::get<LoggedTesting>(*results::ParseLogLine(full)), SampleTesting());
 }
 
+results::LoggedAborted SampleAborted() {
+  results::LoggedAborted a;
+  a.participant = "P-01";
+  a.start = "2026-12-22T18:40:01+01:00";
+  a.end = "2026-12-22T18:41:30+01:00";
+  a.ended = "esc";
+  a.status = 0;
+  a.portrait = 5;
+  a.ratings = "3452";
+  a.machine = "xt";
+  a.portraitsSha256 = std::string(64, 'a');
+  a.textsSha256 = std::string(64, 'b');
+  a.station = "0.1.0";
+  for (std::size_t n = 0; n < 4; ++n) a.portraits[n] = {static_cast<std::int64_t>(900 + n), 1};
+  a.portraits[4].moves = 2;
+  return a;
+}
+
+// A testing begun and not stored has no number, and says how it ended.
+TEST(ResearchLog, AnAbortedLineReadsBackAsWhatWasWritten) {
+  results::LoggedAborted aborted = SampleAborted();
+  const std::string line = results::FormatLogLine(aborted);
+  EXPECT_EQ(line.rfind(R"({"kind":"aborted","participant":"P-01","start":"2026-12-22T18:40:01+01:00",)"
+                       R"("end":"2026-12-22T18:41:30+01:00","ended":"esc","status":0,"portrait":5,"ratings":"3452",)",
+                       0),
+            0U)
+      << line;
+  EXPECT_THAT(line, HasSubstr(R"("rt_ms":[900,901,902,903,null,null,)"));
+  EXPECT_THAT(line, HasSubstr(R"("moves":[1,1,1,1,2,null,)"));
+  EXPECT_EQ(std::get<results::LoggedAborted>(*results::ParseLogLine(line)), aborted);
+  aborted.ended = "reset";
+  aborted.status.reset();
+  EXPECT_EQ(std::get<results::LoggedAborted>(*results::ParseLogLine(results::FormatLogLine(aborted))), aborted);
+
+  const std::string good = results::FormatLogLine(SampleAborted());
+  for (const auto& [from, to] :
+       {std::pair{R"("portrait":5)", R"("portrait":0)"}, std::pair{R"("portrait":5)", R"("portrait":49)"},
+        std::pair{R"("ratings":"3452")", R"("ratings":"3462")"}, std::pair{R"("ratings":"3452")", R"("ratings":3452)"},
+        std::pair{R"("status":0)", R"("status":"0")"}, std::pair{R"("ended":"esc")", R"("ended":null)"}}) {
+    std::string text = good;
+    text.replace(text.find(from), std::string_view(from).size(), to);
+    EXPECT_FALSE(results::ParseLogLine(text)) << text;
+  }
+}
+
 TEST(ResearchLog, RefusesLinesThatAreNotItsOwn) {
   std::string good = results::FormatLogLine(SampleTesting());
   const auto replaced = [&good](const std::string& from, const std::string& to) {
@@ -100,7 +145,8 @@ TEST(ResearchLog, SkipsDamagedLinesWithTheirNumbersAndKeepsTheLastLineOfATesting
   folder.Write("vizora-log.jsonl", results::FormatLogLine(first) + "\n" + "{\"kind\":\"testing\",\"tes\n" +
                                        results::FormatLogLine(LoggedReview{7, "T1"}) + "\r\n\n" +
                                        results::FormatLogLine(other) + "\n" + results::FormatLogLine(again) + "\n" +
-                                       results::FormatLogLine(LoggedReview{7, "T2"}) + "\n");
+                                       results::FormatLogLine(LoggedReview{7, "T2"}) + "\n" +
+                                       results::FormatLogLine(SampleAborted()) + "\n");  // no testing's, no damage
   const auto log = results::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
   ASSERT_EQ(log.testings.size(), 2U);
   EXPECT_EQ(log.testings.at(7).participant, "P-02");
@@ -161,7 +207,8 @@ TEST(ResearchLog, FindsTheFactsOfOneTesting) {
                                        results::FormatLogLine(LoggedReview{7, "T1"}) + "\n" +
                                        results::FormatLogLine(other) + "\n{\n" + results::FormatLogLine(again) + "\n" +
                                        results::FormatLogLine(LoggedReview{8, "T2"}) + "\n" +
-                                       results::FormatLogLine(LoggedReview{7, "T3"}) + "\n");
+                                       results::FormatLogLine(LoggedReview{7, "T3"}) + "\n" +
+                                       results::FormatLogLine(SampleAborted()) + "\n");
   const auto file = folder.Path() / "vizora-log.jsonl";
   std::vector<std::string> warnings;
   const auto facts = results::FindLoggedFacts(file, 7, [&](const std::string& w) { warnings.push_back(w); });

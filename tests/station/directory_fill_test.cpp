@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "support/temp_folder.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -55,6 +57,50 @@ std::vector<std::string> Entries(const std::filesystem::path& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// An empty folder holds nothing to keep: it is filled as a new one, keeping its
+// permissions, and a link to one stays a link; a folder holding anything stays as it is.
+TEST(StationDirectoryFill, AnEmptyFolderIsFilledAndOneHoldingAnythingIsUsedAsItIs) {
+  TempFolder folder;
+  const auto station = folder.Path() / "station";
+  std::filesystem::create_directory(station);
+  std::filesystem::permissions(station, std::filesystem::perms::owner_all);
+  EXPECT_EQ(FirstUse(folder, std::nullopt), 124);
+  EXPECT_EQ(folder.Read("err.txt"),
+            "vizora: made the station directory " + station.string() + " with the en data set\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(station / "Vizora.PIC"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(station / "Vizora.txt"));
+  EXPECT_EQ(std::filesystem::status(station).permissions(), std::filesystem::perms::owner_all);
+
+  std::filesystem::create_directory(folder.Path() / "empty");
+  std::filesystem::create_directory_symlink("empty", folder.Path() / "link");
+  EXPECT_EQ(FirstUse(folder, std::nullopt, "link"), 124);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "link"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / "empty" / "Vizora.PIC"));
+
+  std::filesystem::create_directory(folder.Path() / "held");
+  folder.Write("held/notes.txt", "mine");
+  EXPECT_EQ(FirstUse(folder, std::nullopt, "held"), 2);  // the program finds no portraits
+  EXPECT_THAT(folder.Read("err.txt"), Not(HasSubstr("made the station directory")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "held" / "Vizora.PIC"));
+  EXPECT_EQ(folder.Read("held/notes.txt"), "mine");
+}
+
+// Headless, only a key script types: without --keys, with keys piped in, the run
+// says so before it makes anything.
+TEST(StationDirectoryFill, AHeadlessRunWithoutAKeyScriptSaysSoAtOnce) {
+  TempFolder folder;
+  const auto station = folder.Path() / "station";
+  const std::string command = "echo Enter | '" VIZORA_STATION "' --display none --dir '" + station.string() + "' 2>'" +
+                              (folder.Path() / "err.txt").string() + "' >/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 125);
+  EXPECT_EQ(folder.Read("err.txt"),
+            "vizora: no key script for a run without a screen: --keys FILE types one, --keys - "
+            "reads it from standard input\n");
+  EXPECT_FALSE(std::filesystem::exists(station));
 }
 
 TEST(StationDirectoryFill, AFillThatFailsLeavesNothingAndTheNextRunFillsTheDirectory) {

@@ -65,7 +65,8 @@ TEST(DirectoryLock, AKilledHolderLeavesTheDirectoryFree) {
   EXPECT_TRUE(station::DirectoryLock::Take(folder.Path(), problem)) << problem;
 }
 
-// A station whose program waits, inside its run, until the test lets it end.
+// A station whose program waits, inside its run, until the test lets it end; its
+// key script, which it never reads, is empty.
 class HeldStation {
  public:
   explicit HeldStation(const TempFolder& folder)
@@ -73,7 +74,7 @@ class HeldStation {
           std::istringstream in;
           std::ostringstream out, err;
           status_ = station::RunStation(
-              station::VizoraKind, {"--display", "none", "--dir", folder.Path().string()},
+              station::VizoraKind, {"--display", "none", "--dir", folder.Path().string(), "--keys", "-"},
               [this](pc::Computer&, const station::Options&) {
                 std::unique_lock lock(mutex_);
                 running_ = true;

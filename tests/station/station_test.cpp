@@ -204,11 +204,12 @@ TEST(Station, AppendsThePrintersOutputToItsFile) {
 
 TEST(Station, WhatNothingElseCaughtEndsTheRunWith126AndAMessage) {
   TempFolder folder;
+  folder.Write("notes.txt", "");  // a folder in use, not filled
   std::istringstream in;
   std::ostringstream out, err;
   const station::StationKind kind{"probe", "a station for tests", false};
   const int status = station::RunStation(
-      kind, {"--display", "none", "--dir", folder.Path().string()},
+      kind, {"--display", "none", "--dir", folder.Path().string(), "--keys", "-"},
       [](pc::Computer&, const station::Options&) -> std::uint8_t { throw std::runtime_error("the host ran dry"); }, {},
       in, out, err);
   EXPECT_EQ(status, 126);

@@ -12,7 +12,7 @@ struct RunEnd {
   // The last screen kept in view until the user is done with it: after a run
   // the user typed, or one asked to hold.
   bool hold;
-  std::string_view directoryNote;  // where the station directory is
+  std::string_view directoryNote;  // what the run stored and where, or where the station directory is
 };
 
 // A screen and keyboard of the host for the simulated PC: it shows the PC's

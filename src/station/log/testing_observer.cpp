@@ -1,5 +1,7 @@
 #include "station/log/testing_observer.h"
 
+#include <algorithm>
+
 #include "runtime/up_case.h"
 
 namespace station {
@@ -21,11 +23,21 @@ std::uint8_t PanelCode(std::uint16_t word) {
   return runtime::UpCase(character == 0 ? scan : character);
 }
 
-// Cursor right, PgUp, PgDn and cursor left, Home, End, or their letters.
-bool MovesTheHighlight(std::uint8_t code) {
-  for (char move : {'M', 'I', 'Q', 'K', 'G', 'O'})
-    if (code == static_cast<std::uint8_t>(move)) return true;
-  return false;
+// The panel's highlight starts on the middle box and moves by one, stopping at
+// either end.
+constexpr int FirstBox = 3;
+constexpr int BoxCount = 5;
+
+bool IsOneOf(std::uint8_t code, std::string_view codes) {
+  return codes.find(static_cast<char>(code)) != std::string_view::npos;
+}
+
+// Cursor right, PgUp, PgDn, or their letters, move the highlight right; cursor
+// left, Home, End, or theirs, left. Nothing else moves it.
+int HighlightStep(std::uint8_t code) {
+  if (IsOneOf(code, "MIQ")) return 1;
+  if (IsOneOf(code, "KGO")) return -1;
+  return 0;
 }
 
 bool AcceptsTheBox(std::uint8_t code) { return code == ' ' || code == '\r'; }
@@ -37,14 +49,18 @@ TestingObserver::TestingObserver(TestingFacts facts, bool timed, ObserverClock c
       timed_(timed),
       clock_(std::move(clock)),
       digest_(std::move(digest)),
-      sink_(std::move(sink)) {}
+      sink_(std::move(sink)) {
+  nextParticipant_ = facts_.participant;
+}
 
 void TestingObserver::OnFileEvent(const pc::FileEvent& event) {
   using Kind = pc::FileEvent::Kind;
   if (event.name == PictureFile) {
     if (event.kind == Kind::Opened) {
+      // The program opens it anew for each testing: none is begun before its first portrait.
       pictureReads_ = 0;
       stage_ = Stage::Idle;
+      testing_ = results::LoggedTesting{};
     } else if (event.kind == Kind::Read) {
       const int portrait = ++pictureReads_ - ReadsBeforePortraits;
       if (portrait >= 1 && portrait <= vizora::PortraitCount) PortraitRead(portrait);
@@ -61,8 +77,12 @@ void TestingObserver::PortraitRead(int portrait) {
   if (portrait == 1) {
     testing_ = results::LoggedTesting{};
     testing_.start = clock_.localTime();
+    testing_.participant = std::move(nextParticipant_);
+    nextParticipant_.clear();
+    ratings_.clear();
   }
   portrait_ = portrait;
+  box_ = FirstBox;
   testing_.portraits[static_cast<std::size_t>(portrait - 1)].moves = 0;
   stage_ = Stage::Drawing;
   shownAt_.reset();
@@ -82,8 +102,12 @@ void TestingObserver::OnKeyWordRead(std::uint16_t word) {
   if (stage_ != Stage::Rating) return;
   const std::uint8_t code = PanelCode(word);
   auto& portrait = testing_.portraits[static_cast<std::size_t>(portrait_ - 1)];
-  if (MovesTheHighlight(code)) *portrait.moves += 1;
+  if (const int step = HighlightStep(code); step != 0) {
+    *portrait.moves += 1;
+    box_ = std::clamp(box_ + step, 1, BoxCount);
+  }
   if (!AcceptsTheBox(code)) return;
+  ratings_ += static_cast<char>('0' + box_);
   if (timed_ && shownAt_)
     portrait.responseMs = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonic() - *shownAt_).count();
   stage_ = Stage::Idle;
@@ -91,13 +115,34 @@ void TestingObserver::OnKeyWordRead(std::uint16_t word) {
 
 void TestingObserver::Stored(std::int64_t testing) {
   testing_.testing = testing;
-  testing_.participant = facts_.participant;
   testing_.end = clock_.localTime();
   testing_.machine = facts_.machine;
   testing_.portraitsSha256 = digest_(PictureFile);
   testing_.textsSha256 = digest_(TextFile);
   testing_.station = facts_.station;
   sink_(testing_);
+  stored_.push_back(testing);
+  testing_ = results::LoggedTesting{};
+  stage_ = Stage::Idle;
+}
+
+void TestingObserver::EndedEarly(std::string_view how, std::optional<int> status) {
+  if (testing_.start.empty()) return;
+  results::LoggedAborted aborted;
+  aborted.participant = testing_.participant;
+  aborted.start = testing_.start;
+  aborted.end = clock_.localTime();
+  aborted.ended = how;
+  aborted.status = status;
+  aborted.portrait = portrait_;
+  aborted.ratings = ratings_;
+  aborted.machine = facts_.machine;
+  aborted.portraitsSha256 = digest_(PictureFile);
+  aborted.textsSha256 = digest_(TextFile);
+  aborted.station = facts_.station;
+  aborted.portraits = testing_.portraits;
+  sink_(aborted);
+  loggedEarlyEnd_ = true;
   testing_ = results::LoggedTesting{};
   stage_ = Stage::Idle;
 }

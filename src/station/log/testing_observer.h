@@ -5,15 +5,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/machine_host.h"
 #include "results/research_log.h"
 
 namespace station {
 
-// What the station knows of every testing of a run.
+// What the station knows of the testings of a run.
 struct TestingFacts {
-  std::string participant;
+  std::string participant;  // of the run's first testing only: a code belongs to one person
   std::string machine;
   std::string station;  // the version
 };
@@ -30,7 +31,8 @@ struct ObserverClock {
 // after that (the whole portrait), the key words the rating panel takes (moves
 // counted, Space or Enter accepting), and the 48-byte record it appends to
 // VIZORA.DAT, whose position gives the testing number. A read of a record from
-// VIZORA.DAT is a review. Each stored testing and each review goes to the sink.
+// VIZORA.DAT is a review. Each stored testing and each review goes to the sink,
+// and so does a testing begun and not stored, when the station says how it ended.
 class TestingObserver final : public pc::Host {
  public:
   using Sink = std::function<void(const results::LogLine&)>;
@@ -46,6 +48,16 @@ class TestingObserver final : public pc::Host {
   void OnKeyWordRead(std::uint16_t word) override;
   // A display has just shown the PC's picture.
   void OnFramePresented();
+  // The program ended, or the machine was reset, in the way named (with the run's
+  // exit status, if it ends the run): a testing begun is logged as ended early.
+  void EndedEarly(std::string_view how, std::optional<int> status);
+
+  // The participant code of the next testing begun, in place of any given before.
+  void GiveParticipant(std::string code) { nextParticipant_ = std::move(code); }
+
+  // The numbers of the testings stored so far, in the order stored.
+  const std::vector<std::int64_t>& StoredTestings() const { return stored_; }
+  bool LoggedAnEarlyEnd() const { return loggedEarlyEnd_; }
 
  private:
   enum class Stage { Idle, Drawing, Rating };
@@ -54,6 +66,7 @@ class TestingObserver final : public pc::Host {
   void Stored(std::int64_t testing);
 
   TestingFacts facts_;
+  std::string nextParticipant_;
   bool timed_;
   ObserverClock clock_;
   FileDigest digest_;
@@ -63,7 +76,11 @@ class TestingObserver final : public pc::Host {
   Stage stage_ = Stage::Idle;
   int portrait_ = 0;
   std::optional<std::chrono::steady_clock::time_point> shownAt_;
+  int box_ = 0;          // the box highlighted on the rating panel
+  std::string ratings_;  // the boxes accepted in the testing, a digit each
   results::LoggedTesting testing_;
+  std::vector<std::int64_t> stored_;
+  bool loggedEarlyEnd_ = false;
 };
 
 }  // namespace station

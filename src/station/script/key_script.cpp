@@ -5,6 +5,7 @@
 
 #include "pc/devices/scan_codes.h"
 #include "station/script/key_names.h"
+#include "station/script/participant_code.h"
 
 namespace station {
 
@@ -34,6 +35,8 @@ std::string Shown(std::string_view word) {
   if (word.size() > MaxShown) shown += "...";
   return shown;
 }
+
+constexpr std::string_view ParticipantPrefix = "participant:";
 
 class Parser {
  public:
@@ -88,18 +91,25 @@ class Parser {
     else items_.push_back(ScriptItem{ScriptItem::Kind::Keys, std::move(bytes), {}, line_});
   }
 
-  void Text() {
+  // The text between the quotes at at_, with \" and \\ for a quote and a backslash.
+  std::string Quoted() {
     const int startLine = line_;
-    ++at_;
-    for (;;) {
+    std::string quoted;
+    for (++at_;;) {
       if (at_ >= text_.size() || text_[at_] == '\n') throw KeyScriptError(startLine, "a quote without its end");
       char c = text_[at_++];
-      if (c == '"') return;
+      if (c == '"') return quoted;
       if (c == '\\') {
         if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\\'))
           throw KeyScriptError(line_, "only \\\" and \\\\ may follow a backslash");
         c = text_[at_++];
       }
+      quoted += c;
+    }
+  }
+
+  void Text() {
+    for (const char c : Quoted()) {
       const auto key = KeyOfCharacter(c);
       if (!key) throw KeyScriptError(line_, "cannot type '" + Shown({&c, 1}) + "' on the US layout");
       Emit(Typed(*key));
@@ -107,6 +117,7 @@ class Parser {
   }
 
   void Word() {
+    if (StartsWith(text_.substr(at_), ParticipantPrefix)) return Participant();
     const std::size_t start = at_;
     while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])) == 0 && text_[at_] != '[' &&
            text_[at_] != ']' && text_[at_] != '#')
@@ -117,6 +128,17 @@ class Parser {
     else if (StartsWith(word, "up:")) Emit({pc::scan::BreakOf(Key(word.substr(3)))});
     else if (StartsWith(word, "scan:")) Emit(RawBytes(word.substr(5)));
     else Chord(word);
+  }
+
+  // participant:"CODE", the quotes' text as a code, not as keys.
+  void Participant() {
+    if (group_) throw KeyScriptError(line_, "participant: inside a group");
+    at_ += ParticipantPrefix.size();
+    if (at_ >= text_.size() || text_[at_] != '"') throw KeyScriptError(line_, "participant: takes a code in quotes");
+    const std::string code = Quoted();
+    if (const std::string problem = ParticipantCodeProblem(code); !problem.empty())
+      throw KeyScriptError(line_, problem);
+    items_.push_back(ScriptItem{ScriptItem::Kind::Participant, {}, code, line_});
   }
 
   void Screen(std::string_view file) {

@@ -9,13 +9,14 @@
 namespace station {
 
 // One step of a key script: bytes typed at the program's next wait for a key,
-// bytes typed ahead at its next look at the keyboard (a bracketed group), or a
-// screenshot taken at its next wait.
+// bytes typed ahead at its next look at the keyboard (a bracketed group), a
+// screenshot taken at its next wait, or the participant code of the next testing
+// begun, given at its next wait.
 struct ScriptItem {
-  enum class Kind { Keys, Group, Screen };
+  enum class Kind { Keys, Group, Screen, Participant };
   Kind kind = Kind::Keys;
   std::vector<std::uint8_t> bytes;
-  std::string screenFile;
+  std::string text;  // the screenshot's file, or the participant code
   int line = 0;
 };
 

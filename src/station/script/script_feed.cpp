@@ -9,8 +9,13 @@ void ScriptFeed::Type(pc::Machine& machine, const ScriptItem& item) {
 }
 
 void ScriptFeed::OnHalt(pc::Machine& machine) {
-  while (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::Screen)
-    screenshot_(items_[next_++].screenFile);
+  for (; next_ < items_.size() && items_[next_].kind != ScriptItem::Kind::Keys &&
+         items_[next_].kind != ScriptItem::Kind::Group;
+       ++next_) {
+    const ScriptItem& item = items_[next_];
+    if (item.kind == ScriptItem::Kind::Screen) screenshot_(item.text);
+    else if (participant_) participant_(item.text);
+  }
   if (next_ == items_.size()) throw pc::InputExhausted{};
   Type(machine, items_[next_++]);
 }

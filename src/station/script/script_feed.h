@@ -10,12 +10,14 @@
 namespace station {
 
 // Types a key script into the machine: an item at each wait for a key, a
-// bracketed group at the next look at the keyboard, screenshots when reached.
-// When the script is used up and the program waits, InputExhausted.
+// bracketed group at the next look at the keyboard, screenshots and participant
+// codes when reached. When the script is used up and the program waits,
+// InputExhausted.
 class ScriptFeed : public pc::Host {
  public:
-  ScriptFeed(std::vector<ScriptItem> items, std::function<void(const std::string&)> screenshot)
-      : items_(std::move(items)), screenshot_(std::move(screenshot)) {}
+  using Given = std::function<void(const std::string&)>;
+  ScriptFeed(std::vector<ScriptItem> items, Given screenshot, Given participant = {})
+      : items_(std::move(items)), screenshot_(std::move(screenshot)), participant_(std::move(participant)) {}
 
   void OnHalt(pc::Machine& machine) override;
   void OnKeyboardLook(pc::Machine& machine) override;
@@ -25,7 +27,8 @@ class ScriptFeed : public pc::Host {
 
   std::vector<ScriptItem> items_;
   std::size_t next_ = 0;
-  std::function<void(const std::string&)> screenshot_;
+  Given screenshot_;
+  Given participant_;  // none: the codes are dropped
 };
 
 }  // namespace station

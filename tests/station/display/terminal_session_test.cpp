@@ -110,9 +110,7 @@ TEST(TerminalSession, KeepsARunTimeErrorOnTheNormalScreen) {
   std::string normal;  // the normal screen's lines, joined where they wrapped
   for (const std::string& line : station.Terminal().NormalLines()) normal += line + (line.size() == 80 ? "" : "\n");
   EXPECT_THAT(normal, HasSubstr("Testing No. - x1\nRun-time error 106: invalid numeric format\n")) << normal;
-  EXPECT_THAT(normal,
-              HasSubstr("\nExit status 106. The archive and the last report are kept in " + stationDir.string() + "\n"))
-      << normal;
+  EXPECT_THAT(normal, HasSubstr("\nExit status 106. No testing was stored\n")) << normal;
 }
 
 }  // namespace

@@ -142,8 +142,18 @@ TEST(TerminalDisplay, ShowsAWholeTestingAndItsReport) {
   const auto left = run.output.rfind("\x1B[?1049l");  // then the last screen on the normal screen
   ASSERT_NE(left, std::string::npos);
   EXPECT_THAT(run.output.substr(left), HasSubstr("Testing No. 1"));
-  EXPECT_THAT(run.output.substr(left), HasSubstr("The archive and the last report are kept in"));
+  EXPECT_THAT(run.output.substr(left),
+              HasSubstr("Testing 1 is stored in " + (folder.Path() / "station" / "VIZORA.DAT").string()));
   EXPECT_NE(run.after.c_lflag & ECHO, 0U);
+}
+
+TEST(TerminalDisplay, SaysAtTheEndThatATestingEndedEarlyWasNotStored) {
+  testing_support::TempFolder folder;
+  const auto run = RunInPty(folder, "Enter Enter Enter Enter Enter Esc");  // at portrait 5
+  EXPECT_EQ(run.status, 0);
+  const auto left = run.output.rfind("\x1B[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_THAT(run.output.substr(left), HasSubstr("No testing was stored; the testing begun was logged as ended early"));
 }
 
 TEST(TerminalDisplay, PutsTheTerminalBackAfterARunTimeError) {

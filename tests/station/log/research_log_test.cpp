@@ -24,6 +24,7 @@
 #include "support/vizora_files.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -197,6 +198,117 @@ TEST(ResearchLog, ALineCutShortByTheFileSizeLimitIsCutOffAndItsTestingRecovered)
   EXPECT_EQ(folder.Read("vizora-log.jsonl").substr(0, log.size()), log);
   EXPECT_EQ(TestingLines(folder), (std::vector<std::int64_t>{1, -2, 3}));
   EXPECT_EQ(results::ReadResearchLog(folder.Path() / "vizora-log.jsonl").testings.at(3).participant, "S-3");
+}
+
+// The aborted lines of the log, in the order written.
+std::vector<results::LoggedAborted> AbortedLines(const TempFolder& folder) {
+  std::vector<results::LoggedAborted> aborted;
+  for (const auto& line : LinesOf(folder))
+    if (const auto* a = std::get_if<results::LoggedAborted>(&line)) aborted.push_back(*a);
+  return aborted;
+}
+
+// A testing ended at portrait 5, after four portraits rated 3, 4, 5 and 2.
+std::string FourPortraitsRated() { return "Enter Enter Right Enter Right Right Right Enter Left Enter "; }
+
+// Ended at portrait 5 by Esc or Ctrl-Break, by the script running out, or by a
+// machine reset, a testing leaves one line with the answers and timings so far.
+TEST(ResearchLog, ATestingEndedEarlyIsLoggedWithItsAnswersSoFarAndHowItEnded) {
+  const struct {
+    std::string end;
+    int status;
+    std::string ended;
+    std::optional<std::int64_t> loggedStatus;
+  } cases[] = {
+      {"Esc", 0, "esc", 0},
+      {"Ctrl+ScrollLock", 255, "ctrl-break", 255},
+      {"", 124, "script-ended", 124},
+      {"Ctrl+Alt+Del", 124, "reset", std::nullopt},  // and the script ends at the title screen, before a testing
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    Prepare(folder);
+    const auto run = testing_support::RunVizora(folder, FourPortraitsRated() + c.end, {"--participant", "P-9"});
+    EXPECT_EQ(run.status, c.status) << c.end << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "VIZORA.DAT")) << c.end;
+    EXPECT_EQ(TestingLines(folder), std::vector<std::int64_t>{}) << c.end;
+    const auto aborted = AbortedLines(folder);
+    ASSERT_EQ(aborted.size(), 1U) << c.end;
+    const auto& a = aborted[0];
+    EXPECT_EQ(a.ended, c.ended);
+    EXPECT_EQ(a.status, c.loggedStatus) << c.end;
+    EXPECT_EQ(a.portrait, 5) << c.end;
+    EXPECT_EQ(a.ratings, "3452") << c.end;
+    EXPECT_EQ(a.participant, "P-9");
+    EXPECT_FALSE(a.start.empty() || a.end.empty());
+    EXPECT_EQ(a.portraitsSha256.size(), 64U);
+    const std::int64_t moves[] = {0, 1, 3, 1, 0};
+    for (std::size_t n = 0; n < 48; ++n)
+      EXPECT_EQ(a.portraits[n], (results::PortraitTiming{std::nullopt, n < 5 ? std::optional(moves[n]) : std::nullopt}))
+          << c.end << " " << n + 1;
+  }
+}
+
+// One testing stored, then Once more? y and Esc: one testing line, one aborted
+// line; the exports of the archive are the same bytes as without the aborted line.
+TEST(ResearchLog, ATestingEndedEarlyAfterAStoredOneIsALineOfItsOwnThatTheExportsPassOver) {
+  TempFolder folder;
+  Prepare(folder);
+  const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "y " + FourPortraitsRated() + "Esc");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(TestingLines(folder), std::vector<std::int64_t>{1});
+  ASSERT_EQ(AbortedLines(folder).size(), 1U);
+  const std::string lines = LinesOf(folder).size() == 2 ? folder.Read("vizora-log.jsonl") : "";
+  EXPECT_EQ(lines.find(R"({"kind":"aborted",)"), lines.find('\n') + 1) << lines;
+
+  EXPECT_THAT(ArchiveTool(folder, "show 1 --file VIZORA.DAT"), Not(HasSubstr("skipped")));
+  std::string exports[2][2];
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) folder.Write("vizora-log.jsonl", lines.substr(0, lines.find('\n') + 1));
+    exports[pass][0] = ArchiveTool(folder, "export --format csv --log --file VIZORA.DAT");
+    exports[pass][1] = ArchiveTool(folder, "export --format json --log --file VIZORA.DAT");
+  }
+  EXPECT_EQ(exports[0][0], exports[1][0]);
+  EXPECT_EQ(exports[0][1], exports[1][1]);
+}
+
+// A code belongs to one person: --participant CODE holds for the first testing
+// only, and with ask each testing has the code the script gives before it.
+TEST(ResearchLog, EachTestingOfARunHasTheCodeGivenForIt) {
+  const struct {
+    std::string participant;
+    std::string first, second;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"P-1", "", "", {"P-1", ""}},
+      {"ask", R"(participant:"A-1" )", R"(participant:"B 2" )", {"A-1", "B 2"}},
+      {"ask", "", R"(participant:"B 2" )", {"", "B 2"}},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    Prepare(folder);
+    const auto run =
+        testing_support::RunVizora(folder, c.first + TestingWithMoves() + "y " + c.second + TestingWithMoves() + "n",
+                                   {"--participant", c.participant});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto log = results::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
+    ASSERT_EQ(log.testings.size(), 2U);
+    EXPECT_EQ((std::vector<std::string>{log.testings.at(1).participant, log.testings.at(2).participant}), c.codes)
+        << c.participant << " " << c.first;
+  }
+}
+
+TEST(ResearchLog, AskingForCodesNeedsAKeyScriptToAnswer) {
+  TempFolder folder;
+  Prepare(folder);
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = station::RunStation(station::VizoraKind,
+                                         {"--display", "none", "--dir", folder.Path().string(), "--participant", "ask"},
+                                         station::StartVizora, {}, in, out, err);
+  EXPECT_EQ(status, 125);
+  EXPECT_THAT(err.str(), HasSubstr("--participant ask takes the codes from a key script")) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "vizora-log.jsonl"));
 }
 
 TEST(ResearchLog, TimesAreLocalWithTheirOffset) {

@@ -104,6 +104,34 @@ TEST(TestingObserver, AReadOfAnArchiveRecordIsAReviewAndOtherFilesAreNoTestings)
   EXPECT_EQ(std::get<LoggedReview>(o.lines[0]), (LoggedReview{5, "0T"}));
 }
 
+// The highlight starts on box 3 and stops at either end; the line has the boxes
+// accepted so far, and the portrait on the screen with its moves.
+TEST(TestingObserver, ATestingEndedEarlyIsLoggedWithTheBoxesAcceptedSoFar) {
+  Observed o(true);
+  o.observer.EndedEarly("esc", 0);  // no testing begun
+  o.TitleScreen();
+  o.Portrait({}, {{10ms, Right}, {10ms, Right}, {10ms, Right}, {10ms, Enter}});
+  o.Portrait({}, {{10ms, Home}, {10ms, LetterK}, {10ms, Left}, {10ms, Right}, {10ms, Space}});
+  o.Portrait({}, {{10ms, Digit}, {10ms, Enter}});
+  o.Portrait({}, {{30ms, Left}});
+  o.observer.EndedEarly("ctrl-break", 255);
+  o.observer.EndedEarly("esc", 0);  // logged once
+  ASSERT_EQ(o.lines.size(), 1U);
+  const auto& a = std::get<results::LoggedAborted>(o.lines[0]);
+  EXPECT_EQ(a.ratings, "523");
+  EXPECT_EQ(a.portrait, 4);
+  EXPECT_EQ(a.ended, "ctrl-break");
+  EXPECT_EQ(a.status, 255);
+  EXPECT_EQ(a.participant, "P7");
+  EXPECT_EQ(a.start, "0T");
+  EXPECT_EQ(a.end, "1T");
+  EXPECT_EQ(a.portraits[0], (results::PortraitTiming{40, 3}));
+  EXPECT_EQ(a.portraits[3], (results::PortraitTiming{std::nullopt, 1}));
+  EXPECT_EQ(a.portraits[4], (results::PortraitTiming{}));
+  EXPECT_TRUE(o.observer.LoggedAnEarlyEnd());
+  EXPECT_TRUE(o.observer.StoredTestings().empty());
+}
+
 TEST(TestingObserver, ATestingCutShortAndStartedAgainIsMeasuredAnew) {
   Observed o(true);
   o.TitleScreen();

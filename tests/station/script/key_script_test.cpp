@@ -45,8 +45,32 @@ TEST(KeyScript, KeepsItemsGroupsAndScreensApart) {
   EXPECT_EQ(items[3].kind, ScriptItem::Kind::Group);
   EXPECT_EQ(items[3].bytes, (Bytes{0x20, 0xA0, 0x1C, 0x9C}));
   EXPECT_EQ(items[4].kind, ScriptItem::Kind::Screen);
-  EXPECT_EQ(items[4].screenFile, "shot.png");
+  EXPECT_EQ(items[4].text, "shot.png");
   EXPECT_EQ(items[5].line, 3);
+}
+
+// A participant code is text of its own, not keys: blanks, quotes and letters beyond the US layout.
+TEST(KeyScript, AParticipantItemGivesACode) {
+  const auto items = ParseKeyScript(R"(a Participant:"P \"7\" é" b)");
+  ASSERT_EQ(items.size(), 3U);
+  EXPECT_EQ(items[1].kind, ScriptItem::Kind::Participant);
+  EXPECT_EQ(items[1].text, "P \"7\" \u00E9");
+  EXPECT_EQ(items[2].bytes, (Bytes{0x30, 0xB0}));
+  const std::pair<const char*, const char*> refused[] = {
+      {"participant:P7", "participant: takes a code in quotes"},
+      {"[participant:\"P7\"]", "participant: inside a group"},
+      {"participant:\"P\t7\"", "a participant code of printable characters is expected"},
+      {"participant:\"P\u202E7\"", "a participant code without controls of the writing direction is expected"},
+      {"participant:\"P7", "a quote without its end"},
+  };
+  for (const auto& [script, message] : refused) {
+    try {
+      ParseKeyScript(script);
+      ADD_FAILURE() << "no error for " << script;
+    } catch (const station::KeyScriptError& e) {
+      EXPECT_EQ(e.what(), std::string(message)) << script;
+    }
+  }
 }
 
 TEST(KeyScript, NamesTheLineOfAnError) {
