@@ -1,7 +1,6 @@
 #include "station/directory_check.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -42,10 +41,7 @@ std::string Unfit(const std::filesystem::path& file, int flags, bool dosWrites) 
   std::string problem;
   const auto fd = host::OpenRegularFile(file, flags, problem);
   if (!fd) return problem;
-  // DOS writes no read-only file, though the host's superuser would.
-  struct stat status {};
-  if (dosWrites && (::fstat(fd->Get(), &status) != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
-    return "read-only";
+  if (dosWrites && !pc::DosFiles::Writes(*fd)) return "read-only";
   return "";
 }
 

@@ -101,11 +101,14 @@ DosResult<host::Descriptor> DosFiles::OpenHostFile(const std::filesystem::path& 
   auto fd = host::OpenRegularFile(file, flags, refusal);
   // A link, a FIFO, a device or a directory is nothing DOS could open: access denied.
   if (!fd) return refusal.standing ? DosError::AccessDenied : FromErrno(refusal.error);
+  if (writing && !Writes(*fd)) return DosError::AccessDenied;
+  return std::move(*fd);
+}
+
+bool DosFiles::Writes(const host::Descriptor& file) {
   // The host's superuser writes even a read-only file; DOS would not.
   struct stat info {};
-  if (writing && (::fstat(fd->Get(), &info) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
-    return DosError::AccessDenied;
-  return std::move(*fd);
+  return ::fstat(file.Get(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
 DosResult<std::uint16_t> DosFiles::Adopt(int fd, OpenMode mode, std::string name) {

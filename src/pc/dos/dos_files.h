@@ -75,6 +75,9 @@ class DosFiles {
   void SetFreeDiskBytes(std::optional<std::uint64_t> bytes) { freeBytes_ = bytes; }
   const std::filesystem::path& Folder() const { return folder_; }
 
+  // Whether DOS would write the open host file: not a read-only one, whoever runs the PC.
+  static bool Writes(const host::Descriptor& file);
+
   // The groups of host files in the folder that are one DOS name, for the station to name.
   static std::vector<std::vector<std::string>> NameClashes(const std::filesystem::path& folder);
 

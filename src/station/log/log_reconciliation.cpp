@@ -1,13 +1,10 @@
 #include "station/log/log_reconciliation.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "host/regular_file.h"
+#include "results/archive_file.h"
 #include "results/research_log_reader.h"
 #include "vizora/archive/result_archive.h"
 
@@ -20,16 +17,12 @@ namespace {
 constexpr std::size_t LinesABatch = 1024;
 
 // The testings the archive holds: its whole records; none when there is no archive
-// the PC could open. (No file of the PC's is larger than memory can count.)
+// the PC could open.
 std::size_t StoredTestings(const pc::DosFiles& files) {
   const auto archive = files.HostFile(vizora::ArchiveName);
   const auto* path = std::get_if<std::filesystem::path>(&archive);
-  if (path == nullptr) return 0;
-  std::string problem;
-  const auto fd = host::OpenRegularFile(*path, O_RDONLY, problem);
-  struct stat status {};
-  if (!fd || ::fstat(fd->Get(), &status) != 0) return 0;
-  return static_cast<std::size_t>(static_cast<std::uint64_t>(status.st_size) / vizora::PortraitCount);
+  const auto reader = path != nullptr ? results::ArchiveReader::Open(*path) : std::nullopt;
+  return reader ? static_cast<std::size_t>(reader->Testings()) : 0;
 }
 
 // Which of testings 1 to stored have a line in the log, at index testing - 1;

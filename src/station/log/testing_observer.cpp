@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/up_case.h"
+#include "vizora/panel/rating_panel.h"
 
 namespace station {
 
@@ -22,25 +23,6 @@ std::uint8_t PanelCode(std::uint16_t word) {
   const auto scan = static_cast<std::uint8_t>(word >> 8U);
   return runtime::UpCase(character == 0 ? scan : character);
 }
-
-// The panel's highlight starts on the middle box and moves by one, stopping at
-// either end.
-constexpr int FirstBox = 3;
-constexpr int BoxCount = 5;
-
-bool IsOneOf(std::uint8_t code, std::string_view codes) {
-  return codes.find(static_cast<char>(code)) != std::string_view::npos;
-}
-
-// Cursor right, PgUp, PgDn, or their letters, move the highlight right; cursor
-// left, Home, End, or theirs, left. Nothing else moves it.
-int HighlightStep(std::uint8_t code) {
-  if (IsOneOf(code, "MIQ")) return 1;
-  if (IsOneOf(code, "KGO")) return -1;
-  return 0;
-}
-
-bool AcceptsTheBox(std::uint8_t code) { return code == ' ' || code == '\r'; }
 
 }  // namespace
 
@@ -82,7 +64,7 @@ void TestingObserver::PortraitRead(int portrait) {
     ratings_.clear();
   }
   portrait_ = portrait;
-  box_ = FirstBox;
+  box_ = vizora::StartingBox;
   testing_.portraits[static_cast<std::size_t>(portrait - 1)].moves = 0;
   stage_ = Stage::Drawing;
   shownAt_.reset();
@@ -102,11 +84,11 @@ void TestingObserver::OnKeyWordRead(std::uint16_t word) {
   if (stage_ != Stage::Rating) return;
   const std::uint8_t code = PanelCode(word);
   auto& portrait = testing_.portraits[static_cast<std::size_t>(portrait_ - 1)];
-  if (const int step = HighlightStep(code); step != 0) {
+  if (const int step = vizora::HighlightStep(code); step != 0) {
     *portrait.moves += 1;
-    box_ = std::clamp(box_ + step, 1, BoxCount);
+    box_ = std::clamp(box_ + step, 1, vizora::BoxCount);
   }
-  if (!AcceptsTheBox(code)) return;
+  if (!vizora::AcceptsTheBox(code)) return;
   ratings_ += static_cast<char>('0' + box_);
   if (timed_ && shownAt_)
     portrait.responseMs = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonic() - *shownAt_).count();

@@ -8,7 +8,7 @@ namespace vizora {
 
 namespace {
 
-constexpr std::uint8_t Escape = 27, Extended = 0, Space = 32, Enter = 13;
+constexpr std::uint8_t Escape = 27, Extended = 0;
 
 }  // namespace
 
@@ -63,8 +63,8 @@ void RatingPanel::ToggleBox(int box) {
 
 void RatingPanel::ReadRating(std::uint8_t& slot) {
   runtime::Console& screen = runtime_.Screen();
-  slot = 3;
-  ToggleBox(3);
+  slot = StartingBox;
+  ToggleBox(StartingBox);
   std::uint8_t key = 0;
   do {
     key = screen.ReadKey();
@@ -75,27 +75,17 @@ void RatingPanel::ReadRating(std::uint8_t& slot) {
       }
       key = screen.ReadKey();
     }
-    switch (runtime::UpCase(key)) {
-      case 'M':  // cursor right; 'I' PgUp, 'Q' PgDn
-      case 'I':
-      case 'Q':
-        ToggleBox(slot);
-        slot = static_cast<std::uint8_t>(std::min(slot + 1, BoxCount));
-        ToggleBox(slot);
-        break;
-      case 'K':  // cursor left; 'G' Home, 'O' End
-      case 'G':
-      case 'O':
-        ToggleBox(slot);
-        slot = static_cast<std::uint8_t>(std::max(slot - 1, 1));
-        ToggleBox(slot);
-        break;
-      case Escape: runtime_.Halt(0);
-      case Space:
-      case Enter: ToggleBox(slot); break;
-      default: break;
+    const std::uint8_t code = runtime::UpCase(key);
+    if (const int step = HighlightStep(code); step != 0) {
+      ToggleBox(slot);
+      slot = static_cast<std::uint8_t>(std::clamp(slot + step, 1, BoxCount));
+      ToggleBox(slot);
+    } else if (code == Escape) {
+      runtime_.Halt(0);
+    } else if (AcceptsTheBox(code)) {
+      ToggleBox(slot);
     }
-  } while (key != Space && key != Enter);
+  } while (!AcceptsTheBox(key));
 }
 
 }  // namespace vizora

@@ -9,6 +9,25 @@
 namespace vizora {
 
 inline constexpr int BoxCount = 5;
+inline constexpr int StartingBox = 3;  // the middle box, where every choice starts
+
+// How a key, upper-cased (an extended key by its code), moves the highlight:
+// cursor right, PgUp and PgDn (or their letters) one box right, cursor left, Home
+// and End (or theirs) one box left; no other key moves it.
+constexpr int HighlightStep(std::uint8_t key) {
+  switch (key) {
+    case 'M':
+    case 'I':
+    case 'Q': return 1;
+    case 'K':
+    case 'G':
+    case 'O': return -1;
+    default: return 0;
+  }
+}
+
+// Space and Enter accept the highlighted box.
+constexpr bool AcceptsTheBox(std::uint8_t key) { return key == ' ' || key == '\r'; }
 
 // The five rating boxes at the bottom of the left half of the graphics screen,
 // laid out around their captions, highlighted by inversion, and the keys that
