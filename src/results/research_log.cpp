@@ -32,21 +32,31 @@ Json PortraitValues(const std::array<PortraitTiming, vizora::PortraitCount>& por
   return values;
 }
 
+// Who and when, in a testing's line and an aborted one alike.
+template <typename Line>
+void AddWhoAndWhen(Json& object, const Line& line) {
+  object["participant"] = line.participant;
+  object["start"] = line.start;
+  object["end"] = line.end;
+}
+
+// On what, and each portrait's time and moves: the end of both lines.
+template <typename Line>
+void AddWhatOn(Json& object, const Line& line) {
+  object["machine"] = line.machine;
+  object["vizora_pic_sha256"] = line.portraitsSha256;
+  object["vizora_txt_sha256"] = line.textsSha256;
+  object["station"] = line.station;
+  object["rt_ms"] = PortraitValues(line.portraits, &PortraitTiming::responseMs);
+  object["moves"] = PortraitValues(line.portraits, &PortraitTiming::moves);
+}
+
 Json TestingObject(const LoggedTesting& t) {
   if (t.recovered) return RecoveredObject(t);
-  const Json rt = PortraitValues(t.portraits, &PortraitTiming::responseMs);
-  const Json moves = PortraitValues(t.portraits, &PortraitTiming::moves);
-  return Json{{"kind", TestingKind},
-              {"testing", t.testing},
-              {"participant", t.participant},
-              {"start", t.start},
-              {"end", t.end},
-              {"machine", t.machine},
-              {"vizora_pic_sha256", t.portraitsSha256},
-              {"vizora_txt_sha256", t.textsSha256},
-              {"station", t.station},
-              {"rt_ms", rt},
-              {"moves", moves}};
+  Json object{{"kind", TestingKind}, {"testing", t.testing}};
+  AddWhoAndWhen(object, t);
+  AddWhatOn(object, t);
+  return object;
 }
 
 Json ReviewObject(const LoggedReview& r) {
@@ -54,20 +64,14 @@ Json ReviewObject(const LoggedReview& r) {
 }
 
 Json AbortedObject(const LoggedAborted& a) {
-  return Json{{"kind", AbortedKind},
-              {"participant", a.participant},
-              {"start", a.start},
-              {"end", a.end},
-              {"ended", a.ended},
-              {"status", OptionalNumber(a.status)},
-              {"portrait", a.portrait},
-              {"ratings", a.ratings},
-              {"machine", a.machine},
-              {"vizora_pic_sha256", a.portraitsSha256},
-              {"vizora_txt_sha256", a.textsSha256},
-              {"station", a.station},
-              {"rt_ms", PortraitValues(a.portraits, &PortraitTiming::responseMs)},
-              {"moves", PortraitValues(a.portraits, &PortraitTiming::moves)}};
+  Json object{{"kind", AbortedKind}};
+  AddWhoAndWhen(object, a);
+  object["ended"] = a.ended;
+  object["status"] = OptionalNumber(a.status);
+  object["portrait"] = a.portrait;
+  object["ratings"] = a.ratings;
+  AddWhatOn(object, a);
+  return object;
 }
 
 struct LineObject {
@@ -116,6 +120,22 @@ std::optional<LogLine> RecoveredFrom(const Json& object, std::int64_t testing) {
   return t;
 }
 
+// The facts that a testing's line and an aborted one share: who, when, on what,
+// and each portrait's time and moves; false where one is missing or malformed.
+template <typename Line>
+bool ReadRunFacts(const Json& object, Line& line) {
+  for (const auto& [key, field] :
+       {std::pair{"participant", &Line::participant}, std::pair{"start", &Line::start}, std::pair{"end", &Line::end},
+        std::pair{"machine", &Line::machine}, std::pair{"vizora_pic_sha256", &Line::portraitsSha256},
+        std::pair{"vizora_txt_sha256", &Line::textsSha256}, std::pair{"station", &Line::station}}) {
+    auto text = Text(object, key);
+    if (!text) return false;
+    line.*field = std::move(*text);
+  }
+  return ReadPortraitValues(object, "rt_ms", line.portraits, &PortraitTiming::responseMs) &&
+         ReadPortraitValues(object, "moves", line.portraits, &PortraitTiming::moves);
+}
+
 std::optional<LogLine> TestingFrom(const Json& object) {
   LoggedTesting t;
   const auto testing = TestingNumber(object);
@@ -125,18 +145,7 @@ std::optional<LogLine> TestingFrom(const Json& object) {
     if (recovered->get<bool>()) return RecoveredFrom(object, *testing);
   }
   t.testing = *testing;
-  for (const auto& [key, field] :
-       {std::pair{"participant", &LoggedTesting::participant}, std::pair{"start", &LoggedTesting::start},
-        std::pair{"end", &LoggedTesting::end}, std::pair{"machine", &LoggedTesting::machine},
-        std::pair{"vizora_pic_sha256", &LoggedTesting::portraitsSha256},
-        std::pair{"vizora_txt_sha256", &LoggedTesting::textsSha256}, std::pair{"station", &LoggedTesting::station}}) {
-    auto text = Text(object, key);
-    if (!text) return std::nullopt;
-    t.*field = std::move(*text);
-  }
-  if (!ReadPortraitValues(object, "rt_ms", t.portraits, &PortraitTiming::responseMs) ||
-      !ReadPortraitValues(object, "moves", t.portraits, &PortraitTiming::moves))
-    return std::nullopt;
+  if (!ReadRunFacts(object, t)) return std::nullopt;
   return t;
 }
 
@@ -150,16 +159,11 @@ bool IsRatings(const std::string& digits) {
 
 std::optional<LogLine> AbortedFrom(const Json& object) {
   LoggedAborted a;
-  for (const auto& [key, field] :
-       {std::pair{"participant", &LoggedAborted::participant}, std::pair{"start", &LoggedAborted::start},
-        std::pair{"end", &LoggedAborted::end}, std::pair{"ended", &LoggedAborted::ended},
-        std::pair{"ratings", &LoggedAborted::ratings}, std::pair{"machine", &LoggedAborted::machine},
-        std::pair{"vizora_pic_sha256", &LoggedAborted::portraitsSha256},
-        std::pair{"vizora_txt_sha256", &LoggedAborted::textsSha256}, std::pair{"station", &LoggedAborted::station}}) {
-    auto text = Text(object, key);
-    if (!text) return std::nullopt;
-    a.*field = std::move(*text);
-  }
+  auto ended = Text(object, "ended");
+  auto ratings = Text(object, "ratings");
+  if (!ended || !ratings || !ReadRunFacts(object, a)) return std::nullopt;
+  a.ended = std::move(*ended);
+  a.ratings = std::move(*ratings);
   const auto status = object.find("status");
   const auto portrait = object.find("portrait");
   if (status == object.end() || !(status->is_null() || status->is_number_integer())) return std::nullopt;
@@ -167,9 +171,6 @@ std::optional<LogLine> AbortedFrom(const Json& object) {
   if (portrait == object.end() || !portrait->is_number_integer()) return std::nullopt;
   a.portrait = portrait->get<std::int64_t>();
   if (a.portrait < 1 || a.portrait > vizora::PortraitCount || !IsRatings(a.ratings)) return std::nullopt;
-  if (!ReadPortraitValues(object, "rt_ms", a.portraits, &PortraitTiming::responseMs) ||
-      !ReadPortraitValues(object, "moves", a.portraits, &PortraitTiming::moves))
-    return std::nullopt;
   return a;
 }
 
