@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/bios/video_service.h"
+#include "station/display/monitor_shape.h"
 
 namespace station {
 
@@ -27,9 +28,9 @@ ScreenLayout LayOutScreen(const TerminalSize& size, bool pixelGraphics) {
   layout.text = Centred(size, pc::TextColumns, pc::TextRows);
   // The largest 4:3 picture in the terminal's pixels, in whole cells.
   const int width = size.columns * layout.cellWidth, height = size.rows * layout.cellHeight;
-  const int imageWidth = std::min(width, height * 4 / 3), imageHeight = std::min(height, width * 3 / 4);
+  const Extent image = LargestOfMonitorShape(width, height);
   layout.picture =
-      Centred(size, std::max(1, imageWidth / layout.cellWidth), std::max(1, imageHeight / layout.cellHeight));
+      Centred(size, std::max(1, image.width / layout.cellWidth), std::max(1, image.height / layout.cellHeight));
   // Drawn in symbols, the picture's text needs a cell for each character cell.
   const bool holdsText = layout.picture.columns >= pc::TextColumns && layout.picture.rows >= pc::TextRows;
   if (!pixelGraphics && !holdsText) layout.picture = layout.text;

@@ -1,12 +1,12 @@
 #include "station/display/window_viewport.h"
 
-#include <algorithm>
+#include "station/display/monitor_shape.h"
 
 namespace station {
 
 SDL_Rect LetterboxedViewport(int width, int height) {
-  const int shownWidth = std::min(width, height * 4 / 3), shownHeight = std::min(height, width * 3 / 4);
-  return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+  const Extent shown = LargestOfMonitorShape(width, height);
+  return {(width - shown.width) / 2, (height - shown.height) / 2, shown.width, shown.height};
 }
 
 }  // namespace station
