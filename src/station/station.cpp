@@ -30,6 +30,7 @@
 #include "station/script/key_trace.h"
 #include "station/script/script_feed.h"
 #include "station/station_host.h"
+#include "vizora/archive/result_archive.h"
 
 namespace station {
 
@@ -286,9 +287,9 @@ int RunPrograms(Run& run, const ProgramStarter& start) {
 
 // The archive's host file, as the PC's files name it.
 std::filesystem::path ArchivePath(Run& run) {
-  const auto host = run.computer->Dos().Files().HostFile("VIZORA.DAT");
+  const auto host = run.computer->Dos().Files().HostFile(vizora::ArchiveName);
   const auto* path = std::get_if<std::filesystem::path>(&host);
-  return path != nullptr ? *path : run.directory / "VIZORA.DAT";
+  return path != nullptr ? *path : run.directory / vizora::ArchiveName;
 }
 
 // False when the printer's output could not be written.
