@@ -32,6 +32,13 @@ Json PortraitValues(const std::array<PortraitTiming, vizora::PortraitCount>& por
   return values;
 }
 
+Json PortraitInputs(const std::array<PortraitTiming, vizora::PortraitCount>& portraits) {
+  Json values = Json::array();
+  for (const auto& portrait : portraits)
+    values.push_back(portrait.input ? Json(AnswerInputName(*portrait.input)) : Json(nullptr));
+  return values;
+}
+
 // Who and when, in a testing's line and an aborted one alike.
 template <typename Line>
 void AddWhoAndWhen(Json& object, const Line& line) {
@@ -49,6 +56,7 @@ void AddWhatOn(Json& object, const Line& line) {
   object["station"] = line.station;
   object["rt_ms"] = PortraitValues(line.portraits, &PortraitTiming::responseMs);
   object["moves"] = PortraitValues(line.portraits, &PortraitTiming::moves);
+  object["input"] = PortraitInputs(line.portraits);
 }
 
 Json TestingObject(const LoggedTesting& t) {
@@ -120,6 +128,25 @@ std::optional<LogLine> RecoveredFrom(const Json& object, std::int64_t testing) {
   return t;
 }
 
+// "key", "touch" or null a portrait; a line of a station that did not tell has none.
+bool ReadPortraitInputs(const Json& object, std::array<PortraitTiming, vizora::PortraitCount>& portraits) {
+  const auto at = object.find("input");
+  if (at == object.end()) return true;
+  if (!at->is_array() || at->size() != portraits.size()) return false;
+  for (std::size_t n = 0; n < portraits.size(); ++n) {
+    const Json& value = (*at)[n];
+    if (value.is_null()) continue;
+    if (value == AnswerInputName(AnswerInput::Key)) {
+      portraits[n].input = AnswerInput::Key;
+    } else if (value == AnswerInputName(AnswerInput::Touch)) {
+      portraits[n].input = AnswerInput::Touch;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The facts that a testing's line and an aborted one share: who, when, on what,
 // and each portrait's time and moves; false where one is missing or malformed.
 template <typename Line>
@@ -133,7 +160,8 @@ bool ReadRunFacts(const Json& object, Line& line) {
     line.*field = std::move(*text);
   }
   return ReadPortraitValues(object, "rt_ms", line.portraits, &PortraitTiming::responseMs) &&
-         ReadPortraitValues(object, "moves", line.portraits, &PortraitTiming::moves);
+         ReadPortraitValues(object, "moves", line.portraits, &PortraitTiming::moves) &&
+         ReadPortraitInputs(object, line.portraits);
 }
 
 std::optional<LogLine> TestingFrom(const Json& object) {
@@ -182,6 +210,8 @@ std::optional<LogLine> ReviewFrom(const Json& object) {
 }
 
 }  // namespace
+
+std::string_view AnswerInputName(AnswerInput input) { return input == AnswerInput::Touch ? "touch" : "key"; }
 
 std::string FormatLogLine(const LogLine& line) {
   const Json object = std::visit(LineObject{}, line);

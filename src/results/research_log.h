@@ -19,9 +19,13 @@ namespace results {
 // which no DOS name can reach, so the program never sees it.
 inline constexpr std::string_view ResearchLogName = "vizora-log.jsonl";
 
+// How the subject gave an answer: by the keyboard, or by a click or tap on the box.
+enum class AnswerInput { Key, Touch };
+
 struct PortraitTiming {
   std::optional<std::int64_t> responseMs;  // none under a key script, which has no subject
   std::optional<std::int64_t> moves;       // highlight moves before the box was accepted
+  std::optional<AnswerInput> input;        // none in lines logged before stations told it
   bool operator==(const PortraitTiming&) const = default;
 };
 
@@ -68,6 +72,9 @@ struct LoggedAborted {
 };
 
 using LogLine = std::variant<LoggedTesting, LoggedReview, LoggedAborted>;
+
+// "key" or "touch", as the log writes it.
+std::string_view AnswerInputName(AnswerInput input);
 
 // One line of the log, without its line end.
 std::string FormatLogLine(const LogLine& line);

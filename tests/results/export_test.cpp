@@ -84,7 +84,7 @@ TEST(Export, JoinsTheLogAsThePlainWriterDoes) {
   logged.participant = "P,\"1\"";
   logged.start = "2026-12-22T10:00:00+01:00";
   for (std::size_t n = 0; n < logged.portraits.size(); n += 2)
-    logged.portraits[n] = {1000 + static_cast<std::int64_t>(n), 1};
+    logged.portraits[n] = {1000 + static_cast<std::int64_t>(n), 1, results::AnswerInput::Key};
   log.testings[4] = logged;
   log.testings[4].testing = 4;
   for (const Format format : {Format::Csv, Format::Json})

@@ -20,7 +20,8 @@ LoggedTesting Testing(std::int64_t number, const std::string& participant) {
   t.participant = participant;
   t.start = "2026-12-22T10:00:00+01:00";
   t.machine = "xt";
-  for (std::size_t n = 0; n < t.portraits.size(); ++n) t.portraits[n] = {static_cast<std::int64_t>(n), 1};
+  for (std::size_t n = 0; n < t.portraits.size(); ++n)
+    t.portraits[n] = {static_cast<std::int64_t>(n), 1, results::AnswerInput::Key};
   return t;
 }
 

@@ -29,7 +29,8 @@ LoggedTesting SampleTesting() {
   t.textsSha256 = std::string(64, 'b');
   t.station = "0.1.0";
   for (std::size_t n = 0; n < t.portraits.size(); ++n)
-    t.portraits[n] = {static_cast<std::int64_t>(1000 + n), static_cast<std::int64_t>(n % 3)};
+    t.portraits[n] = {static_cast<std::int64_t>(1000 + n), static_cast<std::int64_t>(n % 3),
+                      n % 2 == 0 ? results::AnswerInput::Key : results::AnswerInput::Touch};
   t.portraits[4].responseMs.reset();
   return t;
 }
@@ -40,7 +41,15 @@ TEST(ResearchLog, ALineReadsBackAsWhatWasWritten) {
   EXPECT_THAT(line, Not(HasSubstr("\n")));
   EXPECT_EQ(line.rfind("{\"kind\":\"testing\",\"testing\":7,\"participant\":\"P-01 \\\"quoted\\\"\",", 0), 0U);
   EXPECT_THAT(line, HasSubstr("\"rt_ms\":[1000,1001,1002,1003,null,1005,"));
+  EXPECT_THAT(line, HasSubstr(R"("input":["key","touch","key",)"));
   EXPECT_EQ(std::get<LoggedTesting>(*results::ParseLogLine(line)), testing);
+
+  // A station that did not tell how each answer was given wrote no inputs.
+  std::string untold = line;
+  untold.erase(untold.find(",\"input\""), untold.rfind(']') + 1 - untold.find(",\"input\""));
+  LoggedTesting withoutInputs = testing;
+  for (auto& portrait : withoutInputs.portraits) portrait.input.reset();
+  EXPECT_EQ(std::get<LoggedTesting>(*results::ParseLogLine(untold)), withoutInputs) << untold;
 
   const LoggedReview review{3, "2026-12-22T19:00:00+01:00"};
   EXPECT_EQ(results::FormatLogLine(review),
@@ -76,7 +85,8 @@ results::LoggedAborted SampleAborted() {
   a.portraitsSha256 = std::string(64, 'a');
   a.textsSha256 = std::string(64, 'b');
   a.station = "0.1.0";
-  for (std::size_t n = 0; n < 4; ++n) a.portraits[n] = {static_cast<std::int64_t>(900 + n), 1};
+  for (std::size_t n = 0; n < 4; ++n)
+    a.portraits[n] = {static_cast<std::int64_t>(900 + n), 1, results::AnswerInput::Key};
   a.portraits[4].moves = 2;
   return a;
 }
@@ -126,6 +136,8 @@ TEST(ResearchLog, RefusesLinesThatAreNotItsOwn) {
            replaced("[1000,", "[-1,"),
            replaced("[1000,", "[1000.5,"),
            replaced("[1000,", "["),  // 47 times
+           replaced("[\"key\",", "[\"mouse\","),
+           replaced("[\"key\",", "[true,"),
            std::string("{\"kind\":\"review\",\"testing\":2}"),
            std::string(R"({"kind":"testing","testing":5,"recovered":true,"machine":"xt"})"),
            std::string(R"({"kind":"testing","testing":5,"recovered":"yes","machine":"xt","station":"0.1.0"})"),

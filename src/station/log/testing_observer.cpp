@@ -90,6 +90,7 @@ void TestingObserver::OnKeyWordRead(std::uint16_t word) {
   }
   if (!vizora::AcceptsTheBox(code)) return;
   ratings_ += static_cast<char>('0' + box_);
+  portrait.input = results::AnswerInput::Key;
   if (timed_ && shownAt_)
     portrait.responseMs = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonic() - *shownAt_).count();
   stage_ = Stage::Idle;

@@ -70,7 +70,9 @@ TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExpor
   EXPECT_EQ(t.portraitsSha256.size(), 64U);
   EXPECT_NE(t.portraitsSha256, t.textsSha256);
   for (int n = 1; n <= 48; ++n)
-    EXPECT_EQ(t.portraits[static_cast<std::size_t>(n - 1)], (results::PortraitTiming{std::nullopt, n % 3})) << n;
+    EXPECT_EQ(t.portraits[static_cast<std::size_t>(n - 1)],
+              (results::PortraitTiming{std::nullopt, n % 3, results::AnswerInput::Key}))
+        << n;
 
   const std::string csv = ArchiveTool(folder, "export --format csv --log --file VIZORA.DAT");
   const std::string header = csv.substr(0, csv.find('\n'));
@@ -244,7 +246,9 @@ TEST(ResearchLog, ATestingEndedEarlyIsLoggedWithItsAnswersSoFarAndHowItEnded) {
     EXPECT_EQ(a.portraitsSha256.size(), 64U);
     const std::int64_t moves[] = {0, 1, 3, 1, 0};
     for (std::size_t n = 0; n < 48; ++n)
-      EXPECT_EQ(a.portraits[n], (results::PortraitTiming{std::nullopt, n < 5 ? std::optional(moves[n]) : std::nullopt}))
+      EXPECT_EQ(a.portraits[n],
+                (results::PortraitTiming{std::nullopt, n < 5 ? std::optional(moves[n]) : std::nullopt,
+                                         n < 4 ? std::optional(results::AnswerInput::Key) : std::nullopt}))
           << c.end << " " << n + 1;
   }
 }

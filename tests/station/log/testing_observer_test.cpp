@@ -77,10 +77,10 @@ TEST(TestingObserver, TimesEachPortraitFromItsFirstFrameAndCountsTheMovesOfTheRa
   EXPECT_EQ(t.portraitsSha256, "sha of VIZORA.PIC");
   EXPECT_EQ(t.textsSha256, "sha of VIZORA.TXT");
   EXPECT_EQ(t.station, "1.2.3");
-  EXPECT_EQ(t.portraits[0], (results::PortraitTiming{200, 2}));
-  EXPECT_EQ(t.portraits[1], (results::PortraitTiming{55, 5}));
-  EXPECT_EQ(t.portraits[2], (results::PortraitTiming{57, 1}));
-  EXPECT_EQ(t.portraits[47], (results::PortraitTiming{48, 0}));
+  EXPECT_EQ(t.portraits[0], (results::PortraitTiming{200, 2, results::AnswerInput::Key}));
+  EXPECT_EQ(t.portraits[1], (results::PortraitTiming{55, 5, results::AnswerInput::Key}));
+  EXPECT_EQ(t.portraits[2], (results::PortraitTiming{57, 1, results::AnswerInput::Key}));
+  EXPECT_EQ(t.portraits[47], (results::PortraitTiming{48, 0, results::AnswerInput::Key}));
 }
 
 TEST(TestingObserver, UnderAKeyScriptCountsMovesButGivesNoTimes) {
@@ -90,7 +90,8 @@ TEST(TestingObserver, UnderAKeyScriptCountsMovesButGivesNoTimes) {
   o.File(Kind::Written, "VIZORA.DAT", 0, 48);
   const auto& t = std::get<LoggedTesting>(o.lines.at(0));
   EXPECT_EQ(t.testing, 1);
-  for (const auto& portrait : t.portraits) EXPECT_EQ(portrait, (results::PortraitTiming{std::nullopt, 1}));
+  for (const auto& portrait : t.portraits)
+    EXPECT_EQ(portrait, (results::PortraitTiming{std::nullopt, 1, results::AnswerInput::Key}));
 }
 
 TEST(TestingObserver, AReadOfAnArchiveRecordIsAReviewAndOtherFilesAreNoTestings) {
@@ -125,8 +126,8 @@ TEST(TestingObserver, ATestingEndedEarlyIsLoggedWithTheBoxesAcceptedSoFar) {
   EXPECT_EQ(a.participant, "P7");
   EXPECT_EQ(a.start, "0T");
   EXPECT_EQ(a.end, "1T");
-  EXPECT_EQ(a.portraits[0], (results::PortraitTiming{40, 3}));
-  EXPECT_EQ(a.portraits[3], (results::PortraitTiming{std::nullopt, 1}));
+  EXPECT_EQ(a.portraits[0], (results::PortraitTiming{40, 3, results::AnswerInput::Key}));
+  EXPECT_EQ(a.portraits[3], (results::PortraitTiming{std::nullopt, 1, std::nullopt}));
   EXPECT_EQ(a.portraits[4], (results::PortraitTiming{}));
   EXPECT_TRUE(o.observer.LoggedAnEarlyEnd());
   EXPECT_TRUE(o.observer.StoredTestings().empty());
@@ -141,7 +142,7 @@ TEST(TestingObserver, ATestingCutShortAndStartedAgainIsMeasuredAnew) {
   o.File(Kind::Written, "VIZORA.DAT", 0, 48);
   const auto& t = std::get<LoggedTesting>(o.lines.at(0));
   EXPECT_EQ(t.start, "1T");
-  EXPECT_EQ(t.portraits[0], (results::PortraitTiming{20, 0}));
+  EXPECT_EQ(t.portraits[0], (results::PortraitTiming{20, 0, results::AnswerInput::Key}));
 }
 
 }  // namespace

@@ -259,7 +259,8 @@ std::string LogLineOfTestingTwo() {
   t.machine = "at";
   t.station = "0.1.0";
   for (std::size_t n = 0; n < t.portraits.size(); ++n)
-    t.portraits[n] = {static_cast<std::int64_t>(1001 + n), static_cast<std::int64_t>((n + 1) % 4)};
+    t.portraits[n] = {static_cast<std::int64_t>(1001 + n), static_cast<std::int64_t>((n + 1) % 4),
+                      results::AnswerInput::Key};
   return results::FormatLogLine(t);
 }
 
