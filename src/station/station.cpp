@@ -25,12 +25,14 @@
 #include "station/log/research_log_file.h"
 #include "station/log/run_end.h"
 #include "station/log/testing_observer.h"
+#include "station/pointer/pointer_presses.h"
 #include "station/script/key_record.h"
 #include "station/script/key_script.h"
 #include "station/script/key_trace.h"
 #include "station/script/script_feed.h"
 #include "station/station_host.h"
 #include "vizora/archive/result_archive.h"
+#include "vizora/report/text_resource.h"
 
 namespace station {
 
@@ -141,6 +143,7 @@ struct Run {
   std::optional<pc::Computer> computer;
   std::optional<ResearchLogFile> log;
   std::optional<TestingObserver> testings;
+  std::optional<PointerPresses> presses;
   std::optional<ScriptFeed> scriptFeed;
   std::optional<HeadlessText> text;
   std::ofstream printer;
@@ -248,6 +251,13 @@ std::optional<int> Wire(Run& run) {
     run.log.emplace(run.directory / results::ResearchLogName, run.kind.name, run.err);
     ReconcileResearchLog(*run.log, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
     run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
+    run.presses.emplace(*run.testings, [&files = computer.Dos().Files()]() -> std::optional<std::string> {
+      const auto host = files.HostFile(vizora::TextResourceName);
+      const auto* path = std::get_if<std::filesystem::path>(&host);
+      std::string problem;
+      return path != nullptr ? host::ReadWholeFile(*path, problem) : std::nullopt;
+    });
+    run.display->TakePresses(*run.presses);
   }
   if (options.keys)
     run.scriptFeed.emplace(
@@ -258,7 +268,7 @@ std::optional<int> Wire(Run& run) {
   if (run.headless) run.text.emplace(run.out, run.err);
   if (!OpenPrinter(run) || !OpenKeyTrace(run)) return StatusUsageError;
   const auto part = [](auto& optional) { return optional ? &*optional : nullptr; };
-  run.host.emplace(HostParts{*run.display, part(run.scriptFeed), part(run.testings),
+  run.host.emplace(HostParts{*run.display, part(run.scriptFeed), part(run.testings), part(run.presses),
                              options.record ? &run.recorder : nullptr, part(run.trace), part(run.text)});
   computer.SetHost(*run.host);
   return std::nullopt;

@@ -35,10 +35,12 @@ void StationHost::OnKeyStatus(bool waiting) {
 
 void StationHost::OnKeyWordRead(std::uint16_t word) {
   if (parts_.testings != nullptr) parts_.testings->OnKeyWordRead(word);
+  if (parts_.presses != nullptr) parts_.presses->OnKeyWordRead(word);
 }
 
 void StationHost::OnFileEvent(const pc::FileEvent& event) {
   if (parts_.testings != nullptr) parts_.testings->OnFileEvent(event);
+  if (parts_.presses != nullptr) parts_.presses->OnFileEvent(event);
 }
 
 void StationHost::OnDosOutput(std::string_view text) {

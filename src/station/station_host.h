@@ -7,6 +7,7 @@
 #include "station/display/display.h"
 #include "station/headless_text.h"
 #include "station/log/testing_observer.h"
+#include "station/pointer/pointer_presses.h"
 #include "station/script/key_record.h"
 #include "station/script/key_trace.h"
 #include "station/script/script_feed.h"
@@ -18,6 +19,7 @@ struct HostParts {
   Display& display;
   ScriptFeed* script = nullptr;         // the keys; without it the display gives them
   TestingObserver* testings = nullptr;  // for the research log
+  PointerPresses* presses = nullptr;    // clicks and taps on the test's screens
   KeyRecorder* recorder = nullptr;      // the session recorded as a key script
   KeyTrace* trace = nullptr;            // the key words stored, as they are stored
   HeadlessText* text = nullptr;         // with no screen, what programs print through DOS
@@ -28,7 +30,7 @@ struct HostParts {
 // testings told that it is shown), then the key script types, else the user
 // types on the display, and the record closes what was typed for that wait or
 // look. The record hears every byte typed, the trace every key word stored, the
-// testings the keys the programs take and what they do with their files, and a
+// testings and the presses the keys the programs take and what they do with their files, and a
 // run with no screen the text that programs print through DOS.
 class StationHost final : public pc::Host {
  public:
@@ -40,7 +42,7 @@ class StationHost final : public pc::Host {
   void OnKeyWordStored(std::uint16_t word) override;
   void OnKeyStatus(bool waiting) override;
   void OnKeyWordRead(std::uint16_t word) override;
-  bool FollowsFiles() const override { return parts_.testings != nullptr; }
+  bool FollowsFiles() const override { return parts_.testings != nullptr || parts_.presses != nullptr; }
   void OnFileEvent(const pc::FileEvent& event) override;
   void OnDosOutput(std::string_view text) override;
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "pc/machine.h"
+#include "station/display/picture_presses.h"
 
 namespace station {
 
@@ -28,6 +29,9 @@ class Display {
   virtual void WaitForInput(pc::Machine& machine) = 0;
   // Types what the user typed meanwhile, without waiting.
   virtual void PollInput(pc::Machine& machine) = 0;
+  // Where the clicks and taps on the picture go, for a display that has them;
+  // before it is given one, they do nothing.
+  virtual void TakePresses(PicturePresses& /*presses*/) {}
   // The run has ended: what stays for the user to see, for a display that keeps
   // something.
   virtual void ShowEnd(const pc::Machine&, const RunEnd&) {}

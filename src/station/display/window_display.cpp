@@ -207,8 +207,28 @@ bool WindowDisplay::Handle(const SDL_Event& event, pc::Machine& machine) {
       }
       return !bytes.empty();
     }
+    // SDL makes a touch a mouse click as well; the finger's own event serves it.
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return false;
+      int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+      SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+      SDL_GetRendererOutputSize(renderer_, &width, &height);
+      if (windowWidth <= 0 || windowHeight <= 0) return false;
+      return PressAt(event.button.x * static_cast<double>(width) / windowWidth,
+                     event.button.y * static_cast<double>(height) / windowHeight, machine);
+    }
+    case SDL_FINGERDOWN: {
+      int width = 0, height = 0;
+      SDL_GetRendererOutputSize(renderer_, &width, &height);
+      return PressAt(double{event.tfinger.x} * width, double{event.tfinger.y} * height, machine);
+    }
     default: return false;
   }
+}
+
+bool WindowDisplay::PressAt(double x, double y, pc::Machine& machine) {
+  const auto point = PictureAt(Viewport(), x, y);
+  return presses_ != nullptr && point && presses_->Press(machine, *point);
 }
 
 SDL_Rect WindowDisplay::Viewport() const {

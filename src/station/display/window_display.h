@@ -29,6 +29,7 @@ class WindowDisplay final : public Display {
   void Present(const pc::Machine& machine) override;
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
+  void TakePresses(PicturePresses& presses) override { presses_ = &presses; }
   void ShowEnd(const pc::Machine& machine, const RunEnd& end) override {
     if (end.hold) HoldLastScreen(machine, end.status);
   }
@@ -49,6 +50,8 @@ class WindowDisplay final : public Display {
   bool Handle(const SDL_Event& event, pc::Machine& machine);
   // F11, Alt-Enter and F12 serve the host; true when the press was one.
   bool ServeHostKey(const SDL_KeyboardEvent& press);
+  // A click or a tap at the drawable's point (x, y); true when it typed something.
+  bool PressAt(double x, double y, pc::Machine& machine);
   void Draw(const pc::Machine& machine);
   void SaveShownScreenshot();
   void ToggleFullScreen();
@@ -63,6 +66,7 @@ class WindowDisplay final : public Display {
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
   SDL_AudioDeviceID audio_ = 0;
+  PicturePresses* presses_ = nullptr;
   std::vector<std::uint8_t> frame_;
   std::vector<std::uint8_t> next_;
   std::set<std::uint8_t> held_;

@@ -1,6 +1,7 @@
 #include "station/log/testing_observer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/up_case.h"
 #include "vizora/panel/rating_panel.h"
@@ -90,7 +91,7 @@ void TestingObserver::OnKeyWordRead(std::uint16_t word) {
   }
   if (!vizora::AcceptsTheBox(code)) return;
   ratings_ += static_cast<char>('0' + box_);
-  portrait.input = results::AnswerInput::Key;
+  portrait.input = std::exchange(acceptByPress_, false) ? results::AnswerInput::Touch : results::AnswerInput::Key;
   if (timed_ && shownAt_)
     portrait.responseMs = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonic() - *shownAt_).count();
   stage_ = Stage::Idle;

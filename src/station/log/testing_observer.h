@@ -52,6 +52,12 @@ class TestingObserver final : public pc::Host {
   // exit status, if it ends the run): a testing begun is logged as ended early.
   void EndedEarly(std::string_view how, std::optional<int> status);
 
+  // The box highlighted while the rating panel waits for the portrait's rating.
+  std::optional<int> RatingBox() const { return stage_ == Stage::Rating ? std::optional(box_) : std::nullopt; }
+  // The next rating accepted comes by a press on its box (a click or a tap), not
+  // by the keyboard: the press typed the keys that accept it.
+  void AcceptNextByPress() { acceptByPress_ = true; }
+
   // The participant code of the next testing begun, in place of any given before.
   void GiveParticipant(std::string code) { nextParticipant_ = std::move(code); }
 
@@ -76,7 +82,8 @@ class TestingObserver final : public pc::Host {
   Stage stage_ = Stage::Idle;
   int portrait_ = 0;
   std::optional<std::chrono::steady_clock::time_point> shownAt_;
-  int box_ = 0;          // the box highlighted on the rating panel
+  int box_ = 0;  // the box highlighted on the rating panel
+  bool acceptByPress_ = false;
   std::string ratings_;  // the boxes accepted in the testing, a digit each
   results::LoggedTesting testing_;
   std::vector<std::int64_t> stored_;

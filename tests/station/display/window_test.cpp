@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "pc/computer.h"
@@ -123,6 +125,66 @@ TEST(WindowViewport, IsTheLargestFourToThreeRectangleCentred) {
     EXPECT_TRUE(v.x == c.viewport.x && v.y == c.viewport.y && v.w == c.viewport.w && v.h == c.viewport.h)
         << c.width << "x" << c.height << ": " << v.x << "," << v.y << " " << v.w << "x" << v.h;
   }
+}
+
+TEST(WindowViewport, GivesThePictureUnderAPointOfTheViewportAndNothingOnTheBlack) {
+  const SDL_Rect viewport{80, 0, 640, 480};
+  const struct {
+    double x, y;
+    std::optional<std::pair<int, int>> point;
+  } cases[] = {
+      {80, 0, {{0, 0}}},         {719.9, 479.9, {{639, 199}}}, {400, 240, {{320, 100}}}, {81.5, 2.5, {{1, 1}}},
+      {79.9, 240, std::nullopt}, {720, 240, std::nullopt},     {400, 480, std::nullopt}, {400, -0.1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto point = station::PictureAt(viewport, c.x, c.y);
+    EXPECT_EQ(point ? std::optional(std::pair(point->x, point->y)) : std::nullopt, c.point) << c.x << "," << c.y;
+  }
+}
+
+// The points pressed, in the picture's pixels.
+struct PressesHeard final : station::PicturePresses {
+  bool Press(pc::Machine&, station::PicturePoint point) override {
+    points.emplace_back(point.x, point.y);
+    return true;
+  }
+  std::vector<std::pair<int, int>> points;
+};
+
+TEST(WindowDisplay, TakesClicksAndTapsOnThePictureAsPressesOnceEach) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string problem;
+  auto window = station::WindowDisplay::Open("test", problem);
+  ASSERT_TRUE(window) << problem;
+  testing_support::TempFolder folder;
+  pc::Computer computer({}, folder.Path());
+  PressesHeard heard;
+  window->TakePresses(heard);
+  const SDL_Rect shown = window->Viewport();
+  ASSERT_EQ(shown.x, 0);
+  ASSERT_EQ(shown.y, 0);
+  const auto click = [](int x, int y, std::uint8_t button, std::uint32_t which) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = button;
+    event.button.which = which;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+  };
+  click(shown.x + shown.w / 2, shown.y + shown.h / 2, SDL_BUTTON_LEFT, 0);
+  click(shown.x + shown.w / 2, shown.y + shown.h / 2, SDL_BUTTON_RIGHT, 0);
+  click(shown.x, shown.y, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);  // the click SDL makes of a tap
+  SDL_Event tap{};
+  tap.type = SDL_FINGERDOWN;
+  tap.tfinger.x = 0.25F;
+  tap.tfinger.y = 0.5F;
+  SDL_PushEvent(&tap);
+  window->PollInput(computer.Machine());
+  // The window opens at the monitor's shape, the picture over all of it: the tap
+  // a quarter across and half down is there on the picture too.
+  EXPECT_EQ(heard.points, (std::vector<std::pair<int, int>>{{320, 100}, {160, 100}}))
+      << shown.x << "," << shown.y << " " << shown.w << "x" << shown.h;
 }
 
 // What reached the PC's keyboard.
