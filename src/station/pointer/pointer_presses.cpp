@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "pc/bios/bios_data_area.h"
 #include "pc/machine.h"
 #include "station/pointer/panel_boxes.h"
 #include "station/pointer/press_keys.h"
@@ -29,7 +30,9 @@ void PointerPresses::OnKeyWordRead(std::uint16_t /*word*/) { anyKeyWaits_ = fals
 
 bool PointerPresses::Press(pc::Machine& machine, PicturePoint point) {
   ScreenUnderPress under;
-  if (const auto box = testings_.RatingBox(); box && boxes_) under = {PressScreen::Rating, &*boxes_, *box};
+  const std::uint8_t toggles = machine.AddressSpace().Byte(pc::bda::At(pc::bda::ShiftFlags));
+  const bool numLock = (toggles & pc::bda::shift::NumLock) != 0;
+  if (const auto box = testings_.RatingBox(); box && boxes_) under = {PressScreen::Rating, &*boxes_, *box, numLock};
   else if (anyKeyWaits_) under.screen = PressScreen::AnyKey;
   const PressKeys keys = KeysOfPress(under, point);
   if (keys.acceptsRating) testings_.AcceptNextByPress();

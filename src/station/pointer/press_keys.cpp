@@ -31,8 +31,11 @@ PressKeys KeysOfPress(const ScreenUnderPress& under, PicturePoint point) {
   if (under.screen != PressScreen::Rating || under.boxes == nullptr) return keys;
   const int box = BoxAt(*under.boxes, point);
   if (box == 0) return keys;
+  const bool shifted = under.numLock && box != under.highlighted;
+  if (shifted) keys.bytes.push_back(pc::scan::LeftShift);
   for (int b = under.highlighted; b < box; ++b) Append(keys.bytes, pc::scan::Right);
   for (int b = under.highlighted; b > box; --b) Append(keys.bytes, pc::scan::Left);
+  if (shifted) keys.bytes.push_back(pc::scan::BreakOf(pc::scan::LeftShift));
   Append(keys.bytes, pc::scan::Enter);
   keys.acceptsRating = true;
   return keys;

@@ -16,11 +16,12 @@ enum class PressScreen : std::uint8_t {
 };
 
 // What a press finds on the screen shown: for the rating panel, its boxes and the
-// box highlighted.
+// box highlighted, and whether Num Lock makes the keypad's cursor keys digits.
 struct ScreenUnderPress {
   PressScreen screen = PressScreen::None;
   const vizora::RatingPanel::BoxGeometry* boxes = nullptr;
   int highlighted = vizora::StartingBox;
+  bool numLock = false;
 };
 
 // The PC's keys for a press, as make and break codes, and whether the last of
@@ -34,7 +35,8 @@ struct PressKeys {
 int BoxAt(const vizora::RatingPanel::BoxGeometry& boxes, PicturePoint point);
 
 // On the rating panel, a press on a box moves the highlight there with the cursor
-// keys and accepts it with Enter, as a subject at the keyboard would; elsewhere on
+// keys (under Num Lock with Shift held, as the keypad's digits are then its cursor
+// keys) and accepts it with Enter, as a subject at the keyboard would; elsewhere on
 // it nothing. Where any key goes on, a press anywhere is Enter.
 PressKeys KeysOfPress(const ScreenUnderPress& under, PicturePoint point);
 

@@ -82,6 +82,7 @@ TEST(PointerPresses, AWholeTestingByPressesStoresTheRecordKeysWouldAndLogsEveryA
   std::string keys = "Enter\n";
   for (int n = 1; n <= vizora::PortraitCount; ++n) {
     if (n == 1) actions.emplace_back(onThePortrait);
+    if (n == 25) actions.emplace_back(pc::scan::NumLock);  // the keypad's cursor keys are digits from here
     actions.emplace_back(centre(RatingOf(n)));
     for (int b = vizora::StartingBox; b < RatingOf(n); ++b) keys += "Right ";
     for (int b = vizora::StartingBox; b > RatingOf(n); --b) keys += "Left ";

@@ -36,12 +36,15 @@ TEST(PanelBoxes, AreThoseTheProgramLaysOutForTheCaptionsAfterTheSeparator) {
 
 constexpr std::uint8_t Left = 0x4B, LeftUp = 0xCB, Right = 0x4D, RightUp = 0xCD, Enter = 0x1C, EnterUp = 0x9C;
 
+constexpr std::uint8_t Shift = 0x2A, ShiftUp = 0xAA;
+
 struct PressCase {
   std::string what;
   PressScreen screen;
   int highlighted;
   PicturePoint point;
   std::vector<std::uint8_t> bytes;
+  bool numLock = false;
 };
 
 TEST(KeysOfPress, MoveTheHighlightToTheBoxPressedAndAcceptItOrGoOnWhereAnyKeyDoes) {
@@ -58,6 +61,13 @@ TEST(KeysOfPress, MoveTheHighlightToTheBoxPressedAndAcceptItOrGoOnWhereAnyKeyDoe
       {"box 4's centre", PressScreen::Rating, 3, {232, 168}, {Right, RightUp, Enter, EnterUp}},
       {"box 5's centre", PressScreen::Rating, 3, {272, 184}, {Right, RightUp, Right, RightUp, Enter, EnterUp}},
       {"box 4 from box 5", PressScreen::Rating, 5, {232, 168}, {Left, LeftUp, Enter, EnterUp}},
+      {"box 5 under Num Lock",
+       PressScreen::Rating,
+       3,
+       {272, 184},
+       {Shift, Right, RightUp, Right, RightUp, ShiftUp, Enter, EnterUp},
+       true},
+      {"the box highlighted under Num Lock", PressScreen::Rating, 3, {172, 184}, enter, true},
       {"box 1's upper-left corner", PressScreen::Rating, 1, {20, 172}, enter},
       {"left of box 1", PressScreen::Rating, 1, {19, 184}, none},
       {"box 1's lower edge", PressScreen::Rating, 1, {48, 196}, enter},
@@ -73,7 +83,7 @@ TEST(KeysOfPress, MoveTheHighlightToTheBoxPressedAndAcceptItOrGoOnWhereAnyKeyDoe
       {"a screen with no obvious key", PressScreen::None, 3, {48, 184}, none},
   };
   for (const auto& c : cases) {
-    const auto keys = station::KeysOfPress({c.screen, &boxes, c.highlighted}, c.point);
+    const auto keys = station::KeysOfPress({c.screen, &boxes, c.highlighted, c.numLock}, c.point);
     EXPECT_EQ(keys.bytes, c.bytes) << c.what;
     EXPECT_EQ(keys.acceptsRating, c.screen == PressScreen::Rating && !c.bytes.empty()) << c.what;
   }
