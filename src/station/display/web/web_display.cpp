@@ -31,14 +31,21 @@ EM_JS(void, PageShowLights, (int caps, int num, int scroll, int fastClock), {
 EM_JS(void, PageBeep, (), { Module.page.beep(); });
 EM_JS(void, PageWaiting, (int waiting), { Module.page.waiting(waiting !== 0); });
 EM_JS(int, PageStopRequested, (), { return Module.page.stopRequested() ? 1 : 0; });
-// The next key event the page has seen: 1 down, 0 up, -1 none; its code and modifiers.
-EM_JS(int, PageTakeKey, (char* code, int size, int* ctrlHeld, int* altHeld), {
-  const key = Module.page.takeKey();
-  if (!key) return -1;
-  stringToUTF8(key.code, code, size);
-  HEAP32[ctrlHeld >> 2] = key.ctrl ? 1 : 0;
-  HEAP32[altHeld >> 2] = key.alt ? 1 : 0;
-  return key.down ? 1 : 0;
+// The next input the page has seen: a key, 1 down or 0 up, with its code and
+// modifiers; 2 a press on the picture at (first, second) in the picture's pixels;
+// -1 none.
+EM_JS(int, PageTakeInput, (char* code, int size, int* first, int* second), {
+  const input = Module.page.takeKey();
+  if (!input) return -1;
+  if (input.press) {
+    HEAP32[first >> 2] = input.press.x;
+    HEAP32[second >> 2] = input.press.y;
+    return 2;
+  }
+  stringToUTF8(input.code, code, size);
+  HEAP32[first >> 2] = input.ctrl ? 1 : 0;
+  HEAP32[second >> 2] = input.alt ? 1 : 0;
+  return input.down ? 1 : 0;
 });
 // Waits until the page has a key or the time is up.
 EM_ASYNC_JS(void, PageWaitForKey, (double milliseconds), {
@@ -110,17 +117,23 @@ void WebDisplay::KeepFiles() {
   if (PageFilesChanged() != 0) PageKeepFiles();
 }
 
-bool WebDisplay::TypeWaitingKeys(pc::Machine& machine) {
+bool WebDisplay::TypeWaitingInput(pc::Machine& machine) {
+  constexpr int Press = 2;
   if (PageStopRequested() != 0) throw pc::PowerOff{};
   KeepFiles();
   bool typed = false;
   std::array<char, 32> code{};
-  int ctrlHeld = 0, altHeld = 0;
-  for (int down; (down = PageTakeKey(code.data(), static_cast<int>(code.size()), &ctrlHeld, &altHeld)) >= 0;)
-    for (std::uint8_t b : BrowserKeyBytes(code.data(), down == 1, ctrlHeld != 0, altHeld != 0)) {
+  int first = 0, second = 0;
+  for (int kind; (kind = PageTakeInput(code.data(), static_cast<int>(code.size()), &first, &second)) >= 0;) {
+    if (kind == Press) {
+      if (presses_ != nullptr && presses_->Press(machine, {first, second})) typed = true;
+      continue;
+    }
+    for (std::uint8_t b : BrowserKeyBytes(code.data(), kind == 1, first != 0, second != 0)) {
       machine.Type(b);
       typed = true;
     }
+  }
   return typed;
 }
 
@@ -130,7 +143,7 @@ void WebDisplay::WaitForInput(pc::Machine& machine) {
   Show(machine);
   KeepFiles();
   PageWaiting(1);
-  while (!TypeWaitingKeys(machine)) {
+  while (!TypeWaitingInput(machine)) {
     PageWaitForKey(WaitSlice);
     Present(machine);
   }
@@ -144,7 +157,7 @@ void WebDisplay::PollInput(pc::Machine& machine) {
     emscripten_sleep(0);
     lastYield_ = emscripten_get_now();
   }
-  TypeWaitingKeys(machine);
+  TypeWaitingInput(machine);
 }
 
 }  // namespace station

@@ -8,7 +8,8 @@
 namespace station {
 
 // The PC in a browser page: the picture on the page's canvas, the text cursor and
-// the lights beside it, the beep through Web Audio, the keys the page has seen.
+// the lights beside it, the beep through Web Audio, the keys and the presses on the
+// picture (clicks and taps) the page has seen, in the order it saw them.
 // While the program waits for a key the page's own events run; a file the program
 // wrote is in the browser's storage before the next key is typed. The page's
 // restart ends the run as a closed window would.
@@ -19,6 +20,7 @@ class WebDisplay final : public Display {
   void Present(const pc::Machine& machine) override;
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
+  void TakePresses(PicturePresses& presses) override { presses_ = &presses; }
 
  private:
   void Show(const pc::Machine& machine);
@@ -27,7 +29,7 @@ class WebDisplay final : public Display {
   // Stores the station directory in the browser if anything in it changed.
   void KeepFiles();
   // True when it typed something.
-  bool TypeWaitingKeys(pc::Machine& machine);
+  bool TypeWaitingInput(pc::Machine& machine);
 
   std::vector<std::uint8_t> frame_;
   std::vector<std::uint8_t> next_;
@@ -36,6 +38,7 @@ class WebDisplay final : public Display {
   std::uint32_t beepsHeard_ = 0;
   int lights_ = -1;
   int cursor_ = -1;
+  PicturePresses* presses_ = nullptr;
 };
 
 }  // namespace station

@@ -6,7 +6,8 @@
 // directory; one station per browser; the question before the page is left during a
 // testing; the research log with the participant code of the page's address, and
 // the codes it refuses; the site's storage cleared under the page, and storage that
-// fails; the page offline, and no request to any other host.
+// fails; the page offline, and no request to any other host; a whole testing by taps
+// on a phone.
 //
 // usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
 
@@ -20,6 +21,7 @@ import { parseArgs } from 'node:util';
 
 import { keyScript, runHeadless } from './native_station.mjs';
 import { serve } from './static_server.mjs';
+import { touchTesting } from './touch_testing.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, build: { type: 'string' }, shots: { type: 'string' } },
@@ -523,6 +525,8 @@ try {
     if (options.shots) await page.screenshot({ path: path.join(options.shots, 'participant-refused.png') });
   }
   await context.close();
+
+  await touchTesting({ chromium, launchOptions, origin, work, vizora, check, pageErrors, shots: options.shots });
 
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);
   check(pageErrors.length === 0, `no error on the page ${pageErrors.join(' ')}`);

@@ -89,10 +89,15 @@
   const held = new Set();
   let keyArrived = null;
 
-  function queueKey(code, down, event) {
-    keys.push({ code, down, ctrl: event.ctrlKey, alt: event.altKey });
+  // A key, or a press on the picture (pointer.js).
+  function queueInput(input) {
+    keys.push(input);
     document.body.dataset.keys = keys.length;
     if (keyArrived) keyArrived();
+  }
+
+  function queueKey(code, down, event) {
+    queueInput({ code, down, ctrl: event.ctrlKey, alt: event.altKey });
   }
 
   function takeKey() {
@@ -135,6 +140,7 @@
   window.addEventListener('blur', releaseHeldKeys);
   bar.addEventListener('focusin', releaseHeldKeys);
   screen.addEventListener('pointerdown', () => screen.focus());
+  StationPointer.attach({ screen, canvas: element('picture'), strip: element('key-strip'), queue: queueInput });
 
   // ---- Picture, cursor, lights and beep.
 
