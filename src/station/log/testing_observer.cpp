@@ -66,6 +66,7 @@ void TestingObserver::PortraitRead(int portrait) {
   }
   portrait_ = portrait;
   box_ = vizora::StartingBox;
+  acceptByPress_ = false;
   testing_.portraits[static_cast<std::size_t>(portrait - 1)].moves = 0;
   stage_ = Stage::Drawing;
   shownAt_.reset();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "station/log/testing_observer.h"
+#include "vizora/panel/rating_panel.h"
 
 namespace {
 
@@ -143,6 +144,29 @@ TEST(TestingObserver, ATestingCutShortAndStartedAgainIsMeasuredAnew) {
   const auto& t = std::get<LoggedTesting>(o.lines.at(0));
   EXPECT_EQ(t.start, "1T");
   EXPECT_EQ(t.portraits[0], (results::PortraitTiming{20, 0, results::AnswerInput::Key}));
+}
+
+TEST(TestingObserver, TellsTheBoxHighlightedWhileRatingAndMarksAnAnswerAcceptedByAPressAsTouch) {
+  Observed o(false);
+  o.TitleScreen();
+  EXPECT_FALSE(o.observer.RatingBox());
+  o.File(Kind::Read, "VIZORA.PIC", 600, 10000);
+  EXPECT_FALSE(o.observer.RatingBox());  // the keys waiting are not yet thrown away
+  o.observer.OnKeyStatus(false);
+  EXPECT_EQ(o.observer.RatingBox(), vizora::StartingBox);
+  o.observer.AcceptNextByPress();
+  o.observer.OnKeyWordRead(Right);
+  EXPECT_EQ(o.observer.RatingBox(), vizora::StartingBox + 1);
+  o.observer.OnKeyWordRead(Enter);
+  EXPECT_FALSE(o.observer.RatingBox());
+  o.Portrait({}, {{0ms, Enter}});
+  o.observer.EndedEarly("esc", 0);
+
+  ASSERT_EQ(o.lines.size(), 1U);
+  const auto& aborted = std::get<results::LoggedAborted>(o.lines[0]);
+  EXPECT_EQ(aborted.ratings, "43");
+  EXPECT_EQ(aborted.portraits[0], (results::PortraitTiming{std::nullopt, 1, results::AnswerInput::Touch}));
+  EXPECT_EQ(aborted.portraits[1], (results::PortraitTiming{std::nullopt, 0, results::AnswerInput::Key}));
 }
 
 }  // namespace
