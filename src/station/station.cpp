@@ -105,6 +105,13 @@ ChosenDisplay OpenDisplay(const StationKind& kind, const Options& options, const
   return {std::make_unique<HeadlessDisplay>(), true};
 }
 
+// The host file of a DOS name in the PC's directory, where it has one.
+std::optional<std::filesystem::path> HostPath(const pc::DosFiles& files, std::string_view dosName) {
+  const auto host = files.HostFile(dosName);
+  const auto* path = std::get_if<std::filesystem::path>(&host);
+  return path != nullptr ? std::optional(*path) : std::nullopt;
+}
+
 // The observer of the run's testings, writing to the research log in the station
 // directory. Only a user, not a key script, gives response times.
 TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles& files, ResearchLogFile& log) {
@@ -112,9 +119,8 @@ TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles
                      std::string(StationVersion())};
   ObserverClock clock{[] { return std::chrono::steady_clock::now(); }, LocalTimeNow};
   auto digest = [&files](std::string_view dosName) {
-    const auto host = files.HostFile(dosName);
-    const auto* path = std::get_if<std::filesystem::path>(&host);
-    return path != nullptr ? results::FileSha256(*path).value_or("") : "";
+    const auto path = HostPath(files, dosName);
+    return path ? results::FileSha256(*path).value_or("") : "";
   };
   return TestingObserver(std::move(facts), timed, std::move(clock), std::move(digest),
                          [&log](const results::LogLine& line) { log.Append(line); });
@@ -252,10 +258,9 @@ std::optional<int> Wire(Run& run) {
     ReconcileResearchLog(*run.log, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
     run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
     run.presses.emplace(*run.testings, [&files = computer.Dos().Files()]() -> std::optional<std::string> {
-      const auto host = files.HostFile(vizora::TextResourceName);
-      const auto* path = std::get_if<std::filesystem::path>(&host);
+      const auto path = HostPath(files, vizora::TextResourceName);
       std::string problem;
-      return path != nullptr ? host::ReadWholeFile(*path, problem) : std::nullopt;
+      return path ? host::ReadWholeFile(*path, problem) : std::nullopt;
     });
     run.display->TakePresses(*run.presses);
   }
@@ -297,9 +302,7 @@ int RunPrograms(Run& run, const ProgramStarter& start) {
 
 // The archive's host file, as the PC's files name it.
 std::filesystem::path ArchivePath(Run& run) {
-  const auto host = run.computer->Dos().Files().HostFile(vizora::ArchiveName);
-  const auto* path = std::get_if<std::filesystem::path>(&host);
-  return path != nullptr ? *path : run.directory / vizora::ArchiveName;
+  return HostPath(run.computer->Dos().Files(), vizora::ArchiveName).value_or(run.directory / vizora::ArchiveName);
 }
 
 // False when the printer's output could not be written.

@@ -30,8 +30,8 @@ struct HostParts {
 // testings told that it is shown), then the key script types, else the user
 // types on the display, and the record closes what was typed for that wait or
 // look. The record hears every byte typed, the trace every key word stored, the
-// testings and the presses the keys the programs take and what they do with their files, and a
-// run with no screen the text that programs print through DOS.
+// testings and the presses the keys the programs take and what they do with
+// their files, and a run with no screen the text that programs print through DOS.
 class StationHost final : public pc::Host {
  public:
   explicit StationHost(HostParts parts) : parts_(parts) {}
