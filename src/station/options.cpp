@@ -60,7 +60,8 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   app.add_option("--trace-keys", trace, "write a line 'CC SS' for every key word stored in the keyboard buffer");
   app.footer(
       "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "
-      "125 for a usage or key-script error; 126 for a fault of the simulated machine; 130 when the window was closed.\n"
+      "125 for a usage or key-script error; 126 for a fault of the simulated machine; 130 when the window was closed; 130, 143 and 129 after SIGINT, "
+      "SIGTERM and SIGHUP.\n"
       "The station directory here is " +
       StationDirectory(Options{}).string() + " unless --dir says otherwise.");
 

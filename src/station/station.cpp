@@ -30,6 +30,7 @@
 #include "station/script/key_trace.h"
 #include "station/script/script_feed.h"
 #include "station/station_host.h"
+#include "station/stop_signals.h"
 #include "vizora/archive/result_archive.h"
 
 namespace station {
@@ -147,6 +148,7 @@ struct Run {
   std::optional<KeyTrace> trace;
   KeyRecorder recorder;
   std::optional<StationHost> host;
+  int stopSignal = 0;  // the signal that stopped the run, 0 when none did
 };
 
 // The folder of --record is there and its file, if any, is a regular file.
@@ -278,6 +280,9 @@ int RunPrograms(Run& run, const ProgramStarter& start) {
       return StatusInputExhausted;
     } catch (const pc::PowerOff&) {
       return StatusClosed;
+    } catch (const RunStopped& stopped) {
+      run.stopSignal = stopped.signal;
+      return StatusOfStopSignal(stopped.signal);
     } catch (const pc::MachineFault& fault) {
       run.err << fault.what() << "\n";
       return StatusMachineFault;
@@ -313,16 +318,21 @@ int Finish(Run& run, int status) {
   const bool printed = WritePrinterOutput(run);
   std::string directoryNote = "The archive and the last report are kept in " + run.directory.string();
   if (run.testings) {
-    run.testings->EndedEarly(HowTheRunEnded(status), status);
+    run.testings->EndedEarly(run.stopSignal != 0 ? InterruptedEnd : HowTheRunEnded(status), status);
     directoryNote = StoredNote(run.testings->StoredTestings(), run.testings->LoggedAnEarlyEnd(), ArchivePath(run));
   }
-  run.display->ShowEnd(machine, {status, (!options.keys || options.hold) && status != StatusClosed, directoryNote});
+  // Stopped from outside, the run leaves at once, whoever is at the display.
+  if (run.stopSignal != 0 && run.text)
+    run.err << run.kind.name << ": stopped by " << StopSignalName(run.stopSignal) << ". " << directoryNote << "\n";
+  const bool hold = (!options.keys || options.hold) && status != StatusClosed && run.stopSignal == 0;
+  run.display->ShowEnd(machine, {status, hold, directoryNote});
   return !printed && status == 0 ? StatusUsageError : status;
 }
 
 int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
   Run run(kind, out, err);
+  CatchStopSignals();
   if (const auto ended = Prepare(run, args, displays, in)) return *ended;
   if (const auto ended = Wire(run)) return *ended;
   return Finish(run, RunPrograms(run, start));

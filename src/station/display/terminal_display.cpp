@@ -19,6 +19,7 @@
 #include "station/display/control_sequence.h"
 #include "station/display/end_screen.h"
 #include "station/display/terminal_graphics.h"
+#include "station/stop_signals.h"
 
 namespace station {
 
@@ -132,7 +133,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string& problem) {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   saved.active = true;
   std::atexit(RestoreTerminal);
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(signal, OnSignal);
+  // SIGINT, SIGTERM and SIGHUP end the run through the station, which puts the terminal back on its way out.
+  for (int signal : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(signal, OnSignal);
   auto display = std::unique_ptr<TerminalDisplay>(new TerminalDisplay());
   display->pixels_ = DetectTerminalPixels();
   const TerminalAnswers answers = AskForKittyKeys();
@@ -210,7 +212,7 @@ bool TerminalDisplay::ReadKeys(pc::Machine& machine, int timeoutMilliseconds) {
 }
 
 void TerminalDisplay::WaitForInput(pc::Machine& machine) {
-  while (!ReadKeys(machine, 50)) Present(machine);
+  while (!ReadKeys(machine, 50) && StopSignal() == 0) Present(machine);
 }
 
 void TerminalDisplay::PollInput(pc::Machine& machine) { ReadKeys(machine, 0); }

@@ -18,6 +18,7 @@
 #include "station/display/screenshot.h"
 #include "station/display/window_keys.h"
 #include "station/display/window_viewport.h"
+#include "station/stop_signals.h"
 
 namespace station {
 
@@ -67,6 +68,8 @@ bool ShowsNothing(const char* driver) {
 
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& name, std::string& problem) {
   const QuietStandardError quiet;
+  // SIGINT and SIGTERM stay the station's, which ends the run as interrupted, not as the window closed.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
     return nullptr;
@@ -291,7 +294,7 @@ void WindowDisplay::HoldLastScreen(const pc::Machine& machine, int status) {
 }
 
 void WindowDisplay::WaitForInput(pc::Machine& machine) {
-  for (;;) {
+  while (StopSignal() == 0) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(FrameInterval)) != 0) {
       if (Handle(event, machine)) {
