@@ -28,6 +28,7 @@
 #include "station/script/key_record.h"
 #include "station/script/key_script.h"
 #include "station/script/key_trace.h"
+#include "station/script/participant_code.h"
 #include "station/script/script_feed.h"
 #include "station/station_host.h"
 #include "station/stop_signals.h"
@@ -106,7 +107,8 @@ ChosenDisplay OpenDisplay(const StationKind& kind, const Options& options, const
 
 // The observer of the run's testings, writing to the research log in the station
 // directory. Only a user, not a key script, gives response times.
-TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles& files, ResearchLogFile& log) {
+TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles& files, ResearchLogFile& log,
+                                TestingObserver::CodeAsker ask) {
   TestingFacts facts{options.participant, std::string(pc::ModelName(options.machine.model)),
                      std::string(StationVersion())};
   ObserverClock clock{[] { return std::chrono::steady_clock::now(); }, LocalTimeNow};
@@ -115,8 +117,9 @@ TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles
     const auto* path = std::get_if<std::filesystem::path>(&host);
     return path != nullptr ? results::FileSha256(*path).value_or("") : "";
   };
-  return TestingObserver(std::move(facts), timed, std::move(clock), std::move(digest),
-                         [&log](const results::LogLine& line) { log.Append(line); });
+  return TestingObserver(
+      std::move(facts), timed, std::move(clock), std::move(digest),
+      [&log](const results::LogLine& line) { log.Append(line); }, std::move(ask));
 }
 
 // What the steps of one run share, declared in the order the steps make it, so
@@ -196,16 +199,16 @@ std::optional<int> Prepare(Run& run, const std::vector<std::string>& args, const
   if (!script) return StatusUsageError;
   run.script = std::move(*script);
   if (!RecordCanBeWritten(run.options, run.err)) return StatusUsageError;
-  if (run.options.askParticipants && !run.options.keys) {
-    run.err << run.kind.name
-            << ": --participant ask takes the codes from a key script's participant:\"CODE\" items; without a key "
-               "script give the first testing's code with --participant CODE\n";
-    return StatusUsageError;
-  }
   ChosenDisplay chosen = OpenDisplay(run.kind, run.options, displays, run.err);
   if (!chosen.display) return StatusUsageError;
   run.display = std::move(chosen.display);
   run.headless = chosen.headless;
+  if (run.options.askParticipants && !run.options.keys && run.headless) {
+    run.err << run.kind.name
+            << ": --participant ask takes the codes from a key script's participant:\"CODE\" items where no "
+               "screen asks for them; without a key script give the first testing's code with --participant CODE\n";
+    return StatusUsageError;
+  }
   // Headless, only a key script types; keys piped in are no script without --keys -.
   if (run.headless && !run.options.keys && isatty(STDIN_FILENO) == 0) {
     run.err << run.kind.name
@@ -240,6 +243,14 @@ bool OpenKeyTrace(Run& run) {
   return false;
 }
 
+// Where codes are asked for (--participant ask, or a code given for the first
+// testing alone), the display asks for each testing whose code neither
+// --participant nor the key script gave.
+TestingObserver::CodeAsker ParticipantAsker(Run& run) {
+  if (!run.options.askParticipants && run.options.participant.empty()) return {};
+  return [&run] { return run.display->AskParticipantCode(run.computer->Machine(), ParticipantCodeProblem); };
+}
+
 // The second step: the PC booted on the station directory, with the research log
 // brought into agreement with its archive, and the parts of its host that the
 // options ask for. A status when a file for the run's output cannot be opened.
@@ -249,7 +260,8 @@ std::optional<int> Wire(Run& run) {
   if (run.kind.keepsResearchLog) {
     run.log.emplace(run.directory / results::ResearchLogName, run.kind.name, run.err);
     ReconcileResearchLog(*run.log, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
-    run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
+    run.testings.emplace(
+        ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log, ParticipantAsker(run)));
   }
   if (options.keys)
     run.scriptFeed.emplace(

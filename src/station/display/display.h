@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "pc/machine.h"
@@ -28,6 +31,14 @@ class Display {
   virtual void WaitForInput(pc::Machine& machine) = 0;
   // Types what the user typed meanwhile, without waiting.
   virtual void PollInput(pc::Machine& machine) = 0;
+  // Why a participant code cannot be taken, "" when it can.
+  using CodeCheck = std::function<std::string(std::string_view code)>;
+  // Asks the person at the display for the participant code of the testing about
+  // to begin, in a field of the host's over the PC's picture that the PC never
+  // sees; the PC is paused, no key reaching it, until a code the check takes is
+  // given. Nothing where the display cannot ask, or when a stop signal came;
+  // PowerOff when the user closes the display.
+  virtual std::optional<std::string> AskParticipantCode(const pc::Machine&, const CodeCheck&) { return std::nullopt; }
   // The run has ended: what stays for the user to see, for a display that keeps
   // something.
   virtual void ShowEnd(const pc::Machine&, const RunEnd&) {}
