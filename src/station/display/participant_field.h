@@ -22,6 +22,8 @@ class ParticipantField {
   // What the field shows: the question, with why the last code was refused, then the code so far.
   std::string Question() const;
   const std::string& Code() const { return code_; }
+  // Why the last code given was refused, "" before one was.
+  const std::string& Problem() const { return problem_; }
 
  private:
   std::string code_;
