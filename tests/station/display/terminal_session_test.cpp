@@ -87,6 +87,23 @@ TEST(TerminalSession, DrawsThePictureAtFourToThreeInColoursOfItsOwn) {
   EXPECT_FALSE(terminal.WentOutside());
 }
 
+// The title's subtitle is text in the terminal, however large the picture: letters
+// finer than the terminal's cells would come out as no letters at all.
+TEST(TerminalSession, ShowsTheTitlesSubtitleAsTextAtEverySize) {
+  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{120, 40}}) {
+    testing_support::TempFolder folder;
+    folder.Write("keys.txt", "");
+    PtyStation station(
+        columns, rows,
+        {"--dir", (folder.Path() / "station").string(), "--keys", (folder.Path() / "keys.txt").string()});
+    EXPECT_TRUE(station.WaitFor(
+        [rows](const TestTerminal& terminal) { return RowWith(terminal, "PORTRAIT TEST - SAMPLE SET", rows) >= 0; },
+        20s))
+        << columns << "x" << rows;
+    EXPECT_EQ(station.Finish(20s), 124);
+  }
+}
+
 TEST(TerminalSession, OneEscAtTheFirstPortraitEndsTheTest) {
   testing_support::TempFolder folder;
   const auto trace = folder.Path() / "keys.trace";
