@@ -282,6 +282,8 @@ std::optional<int> Wire(Run& run) {
 // they end or the machine cannot go on.
 int RunPrograms(Run& run, const ProgramStarter& start) {
   pc::Computer& computer = *run.computer;
+  // Until the PC runs a stop signal ends the process at once (the terminal put back first), as nothing has begun.
+  CatchStopSignals();
   for (;;) {
     try {
       return start(computer, run.options);
@@ -344,7 +346,6 @@ int Finish(Run& run, int status) {
 int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
   Run run(kind, out, err);
-  CatchStopSignals();
   if (const auto ended = Prepare(run, args, displays, in)) return *ended;
   if (const auto ended = Wire(run)) return *ended;
   return Finish(run, RunPrograms(run, start));

@@ -172,8 +172,9 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string& problem) {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   saved.active = true;
   std::atexit(RestoreTerminal);
-  // SIGINT, SIGTERM and SIGHUP end the run through the station, which puts the terminal back on its way out.
-  for (int signal : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(signal, OnSignal);
+  // While the PC runs, the station takes SIGINT, SIGTERM and SIGHUP over and ends the run, which puts the
+  // terminal back on its way out.
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(signal, OnSignal);
   auto display = std::unique_ptr<TerminalDisplay>(new TerminalDisplay());
   display->pixels_ = DetectTerminalPixels();
   const TerminalAnswers answers = AskForKittyKeys();

@@ -286,7 +286,7 @@ void WindowDisplay::SaveShownScreenshot() {
 void WindowDisplay::HoldLastScreen(const pc::Machine& machine, int status) {
   Draw(machine);
   ending_ = "the program ended with status " + std::to_string(status) + "; a key or closing the window ends " + name_;
-  for (;;) {
+  while (StopSignal() == 0) {
     UpdateTitle(machine);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(FrameInterval)) == 0) continue;
