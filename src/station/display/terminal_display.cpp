@@ -126,13 +126,16 @@ bool TypeIntoField(ParticipantField& field, std::string_view bytes) {
 // Moves the cursor to the start of the terminal's last row.
 std::string LastRow(const TerminalSize& size) { return "\x1B[" + std::to_string(std::max(1, size.rows)) + ";1H"; }
 
-// The first characters of the text that fill no more than that many cells, one a character.
-std::string_view Cut(std::string_view text, int cells) {
-  std::size_t end = 0;
-  for (int taken = 0; end < text.size() && taken < cells; ++taken) do
-      ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U);
-  return text.substr(0, end);
+// The characters of the UTF-8 text, each whole.
+std::vector<std::string_view> Characters(std::string_view text) {
+  std::vector<std::string_view> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) ++end;
+    characters.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return characters;
 }
 
 }  // namespace
@@ -258,18 +261,16 @@ void TerminalDisplay::WaitForInput(pc::Machine& machine) {
 void TerminalDisplay::PollInput(pc::Machine& machine) { ReadKeys(machine, 0); }
 
 void TerminalDisplay::DrawField(const ParticipantField& field) {
-  // Light on blue, in colours of the palette's own; the code typed is kept in view at the row's end.
+  // Light on blue, in colours of the palette's own; a line longer than the row keeps its end, where the code is typed.
   std::string line(1, ' ');
   line += field.Question();
   line += field.Code();
-  const int cells = std::max(1, size_.columns - 1);
-  int characters = 0;
-  for (char byte : line) characters += (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U ? 1 : 0;
-  std::string_view shown = line;
-  for (int extra = characters - cells; extra > 0; --extra) shown.remove_prefix(Cut(shown, 1).size());
+  const std::vector<std::string_view> characters = Characters(line);
+  const auto cells = static_cast<std::size_t>(std::max(1, size_.columns - 1));
   std::string out = LastRow(size_);
   out += "\x1B[0;38;5;231;48;5;25m\x1B[2K";
-  out += Cut(shown, cells);
+  for (std::size_t i = characters.size() > cells ? characters.size() - cells : 0; i < characters.size(); ++i)
+    out += characters[i];
   Write(out + "\x1B[?25h");
 }
 
