@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "pc/machine.h"
@@ -32,6 +35,14 @@ class Display {
   // Where the clicks and taps on the picture go, for a display that has them;
   // before it is given one, they do nothing.
   virtual void TakePresses(PicturePresses& /*presses*/) {}
+  // Why a participant code cannot be taken, "" when it can.
+  using CodeCheck = std::function<std::string(std::string_view code)>;
+  // Asks the person at the display for the participant code of the testing about
+  // to begin, in a field of the host's over the PC's picture that the PC never
+  // sees; the PC is paused, no key reaching it, until a code the check takes is
+  // given. Nothing where the display cannot ask, or when a stop signal came;
+  // PowerOff when the user closes the display.
+  virtual std::optional<std::string> AskParticipantCode(const pc::Machine&, const CodeCheck&) { return std::nullopt; }
   // The run has ended: what stays for the user to see, for a display that keeps
   // something.
   virtual void ShowEnd(const pc::Machine&, const RunEnd&) {}

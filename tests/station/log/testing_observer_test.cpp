@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,11 @@ constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, PgUp = 0x4900, Home = 0x4
 
 // The observer under a clock the test moves, with every line it logs.
 struct Observed {
-  explicit Observed(bool timed)
+  explicit Observed(bool timed, station::TestingObserver::CodeAsker ask = {})
       : observer(
             {"P7", "xt", "1.2.3"}, timed, {[this] { return now; }, [this] { return std::to_string(times++) + "T"; }},
             [](std::string_view name) { return std::string("sha of ") + std::string(name); },
-            [this](const results::LogLine& line) { lines.push_back(line); }) {}
+            [this](const results::LogLine& line) { lines.push_back(line); }, std::move(ask)) {}
 
   void File(Kind kind, std::string_view name, std::uint32_t position = 0, std::uint16_t count = 0) {
     observer.OnFileEvent({kind, name, position, count});
@@ -167,6 +168,29 @@ TEST(TestingObserver, TellsTheBoxHighlightedWhileRatingAndMarksAnAnswerAcceptedB
   EXPECT_EQ(aborted.ratings, "43");
   EXPECT_EQ(aborted.portraits[0], (results::PortraitTiming{std::nullopt, 1, results::AnswerInput::Touch}));
   EXPECT_EQ(aborted.portraits[1], (results::PortraitTiming{std::nullopt, 0, results::AnswerInput::Key}));
+}
+
+// The code of a testing that neither the first one's code nor a key script gave
+// is asked for when its first portrait is read, and nothing asked is no code.
+TEST(TestingObserver, AsksForTheCodeOfEachTestingWhoseCodeWasNotGiven) {
+  std::vector<std::optional<std::string>> answers = {"Q1", std::nullopt};
+  int asked = 0;
+  Observed o(false, [&] { return answers[static_cast<std::size_t>(asked++)]; });
+  const auto testing = [&o](std::int64_t number) {
+    o.TitleScreen();
+    for (int n = 1; n <= 48; ++n) o.Portrait({}, {{1ms, Enter}});
+    o.File(Kind::Written, "VIZORA.DAT", static_cast<std::uint32_t>((number - 1) * 48), 48);
+  };
+  testing(1);
+  EXPECT_EQ(asked, 0);
+  testing(2);
+  o.observer.GiveParticipant("S2");
+  testing(3);
+  testing(4);
+  EXPECT_EQ(asked, 2);
+  std::vector<std::string> codes;
+  for (const auto& line : o.lines) codes.push_back(std::get<LoggedTesting>(line).participant);
+  EXPECT_EQ(codes, (std::vector<std::string>{"P7", "Q1", "S2", ""}));
 }
 
 }  // namespace

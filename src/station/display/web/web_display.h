@@ -21,6 +21,8 @@ class WebDisplay final : public Display {
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
   void TakePresses(PicturePresses& presses) override { presses_ = &presses; }
+  // The page's own form over the canvas, the page's other events running meanwhile.
+  std::optional<std::string> AskParticipantCode(const pc::Machine& machine, const CodeCheck& check) override;
 
  private:
   void Show(const pc::Machine& machine);
