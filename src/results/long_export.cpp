@@ -17,7 +17,7 @@ namespace {
 struct Run {
   const std::string* station;
   std::optional<std::int64_t> testing;  // none for a run aborted
-  const std::string* participant;
+  const std::string* participant;       // participant and start null where the log has no line of the testing
   const std::string* start;
   const std::array<PortraitTiming, vizora::PortraitCount>* portraits;
   bool aborted;
@@ -34,14 +34,16 @@ struct RowFormat {
 };
 
 std::string CsvOpening(const Run& run) {
-  return CsvCell(*run.station) + "," + (run.testing ? std::to_string(*run.testing) : "") + "," +
-         CsvCell(*run.participant) + "," + CsvCell(*run.start) + ",";
+  const auto cell = [](const std::string* text) { return text != nullptr ? CsvCell(*text) : ""; };
+  return CsvCell(*run.station) + "," + (run.testing ? std::to_string(*run.testing) : "") + "," + cell(run.participant) +
+         "," + cell(run.start) + ",";
 }
 
 std::string JsonOpening(const Run& run) {
+  const auto member = [](const std::string* text) { return text != nullptr ? JsonString(*text) : "null"; };
   return "{\"station\":" + JsonString(*run.station) +
          ",\"testing\":" + (run.testing ? std::to_string(*run.testing) : "null") +
-         ",\"participant\":" + JsonString(*run.participant) + ",\"start\":" + JsonString(*run.start) + ",\"portrait\":";
+         ",\"participant\":" + member(run.participant) + ",\"start\":" + member(run.start) + ",\"portrait\":";
 }
 
 const RowFormat CsvRows{CsvOpening, ",", ",", ",", ",", ",", "", "", "false\n", "true\n"};
@@ -108,8 +110,8 @@ void ExportLong(std::span<ExportSource* const> sources, ExportFormat format, boo
       const bool known = logged != nullptr && !logged->recovered;
       const Run run{&StationOf(logged != nullptr ? logged->stationId : nothing, sourceId),
                     testing,
-                    known ? &logged->participant : &nothing,
-                    known ? &logged->start : &nothing,
+                    known ? &logged->participant : nullptr,
+                    known ? &logged->start : nullptr,
                     known ? &logged->portraits : &unknown,
                     false};
       PutRun(

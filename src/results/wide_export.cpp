@@ -148,10 +148,15 @@ struct RatingTexts {
 bool IsRating(std::uint8_t byte) { return byte >= 1 && byte <= vizora::RatingCount; }
 
 void PutRatingCells(RowCursor& row, const vizora::AnswerRecord& record) {
-  for (const std::uint8_t rating : record) {
-    row.Put(',');
-    if (IsRating(rating)) row.Put(static_cast<char>('0' + rating));
-  }
+  // Straight into the row, two characters a rating at most, without a cursor's step for each.
+  row.PutWritten([&record](PaddedPlace<ReadAhead> at) {
+    char* to = at.Chars();
+    for (const std::uint8_t rating : record) {
+      *to++ = ',';
+      if (IsRating(rating)) *to++ = static_cast<char>('0' + rating);
+    }
+    return static_cast<std::size_t>(to - at.Chars());
+  });
 }
 
 void PutRatingMembers(RowCursor& row, const vizora::AnswerRecord& record, const RatingTexts& texts) {

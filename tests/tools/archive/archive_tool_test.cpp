@@ -463,3 +463,71 @@ TEST(ArchiveTool, AChartThatCannotBeWrittenWholeEndsWithStatusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two station directories whose testings are numbered 1 to 3 each, and an archive
+// elsewhere beside its own id: one table of all, each row with its station's id.
+TEST(ArchiveTool, ExportsTheTestingsOfEveryArchiveNamedAsOneTable) {
+  TempFolder folder;
+  const std::string ids[] = {"6f1c2d3e-4b5a-4c6d-8e7f-0a1b2c3d4e5f", "0a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d"};
+  for (const char* station : {"one", "two"}) {
+    std::filesystem::create_directory(folder.Path() / station);
+    folder.Write(std::string(station) + "/VIZORA.DAT", AllThrees + AllThrees + AllThrees);
+    folder.Write(std::string(station) + "/vizora-station-id", ids[station[0] == 't'] + "\n");
+  }
+  const auto csv = RunTool(folder, "export --dir one --file two/VIZORA.DAT");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto rows = testing_support::Lines(csv.out);
+  ASSERT_EQ(rows.size(), 7U);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    EXPECT_EQ(rows[r].rfind(std::to_string((r - 1) % 3 + 1) + ",", 0), 0U) << rows[r];
+    EXPECT_THAT(rows[r], HasSubstr("," + ids[r > 3] + ",3,3,")) << r;
+  }
+  const auto json = RunTool(folder, "export --format json --dir two --dir one");
+  EXPECT_THAT(json.out, HasSubstr(R"("station":")" + ids[1]));
+  EXPECT_LT(json.out.find(ids[1]), json.out.find(ids[0]));  // in the order named
+  EXPECT_EQ(testing_support::Lines(RunTool(folder, "export --shape long --dir one --dir two").out).size(), 1 + 6 * 48U);
+}
+
+TEST(ArchiveTool, RefusesWhatItCannotDoWithTheReason) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", AllThrees);
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"list --dir . --dir .", 2, "only export reads more than one archive"},
+        Case{"export --include-aborted --dir .", 2, "--include-aborted is for --shape long"},
+        Case{"export --shape tall --dir .", 2, "--shape"}, Case{"export --numbers round --dir .", 2, "--numbers"}}) {
+    const auto run = RunTool(folder, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_THAT(run.err, HasSubstr(c.says)) << c.arguments;
+  }
+  folder.Write("vizora-station-id", "not an id\n");
+  const auto run = RunTool(folder, "export --dir .");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr("vizora-station-id: the station's id is not one line of a random UUID"));
+}
+
+TEST(ArchiveTool, LogListsEveryRunOfTheStation) {
+  TempFolder folder;
+  results::LoggedAborted aborted;
+  aborted.participant = "P9";
+  aborted.start = "S";
+  aborted.end = "E";
+  aborted.ended = "esc";
+  aborted.portrait = 2;
+  folder.Write("vizora-log.jsonl", LogLineOfTestingTwo() + "\n" + results::FormatLogLine(aborted) + "\n");
+  const auto run = RunTool(folder, "log --dir .");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "testing\tparticipant\tstart\tend\tended\n"
+            "2\tP,1\t2026-12-22T10:00:00+01:00\t2026-12-22T10:05:00+01:00\tstored\n"
+            "-\tP9\tS\tE\tesc\n");
+}
+
+}  // namespace
