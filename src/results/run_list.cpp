@@ -27,12 +27,12 @@ void PutRun(std::ostream& out, std::string_view testing, std::string_view partic
 
 }  // namespace
 
-void ListRuns(const std::filesystem::path& logFile, std::ostream& out, const LogWarning& warn) {
+bool ListRuns(const std::filesystem::path& logFile, std::ostream& out, const LogWarning& warn) {
   std::string problem;
   auto reader = ResearchLogReader::Open(logFile, problem);
   if (!reader) {
     warn(UnreadableLogWarning(logFile, problem));
-    return;
+    return false;
   }
   out << "testing\tparticipant\tstart\tend\tended\n";
   for (ReadLogLine entry; out && reader->Next(entry);) {
@@ -46,6 +46,7 @@ void ListRuns(const std::filesystem::path& logFile, std::ostream& out, const Log
       PutRun(out, "", aborted->participant, aborted->start, aborted->end, aborted->ended);
     }
   }
+  return true;
 }
 
 }  // namespace results

@@ -12,7 +12,8 @@ namespace results {
 // none), participant, start, end and how it ended (stored, recovered for a
 // testing whose facts were lost, or the aborted line's own word: esc,
 // ctrl-break, ...), separated by tabs, - where a value is empty. Damaged lines
-// are warned of and skipped; reviews are no runs.
-void ListRuns(const std::filesystem::path& logFile, std::ostream& out, const LogWarning& warn);
+// are warned of and skipped; reviews are no runs. False, after the warning,
+// for a log that cannot be read; an absent log has no run.
+bool ListRuns(const std::filesystem::path& logFile, std::ostream& out, const LogWarning& warn);
 
 }  // namespace results

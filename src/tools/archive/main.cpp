@@ -217,10 +217,7 @@ int Export(const std::vector<ArchivePlace>& places, const results::ExportOptions
   return 0;
 }
 
-int Log(const ArchivePlace& place) {
-  results::ListRuns(LogFile(place), std::cout, WarnOfLog);
-  return 0;
-}
+int Log(const ArchivePlace& place) { return results::ListRuns(LogFile(place), std::cout, WarnOfLog) ? 0 : DataError; }
 
 // An unknown or missing subcommand: what is wrong, then the subcommands there are.
 int NoSubcommand(const CLI::App& app, const CLI::ParseError& error) {

@@ -528,6 +528,12 @@ TEST(ArchiveTool, LogListsEveryRunOfTheStation) {
             "testing\tparticipant\tstart\tend\tended\n"
             "2\tP,1\t2026-12-22T10:00:00+01:00\t2026-12-22T10:05:00+01:00\tstored\n"
             "-\tP9\tS\tE\tesc\n");
+  std::filesystem::remove(folder.Path() / "vizora-log.jsonl");
+  EXPECT_EQ(RunTool(folder, "log --dir .").out, "testing\tparticipant\tstart\tend\tended\n");  // no run yet
+  std::filesystem::create_directory(folder.Path() / "vizora-log.jsonl");
+  const auto unreadable = RunTool(folder, "log --dir .");
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_THAT(unreadable.err, HasSubstr("cannot read the research log"));
 }
 
 }  // namespace
