@@ -140,8 +140,12 @@ std::pair<std::span<const Column>, std::span<const Column>> Runs(const std::vect
 // up to their values. A byte outside 1..5 is no rating and gives an empty cell, a null.
 struct RatingTexts {
   std::vector<std::string> jsonOpenings;
+  std::size_t most = 0;  // the characters of them all at their longest, "null" for each (longer than a cell)
   RatingTexts() {
-    for (int n = 1; n <= vizora::PortraitCount; ++n) jsonOpenings.push_back(",\"rating_" + std::to_string(n) + "\":");
+    for (int n = 1; n <= vizora::PortraitCount; ++n) {
+      jsonOpenings.push_back(",\"rating_" + std::to_string(n) + "\":");
+      most += jsonOpenings.back().size() + 4;
+    }
   }
 };
 
@@ -175,8 +179,7 @@ void PutRatingMembers(RowCursor& row, const vizora::AnswerRecord& record, const 
 std::size_t RowBound(const std::vector<Column>& columns, const RatingTexts& ratings) {
   std::size_t most = 256 + RatingsTextLength;
   for (const Column& column : columns) most += column.jsonOpening.size() + JsonValuesMostChars;
-  for (const std::string& opening : ratings.jsonOpenings) most += opening.size() + 4;
-  return most;
+  return most + ratings.most;
 }
 
 // How a format writes a row's station and its ratings one by one, and the log's two parts.
@@ -226,7 +229,7 @@ void EndRow(OutputBuffer& buffer, RowCursor& row, StationPart& station, bool wit
   end.appendLog(part, logged);
   part += logged != nullptr && !logged->stationId.empty() ? end.station(logged->stationId) : station.stationText;
   buffer.Put(part);
-  RowCursor rest = buffer.StartRow(RatingsTextLength + 16 * vizora::PortraitCount);
+  RowCursor rest = buffer.StartRow(ratings.most);
   end.putRatings(rest, record, ratings);
   buffer.EndRow(rest);
   part.clear();
