@@ -77,12 +77,43 @@ TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExpor
   const std::string csv = ArchiveTool(folder, "export --format csv --log --file VIZORA.DAT");
   const std::string header = csv.substr(0, csv.find('\n'));
   EXPECT_THAT(header, HasSubstr(",participant,start,end,rt_1,rt_2,"));
-  EXPECT_EQ(header.substr(header.size() - 18), ",moves_47,moves_48");
+  EXPECT_THAT(header, HasSubstr(",moves_47,moves_48,station,rating_1,"));
+  EXPECT_EQ(header.substr(header.size() - 18), ",input_47,input_48");
   const std::string third = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
   EXPECT_EQ(third.rfind("3,", 0), 0U);
   EXPECT_THAT(third, HasSubstr(",S-12," + t.start + "," + t.end + std::string(48, ',') + ",1,2,0,1,"));
+  // The station's id, as its directory and the log's line have it, and the log's facts.
+  const std::string id = folder.Read("vizora-station-id").substr(0, 36);
+  EXPECT_EQ(t.stationId, id);
+  EXPECT_THAT(third, HasSubstr(",1,2,0," + id + ",4,5,3,"));
+  EXPECT_THAT(third, HasSubstr(",5,3,xt," + t.portraitsSha256 + "," + t.textsSha256 + ","));
+  EXPECT_EQ(third.substr(third.size() - 9), ",key,key\n");
   const std::string first = csv.substr(header.size() + 1, csv.find('\n', header.size() + 1) - header.size() - 1);
-  EXPECT_EQ(first.substr(first.size() - 99), std::string(99, ','));  // no log line: empty cells
+  // A recovered line: empty cells, but for the station's id from the directory and the ratings.
+  EXPECT_THAT(first, HasSubstr(std::string(99, ',') + id + ",3,3,"));
+  EXPECT_EQ(first.substr(first.size() - 52), std::string(52, ','));
+}
+
+// The station directory's id is made at its first run and kept: every line of
+// every run carries the same one. One that is no id ends the run before the PC
+// starts, and is left as it is.
+TEST(ResearchLog, EveryLineCarriesTheStationsIdMadeOnceAndAMalformedOneIsRefused) {
+  TempFolder folder;
+  Prepare(folder, std::string(48, '\3'));
+  ASSERT_EQ(testing_support::RunVizora(folder, TestingWithMoves() + "n").status, 0);
+  ASSERT_EQ(testing_support::RunVizora(folder, "l \"1\" Enter Enter Space n").status, 0);
+  const std::string id = folder.Read("vizora-station-id").substr(0, 36);
+  std::istringstream lines(folder.Read("vizora-log.jsonl"));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_THAT(line, HasSubstr(R"("station_id":")" + id + "\"")) << line;
+  EXPECT_EQ(count, 3);  // testing 1 recovered, testing 2, the review of 1
+
+  folder.Write("vizora-station-id", "no id\n");
+  const auto refused = testing_support::RunVizora(folder, TestingWithMoves() + "n");
+  EXPECT_EQ(refused.status, 125);
+  EXPECT_THAT(refused.err, HasSubstr("vizora-station-id: the station's id is not one line of a random UUID"));
+  EXPECT_EQ(folder.Read("vizora-station-id"), "no id\n");
 }
 
 TEST(ResearchLog, ReviewsAreLoggedAsLinesOfTheirOwn) {
@@ -149,7 +180,7 @@ std::string LoggedLine(std::int64_t testing) {
 TEST(ResearchLog, TestingsStoredWithoutTheirLinesAreRecoveredAtTheNextStart) {
   TempFolder folder;
   Prepare(folder, std::string(48 * 3, '\3'));
-  folder.Write("vizora-log.jsonl", LoggedLine(1) + results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n");
+  folder.Write("vizora-log.jsonl", LoggedLine(1) + results::FormatLogLine(results::LoggedReview{1, "T", ""}) + "\n");
   const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "n", {"--machine", "at"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -174,7 +205,7 @@ TEST(ResearchLog, ALineCutShortByTheFileSizeLimitIsCutOffAndItsTestingRecovered)
   TempFolder folder;
   Prepare(folder, std::string(48, '\3'));
   std::string log = LoggedLine(1);
-  for (int review = 0; review < 20; ++review) log += results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n";
+  for (int review = 0; review < 20; ++review) log += results::FormatLogLine(results::LoggedReview{1, "T", ""}) + "\n";
   folder.Write("vizora-log.jsonl", log);
   constexpr rlim_t Room = 100;  // of the log's next line, far short of its whole
   const pid_t child = ::fork();
