@@ -1,6 +1,7 @@
 // The station's page: starts the station module (station.js) on the station
 // directory kept in the browser's storage, hands it the keys, shows what it draws,
-// and serves the station directory's files. It fetches nothing but its own files.
+// and serves the station directory's files. It fetches nothing but its own files
+// and the data set's.
 //
 // The page's own code (the study mode's script, loaded before this one) may set
 // window.vizoraPageSettings before the page starts:
@@ -11,6 +12,8 @@
 //   dataFiles(lang): the files of the data set that fills a new station directory,
 //     as {NAME: address}; by default the page's own data/LANG/Vizora.PIC and
 //     data/LANG/Vizora.txt.
+// The page tells that code of each testing begun, stored and ended unstored by
+// events on the document (vizora-testing-…, below at "A testing under way").
 'use strict';
 
 (() => {
