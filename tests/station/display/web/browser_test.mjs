@@ -2,12 +2,12 @@
 // events, its screens pixel for pixel against the headless station's for the same
 // keys; the picture at 4:3 in windows of four shapes; the archive after a reload and
 // a browser restart; the downloads and the screenshot key; the user's own portrait
-// and text files, checked; the key viewer, its lights and beep; full screen; a new station
-// directory; one station per browser; the question before the page is left during a
-// testing; the research log with the participant code of the page's address, and
-// the codes it refuses; the page's news of its testings; the site's storage cleared
-// under the page, and storage that fails; the page offline, and no request to any
-// other host; the kiosk form; what the first screen costs.
+// and text files, checked; the key viewer, its lights and beep; full screen; a new
+// station directory; one station per browser; the question before the page is left
+// during a testing; the research log with the participant code of the page's
+// address, and the codes it refuses; the page's news of its testings; the site's
+// storage cleared under the page, and storage that fails; the page offline, and no
+// request to any other host; the kiosk form; what the first screen costs.
 //
 // usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
 

@@ -701,7 +701,7 @@
   (async () => {
     if (!(await holdStation(false))) {
       setState('elsewhere');
-      say('The station is open in another tab or window; it starts here when that one is closed.');
+      say('The station is open in another tab or window; it starts here when that one is closed.', true);
       await holdStation(true);
     }
     await start();
