@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -272,6 +273,25 @@ TestingObserver::CodeAsker ParticipantAsker(Run& run) {
   return [&run] { return run.display->AskParticipantCode(run.computer->Machine(), ParticipantCodeProblem); };
 }
 
+// The archive's host file, as the PC's files name it.
+std::filesystem::path ArchivePath(Run& run) {
+  return HostPath(run.computer->Dos().Files(), vizora::ArchiveName).value_or(run.directory / vizora::ArchiveName);
+}
+
+// The display hears of each testing of the run; of one stored, with its record as
+// the archive holds it (none when the archive cannot be read back).
+void TellDisplay(Run& run, const TestingNews& news) {
+  std::array<std::uint8_t, vizora::PortraitCount> record{};
+  std::span<const std::uint8_t> stored;
+  if (news.kind == TestingNews::Kind::Stored) {
+    std::ifstream archive(ArchivePath(run), std::ios::binary);
+    archive.seekg(static_cast<std::streamoff>((news.testing - 1) * vizora::PortraitCount));
+    if (archive.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size())))
+      stored = record;
+  }
+  run.display->TellTesting(news, stored);
+}
+
 // The second step: the PC booted on the station directory, with the research log
 // brought into agreement with its archive, and the parts of its host that the
 // options ask for. A status when a file for the run's output cannot be opened.
@@ -290,6 +310,7 @@ std::optional<int> Wire(Run& run) {
       return path ? host::ReadWholeFile(*path, problem) : std::nullopt;
     });
     run.display->TakePresses(*run.presses);
+    run.testings->Listen([&run](const TestingNews& news) { TellDisplay(run, news); });
   }
   if (options.keys)
     run.scriptFeed.emplace(
@@ -330,11 +351,6 @@ int RunPrograms(Run& run, const ProgramStarter& start) {
       return StatusMachineFault;
     }
   }
-}
-
-// The archive's host file, as the PC's files name it.
-std::filesystem::path ArchivePath(Run& run) {
-  return HostPath(run.computer->Dos().Files(), vizora::ArchiveName).value_or(run.directory / vizora::ArchiveName);
 }
 
 // False when the printer's output could not be written.

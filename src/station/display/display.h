@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "pc/machine.h"
 #include "station/display/picture_presses.h"
+#include "station/log/testing_news.h"
 
 namespace station {
 
@@ -43,6 +46,9 @@ class Display {
   // given. Nothing where the display cannot ask, or when a stop signal came;
   // PowerOff when the user closes the display.
   virtual std::optional<std::string> AskParticipantCode(const pc::Machine&, const CodeCheck&) { return std::nullopt; }
+  // A testing has begun, was stored (with its record as the archive holds it) or
+  // ended unstored, for a display that tells someone besides the research log.
+  virtual void TellTesting(const TestingNews&, std::span<const std::uint8_t> /*record*/) {}
   // The run has ended: what stays for the user to see, for a display that keeps
   // something.
   virtual void ShowEnd(const pc::Machine&, const RunEnd&) {}

@@ -67,6 +67,7 @@ void TestingObserver::PortraitRead(int portrait) {
     testing_.participant = std::move(nextParticipant_).value_or("");
     nextParticipant_.reset();
     ratings_.clear();
+    Tell({TestingNews::Kind::Begun, 0, ""});
   }
   portrait_ = portrait;
   box_ = vizora::StartingBox;
@@ -111,9 +112,14 @@ void TestingObserver::Stored(std::int64_t testing) {
   testing_.station = facts_.station;
   testing_.stationId = facts_.stationId;
   sink_(testing_);
+  Tell({TestingNews::Kind::Stored, testing, results::FormatLogLine(testing_)});
   stored_.push_back(testing);
   testing_ = results::LoggedTesting{};
   stage_ = Stage::Idle;
+}
+
+void TestingObserver::Tell(const TestingNews& news) const {
+  if (listener_) listener_(news);
 }
 
 void TestingObserver::EndedEarly(std::string_view how, std::optional<int> status) {
@@ -133,6 +139,7 @@ void TestingObserver::EndedEarly(std::string_view how, std::optional<int> status
   aborted.stationId = facts_.stationId;
   aborted.portraits = testing_.portraits;
   sink_(aborted);
+  Tell({TestingNews::Kind::Aborted, 0, results::FormatLogLine(aborted)});
   loggedEarlyEnd_ = true;
   testing_ = results::LoggedTesting{};
   stage_ = Stage::Idle;

@@ -9,6 +9,7 @@
 
 #include "pc/machine_host.h"
 #include "results/research_log.h"
+#include "station/log/testing_news.h"
 
 namespace station {
 
@@ -64,6 +65,9 @@ class TestingObserver final : public pc::Host {
   // The next rating accepted comes by a press on its box (a click or a tap), not
   // by the keyboard: the press typed the keys that accept it.
   void AcceptNextByPress() { acceptByPress_ = true; }
+  // Hears each testing begun, stored and ended unstored, after its line is logged.
+  using Listener = std::function<void(const TestingNews&)>;
+  void Listen(Listener listener) { listener_ = std::move(listener); }
 
   // The participant code of the next testing begun, in place of any given before.
   void GiveParticipant(std::string code) { nextParticipant_ = std::move(code); }
@@ -77,6 +81,7 @@ class TestingObserver final : public pc::Host {
 
   void PortraitRead(int portrait);
   void Stored(std::int64_t testing);
+  void Tell(const TestingNews& news) const;
 
   TestingFacts facts_;
   std::optional<std::string> nextParticipant_;  // the code given for the next testing, if any
@@ -85,6 +90,7 @@ class TestingObserver final : public pc::Host {
   FileDigest digest_;
   Sink sink_;
   CodeAsker ask_;
+  Listener listener_;
 
   int pictureReads_ = 0;  // since Vizora.PIC was last opened
   Stage stage_ = Stage::Idle;

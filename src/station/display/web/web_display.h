@@ -23,6 +23,7 @@ class WebDisplay final : public Display {
   void TakePresses(PicturePresses& presses) override { presses_ = &presses; }
   // The page's own form over the canvas, the page's other events running meanwhile.
   std::optional<std::string> AskParticipantCode(const pc::Machine& machine, const CodeCheck& check) override;
+  void TellTesting(const TestingNews& news, std::span<const std::uint8_t> record) override;
 
  private:
   void Show(const pc::Machine& machine);

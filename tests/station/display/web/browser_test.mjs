@@ -2,12 +2,14 @@
 // events, its screens pixel for pixel against the headless station's for the same
 // keys; the picture at 4:3 in windows of four shapes; the archive after a reload and
 // a browser restart; the downloads and the screenshot key; the user's own portrait
-// and text files; the key viewer, its lights and beep; full screen; a new station
-// directory; one station per browser; the question before the page is left during a
-// testing; the research log with the participant code of the page's address, and
-// the codes it refuses, and the codes its own form asks for with ?participant=ask;
-// the site's storage cleared under the page, and storage that fails; the page
-// offline, and no request to any other host; a whole testing by taps on a phone.
+// and text files, checked; the key viewer, its lights and beep; full screen; a new
+// station directory; one station per browser; the question before the page is left
+// during a testing; the research log with the participant code of the page's
+// address, and the codes it refuses, and the codes its own form asks for with
+// ?participant=ask; the page's news of its testings; the site's storage cleared
+// under the page, and storage that fails; the page offline, and no request to any
+// other host; the kiosk form; a whole testing by taps on a phone; what the first
+// screen costs.
 //
 // usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
 
@@ -49,6 +51,8 @@ function check(ok, what) {
 // ---- What the headless station shows for the same keys.
 
 const LastPortraitPause = 150;  // milliseconds
+// Far above the goal of 400 KiB, far below the 2 MiB the page took uncompressed with the data sets inside the module.
+const FirstScreenBytes = 800 * 1024;
 const repeat = (count, keys) => Array.from({ length: count }, () => keys).flat();
 const testing = [
   { shot: 'title' },
@@ -116,6 +120,12 @@ const ownTexts = fileURLToPath(new URL('../../../../data/ru/Vizora.txt', import.
 const ownPortrait = [{ keys: ['Enter'], shot: 'own-portrait' }];
 fs.copyFileSync(ownTexts, path.join(ownStation, 'Vizora.txt'));
 runHeadless(vizora, ['--dir', ownStation], keyScript(ownPortrait, expected));
+// Texts the program stops on, and texts with a warning alone (the English ones begun with a character in UTF-8).
+const noSeparator = path.join(work, 'no-separator.txt');
+fs.writeFileSync(noSeparator, 'No separator line here\r\n');
+const inUtf8 = path.join(work, 'in-utf8.txt');
+const englishTexts = fileURLToPath(new URL('../../../../data/en/Vizora.txt', import.meta.url));
+fs.writeFileSync(inUtf8, Buffer.concat([Buffer.from('é'), fs.readFileSync(englishTexts)]));
 
 // ---- The page.
 
@@ -158,6 +168,18 @@ async function openBrowser() {
       return tone.call(this);
     };
   });
+  // When the station first waits for a key, on the title screen, from the page's navigation: its files are
+  // stored by then.
+  await context.addInitScript(() => {
+    document.addEventListener('DOMContentLoaded', () => {
+      const observer = new MutationObserver(() => {
+        if (document.body.dataset.station !== 'waiting') return;
+        window.firstWait = performance.now();
+        observer.disconnect();
+      });
+      observer.observe(document.body, { attributes: true, attributeFilter: ['data-station'] });
+    });
+  });
   context.on('request', (request) => {
     if (!request.url().startsWith(origin + '/')) foreign.push(request.url());
   });
@@ -193,6 +215,27 @@ async function busyTime(page) {
     }).observe(document.body, { attributes: true, attributeFilter: ['data-station'] });
   });
   return () => page.evaluate(() => window.busyTime);
+}
+
+// The bytes the page receives from now on, as the network counts them: compressed, with headers.
+async function transferred(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', (event) => (bytes += event.encodedDataLength));
+  return () => bytes;
+}
+
+// Keeps the page's news of its testings, as the page's own code hears them, in window.news.
+async function hearTestings(page) {
+  await page.evaluate(() => {
+    window.news = [];
+    for (const news of ['begun', 'stored', 'aborted'])
+      document.addEventListener(`vizora-testing-${news}`, (event) =>
+        window.news.push({ news, ...event.detail, record: event.detail.record && Array.from(event.detail.record) }),
+      );
+  });
+  return () => page.evaluate(() => window.news);
 }
 
 const runsOf = async (page) => Number(await page.evaluate(() => document.body.dataset.runs));
@@ -277,10 +320,18 @@ if (options.shots) fs.mkdirSync(options.shots, { recursive: true });
 try {
   let { context, page } = await openBrowser();
 
-  const loading = Date.now();
+  const received = await transferred(page);
   await page.goto(origin + '/?participant=P42');
   await settled(page, 1);
-  const toTitle = Date.now() - loading;
+  const [toTitle, toWait] = await page.evaluate(() => [
+    performance.getEntriesByName('vizora-first-frame')[0]?.startTime ?? NaN,
+    window.firstWait,
+  ]);
+  const firstScreenBytes = received();
+  check(
+    firstScreenBytes <= FirstScreenBytes,
+    `the page receives at most ${FirstScreenBytes / 1024} KiB before its title screen (${(firstScreenBytes / 1024).toFixed(0)} KiB)`,
+  );
   const made = await page.textContent('#message');
   check(
     made.includes('made the station directory in this browser') && !made.includes('/storage'),
@@ -310,10 +361,18 @@ try {
   await page.setViewportSize(launchOptions.viewport);
 
   const busy = await busyTime(page);
+  const news = await hearTestings(page);
   const typing = Date.now();
   await typeSteps(page, testing, { title: 'title.png', portrait: 'portrait.png', report: 'report.png' });
   const typed = Date.now() - typing;
   const computed = await busy();
+  const [begun, stored, ...more] = await news();
+  check(
+    begun?.news === 'begun' && stored?.news === 'stored' && more.length === 0 && stored.testing === 1 &&
+      Buffer.from(stored.record).equals(nativeArchive) && JSON.parse(stored.logLine).kind === 'testing' &&
+      JSON.parse(stored.logLine).participant === 'P42',
+    'the page hears of the testing begun, then stored as testing 1 with its record and its line of the research log',
+  );
   await page.waitForFunction(() => document.body.dataset.station === 'ended');
   check(true, 'the program ends after the testing');
 
@@ -391,11 +450,24 @@ try {
 
   await page.reload();
   await settled(page, 1);
+  // A testing begun and cut short by a restart: the page hears of it ended unstored.
+  const cutShort = await hearTestings(page);
+  await typeSteps(page, [{ keys: ['Enter'] }]);
+  let runs = await runsOf(page);
+  await page.click('#restart');
+  await settled(page, runs + 1);
+  const [cutBegun, aborted, ...beyond] = await cutShort();
+  const abortedLine = JSON.parse(aborted?.logLine ?? '{}');
+  check(
+    cutBegun?.news === 'begun' && aborted?.news === 'aborted' && beyond.length === 0 &&
+      abortedLine.kind === 'aborted' && abortedLine.ended === 'closed' && abortedLine.portrait === 1,
+    `the page hears of a testing begun and ended unstored by a restart, with the log's aborted line ${aborted?.logLine}`,
+  );
   await typeSteps(page, recall(1));
 
   // The archive is stored before the next key is read: the browser closed at the report keeps the testing,
   // even one typed after the site's storage was cleared under the page.
-  let runs = await runsOf(page);
+  runs = await runsOf(page);
   await page.click('#restart');
   await settled(page, runs + 1);
   const cdp = await context.newCDPSession(page);
@@ -439,6 +511,27 @@ try {
   await page.setInputFiles('#load-pictures', ownPic);
   await settled(page, runs + 1);
   await compareScreen(page, 'own-title');
+  // A picture given as the portrait file, and texts without their separator line, are refused with the
+  // picture tool's fault, and the station goes on with its own.
+  for (const [input, file, fault] of [
+    ['#load-pictures', path.join(expected, 'title.png'), 'title.png: a picture, not a portrait file'],
+    ['#load-texts', noSeparator, 'no separator line "=====": the program stops at start-up'],
+  ]) {
+    await page.setInputFiles(input, file);
+    await page
+      .waitForFunction((fault) => document.getElementById('message').textContent.includes(fault), fault, {
+        timeout: 10000,
+      })
+      .catch(() => {});
+    const refused = await page.textContent('#message');
+    check(
+      refused.includes(fault) && (await runsOf(page)) === runs + 1,
+      `${path.basename(file)} is refused with its fault, and the station keeps its own: ${refused}`,
+    );
+  }
+  await page.click('#restart');
+  await settled(page, runs + 2);
+  await compareScreen(page, 'own-title');
 
   // The key viewer, with the Cyrillic layout.
   runs = await runsOf(page);
@@ -463,6 +556,15 @@ try {
   await page.setInputFiles('#load-texts', ownTexts);
   await settled(page, runs + 1);
   await typeSteps(page, ownPortrait);
+  // Texts with a warning alone are taken, and the warning is shown.
+  runs = await runsOf(page);
+  await page.setInputFiles('#load-texts', inUtf8);
+  await settled(page, runs + 1);
+  const warned = await page.textContent('#message');
+  check(
+    warned.includes('is now Vizora.txt of the station, with warnings') && warned.includes('in UTF-8'),
+    `texts with a warning are taken, and the page shows it: ${warned}`,
+  );
 
   // Full screen on request, and back.
   await page.click('#full-screen');
@@ -568,13 +670,42 @@ try {
     askedCodes.join(',') === 'A-1,A 2',
     `two testings with ?participant=ask are logged under the codes typed into the page (${askedCodes.join(', ')})`,
   );
+
+  // The kiosk form, even where the ordinary one chose the key viewer: vizora's picture alone, the largest 4:3
+  // the window holds, none of the station's controls; a testing under way still asks before the page is left.
+  await page.evaluate(() => localStorage.setItem('vizora.program', 'cyrkbd'));
+  await page.goto(origin + '/?kiosk');
+  await settled(page, 1);
+  await compareScreen(page, 'title');
+  const kioskPicture = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect());
+  const [viewWidth, viewHeight] = [launchOptions.viewport.width, launchOptions.viewport.height];
+  const largest = Math.min(viewWidth, (viewHeight * 4) / 3);
+  const controls = await Promise.all(['.bar', '#lights', '#message'].map((selector) => page.isVisible(selector)));
+  check(
+    Math.abs(kioskPicture.width - largest) <= 1 && Math.abs(kioskPicture.height - (largest * 3) / 4) <= 1 &&
+      controls.every((visible) => !visible),
+    `the kiosk form shows the picture alone, ${kioskPicture.width.toFixed(1)}×${kioskPicture.height.toFixed(1)} ` +
+      `in ${viewWidth}×${viewHeight}`,
+  );
+  if (options.shots) await page.screenshot({ path: path.join(options.shots, 'kiosk.png') });
+  await typeSteps(page, [{ keys: ['Enter'] }]);
+  const kioskAsked = new Promise((resolve) => {
+    page.once('dialog', (dialog) => (resolve(dialog.type()), dialog.dismiss()));
+    page.once('close', () => resolve('no question'));
+  });
+  await page.close({ runBeforeUnload: true });
+  check((await kioskAsked) === 'beforeunload' && !page.isClosed(), 'leaving the kiosk form during a testing asks first');
   await context.close();
 
   await touchTesting({ chromium, launchOptions, origin, work, vizora, check, pageErrors, shots: options.shots });
 
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);
   check(pageErrors.length === 0, `no error on the page ${pageErrors.join(' ')}`);
-  console.log(`time to the title screen: ${toTitle} ms`);
+  console.log(
+    `the title screen: shown ${toTitle.toFixed(0)} ms from the page's navigation, waiting for a key with the new ` +
+      `station directory stored ${toWait.toFixed(0)} ms; ${(firstScreenBytes / 1024).toFixed(0)} KiB received ` +
+      'before it (the goal: 150 ms, 400 KiB)',
+  );
   console.log(
     `a whole testing: ${typed} ms in the page driven key by key (the station busy ${computed.toFixed(0)} ms of it), ` +
       `${native.milliseconds.toFixed(0)} ms headless`,

@@ -1,11 +1,32 @@
 // The station's page: starts the station module (station.js) on the station
 // directory kept in the browser's storage, hands it the keys, shows what it draws,
-// and serves the station directory's files. It fetches nothing but its own files.
+// and serves the station directory's files. It fetches nothing but its own files
+// and the data set's.
+//
+// The page's own code (the study mode's script, loaded before this one) may set
+// window.vizoraPageSettings before the page starts:
+//   kiosk: true for the kiosk form, false for the ordinary one; without it, the
+//     address chooses (?kiosk). The kiosk form is the subject's: the picture alone,
+//     running vizora, and of the page's messages only the problems; the station's
+//     controls are the administrator's, in the ordinary form.
+//   dataFiles(lang): the files of the data set that fills a new station directory,
+//     as {NAME: address}; by default the page's own data/LANG/Vizora.PIC and
+//     data/LANG/Vizora.txt.
+// The page tells that code of each testing begun, stored and ended unstored by
+// events on the document (vizora-testing-…, below at "A testing under way").
 'use strict';
 
 (() => {
+  const settings = window.vizoraPageSettings ?? {};
+  const kiosk = settings.kiosk ?? new URLSearchParams(location.search).has('kiosk');
+  document.body.classList.toggle('kiosk', kiosk);
   const StorageRoot = '/storage';
   const StationDirectory = StorageRoot + '/station';
+  // Where the station takes the data set of a station directory it makes from.
+  const FetchedDataFolder = '/fetched';
+  const DataFileNames = ['Vizora.PIC', 'Vizora.txt'];
+  const pageDataFiles = (lang) => Object.fromEntries(DataFileNames.map((name) => [name, `data/${lang}/${name}`]));
+  const dataFiles = settings.dataFiles ?? pageDataFiles;
   const LockName = 'vizora station';
   const ResearchLogName = 'vizora-log.jsonl';
   const Width = 640, Height = 200, Columns = 80, CellHeight = 8;
@@ -29,7 +50,8 @@
     choice.element.value = kept ?? choice.fallback;
     if (choice.element.value === '') choice.element.value = choice.fallback;
   }
-  const chosen = (name) => choices[name].element.value;
+  // The kiosk form runs the test, whatever the ordinary one chose.
+  const chosen = (name) => (kiosk && name === 'program' ? 'vizora' : choices[name].element.value);
 
   // The participant code of the research log, from the page's address (?participant=CODE);
   // none when the address names none.
@@ -199,9 +221,13 @@
 
   // ---- Picture, cursor, lights and beep.
 
+  // The page's first picture is marked for whoever measures the page (its test does).
+  let framesShown = 0;
+
   function showFrame(rgba) {
     frame.data.set(rgba);
     picture.putImageData(frame, 0, 0);
+    if (framesShown++ === 0) performance.mark('vizora-first-frame');
   }
 
   // The text cursor: two lines at the foot of its cell, in the cell's colour.
@@ -335,15 +361,47 @@
     module.FS.mount(storage, {}, StorageRoot);
   }
 
+  // ---- The data set of a new station directory, fetched only when one is made.
+
+  // Each set is fetched once, so that a new station of a set seen before needs no network.
+  const fetchedSets = new Map();
+
+  function fetchDataSet(lang) {
+    if (!fetchedSets.has(lang)) {
+      const fetching = Promise.all(
+        Object.entries(dataFiles(lang)).map(async ([name, address]) => {
+          const response = await fetch(address);
+          if (!response.ok) throw new Error(`${name} (${address}): ${response.status} ${response.statusText}`);
+          return [name, new Uint8Array(await response.arrayBuffer())];
+        }),
+      );
+      fetchedSets.set(lang, fetching);
+      fetching.catch(() => fetchedSets.delete(lang));
+    }
+    return fetchedSets.get(lang);
+  }
+
+  // The station fills a station directory only when it makes it: when there is none
+  // or it is empty. Then it finds the set's files where it looks for them.
+  async function provideDataSet(module, lang) {
+    if (filesOf(module).length > 0) return;
+    const folder = `${FetchedDataFolder}/${lang}`;
+    module.FS.mkdirTree(folder);
+    for (const [name, bytes] of await fetchDataSet(lang)) module.FS.writeFile(`${folder}/${name}`, bytes);
+  }
+
   // ---- A testing under way, which leaving the page would lose.
 
-  // The station tells the page nothing of a testing, so the page follows it as the
-  // station's research log does, by what the program does with its files: Vizora.PIC is
-  // read as the title, a record passed over, then the portraits, so that the third read
-  // of it since it was opened is the first portrait; the record the program writes to
-  // VIZORA.DAT stores the testing, and the testing is safe once the browser has stored
-  // that. Both go through the module's file system, where the page listens.
-  const ReadsBeforePortraits = 2;
+  // The station tells the page of each testing as its research log sees it: begun at
+  // the first portrait read, stored when the program writes its record to VIZORA.DAT,
+  // or ended unstored. The page tells its own code (the study mode's) in turn, by
+  // events on the document, each a CustomEvent with its facts in detail:
+  //   vizora-testing-begun    {}
+  //   vizora-testing-stored   {testing: its number in the archive, record: its 48 bytes
+  //                            there (Uint8Array, a rating 1-5 a portrait), logLine:
+  //                            its line of the research log (JSON text)}
+  //   vizora-testing-aborted  {logLine: the research log's line of the testing ended unstored}
+  // A testing stored is safe once the browser has stored VIZORA.DAT as well.
 
   function askBeforeLeaving(event) {
     event.preventDefault();
@@ -357,24 +415,14 @@
     else window.removeEventListener('beforeunload', askBeforeLeaving);
   }
 
-  function followTesting(current) {
-    const FS = current.module.FS;
-    const { read, write } = FS;
-    const reads = new WeakMap();  // an open Vizora.PIC: how often it was read
-    const names = (stream, name) => stream.path?.toUpperCase() === `${StationDirectory}/${name}`.toUpperCase();
-    FS.read = (stream, ...rest) => {
-      const count = read(stream, ...rest);
-      if (names(stream, 'VIZORA.PIC')) {
-        reads.set(stream, (reads.get(stream) ?? 0) + 1);
-        if (reads.get(stream) === ReadsBeforePortraits + 1) setTesting(current, 'under way');
-      }
-      return count;
+  function tellTesting(current, news, testing, record, logLine) {
+    const details = {
+      begun: {},
+      stored: { testing, record, logLine },
+      aborted: { logLine },
     };
-    FS.write = (stream, ...rest) => {
-      const count = write(stream, ...rest);
-      if (names(stream, 'VIZORA.DAT') && current.testing) setTesting(current, 'written');
-      return count;
-    };
+    setTesting(current, { begun: 'under way', stored: 'written', aborted: null }[news]);
+    document.dispatchEvent(new CustomEvent(`vizora-testing-${news}`, { detail: details[news] }));
   }
 
   // ---- One run of the station module.
@@ -388,6 +436,7 @@
       showLights,
       beep,
       takeKey,
+      testing: (news, testing, record, logLine) => tellTesting(current, news, testing, record, logLine),
       waiting(waiting) {
         setState(waiting ? 'waiting' : 'running');
       },
@@ -482,7 +531,6 @@
     });
     current.module = module;
     mountStorage(module);
-    followTesting(current);
     const name = program === 'cyrkbd' ? 'the cyrkbd key viewer' : 'vizora';
     const logged = program === 'vizora' && participant !== '';
     say(`${name} on an ${machineNames[chosen('machine')]}.` +
@@ -496,6 +544,14 @@
         'the station directory lasts only while the tab is open.', true);
     }
     current.stored = snapshot(module);
+    try {
+      await provideDataSet(module, chosen('lang'));
+    } catch (error) {
+      setState('ended');
+      say(`The data set “${chosen('lang')}” cannot be fetched: ${error.message}. Restart tries again.`, true);
+      current.finished(null);
+      return;
+    }
     current.ended.then((status) => {
       if (current.stopping) return;
       setState('ended');
@@ -560,20 +616,47 @@
     download('VIZORA.csv', module.UTF8ToString(text), 'text/csv');
   }
 
+  // The check of `vizora-pics check` (for Vizora.PIC) or `check-texts` (for Vizora.txt) of
+  // the user's file: {faults, warnings, report}, the report in the tool's lines.
+  function checkDataFile(module, name, fileName, bytes) {
+    const [nameText, fileNameText] = [name, fileName].map((text) => module.allocateUTF8(text));
+    const data = module._malloc(Math.max(1, bytes.length));
+    module.HEAPU8.set(bytes, data);
+    const answer = module.UTF8ToString(module._CheckDataFile(nameText, fileNameText, data, bytes.length));
+    for (const pointer of [nameText, fileNameText, data]) module._free(pointer);
+    return JSON.parse(answer);
+  }
+
+  // A report short enough for the page's message: its first lines and the one that counts them.
+  const ShownReportLines = 3;
+  function shortReport(report) {
+    const lines = report.trimEnd().split('\n');
+    const [found, count] = [lines.slice(0, -1), lines.at(-1)];
+    const more = found.length > ShownReportLines ? [`… and ${found.length - ShownReportLines} more`] : [];
+    return [...found.slice(0, ShownReportLines), ...more, count].join('\n');
+  }
+
   // Puts the user's file in the station directory in place of the one DOS finds
-  // under the name, and starts the station again to use it.
+  // under the name, and starts the station again to use it; a file with a fault
+  // that breaks the testing is refused, and the station keeps its own.
   async function loadFile(input, name) {
     const chosenFile = input.files[0];
     input.value = '';
     if (!chosenFile || !run || !run.module) return;
     const bytes = new Uint8Array(await chosenFile.arrayBuffer());
+    const check = checkDataFile(run.module, name, chosenFile.name, bytes);
+    if (check.faults > 0) {
+      say(`${chosenFile.name} is refused as ${name}, which stays as it was:\n${shortReport(check.report)}`, true);
+      return;
+    }
     await stop();
     const FS = run.module.FS;
     for (let file; (file = findFile(run.module, name)); ) FS.unlink(file);
     FS.writeFile(StationDirectory + '/' + name, bytes);
     await store(run.module, false);
     await start();
-    say(`${chosenFile.name} is now ${name} of the station.`);
+    const warned = check.warnings > 0 ? `, with warnings:\n${shortReport(check.report)}` : '.';
+    say(`${chosenFile.name} is now ${name} of the station${warned}`);
   }
 
   function removeTree(FS, path) {
@@ -684,7 +767,7 @@
   (async () => {
     if (!(await holdStation(false))) {
       setState('elsewhere');
-      say('The station is open in another tab or window; it starts here when that one is closed.');
+      say('The station is open in another tab or window; it starts here when that one is closed.', true);
       await holdStation(true);
     }
     await start();
