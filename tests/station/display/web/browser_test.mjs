@@ -679,12 +679,14 @@ try {
   await compareScreen(page, 'title');
   const kioskPicture = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect());
   const [viewWidth, viewHeight] = [launchOptions.viewport.width, launchOptions.viewport.height];
-  const largest = Math.min(viewWidth, (viewHeight * 4) / 3);
+  // The strip of keys for a screen without a keyboard stays under the picture.
+  const stripHeight = await page.evaluate(() => document.getElementById('key-strip').getBoundingClientRect().height);
+  const largest = Math.min(viewWidth, ((viewHeight - stripHeight) * 4) / 3);
   const controls = await Promise.all(['.bar', '#lights', '#message'].map((selector) => page.isVisible(selector)));
   check(
     Math.abs(kioskPicture.width - largest) <= 1 && Math.abs(kioskPicture.height - (largest * 3) / 4) <= 1 &&
       controls.every((visible) => !visible),
-    `the kiosk form shows the picture alone, ${kioskPicture.width.toFixed(1)}×${kioskPicture.height.toFixed(1)} ` +
+    `the kiosk form shows the picture alone above the keys' strip, ${kioskPicture.width.toFixed(1)}×${kioskPicture.height.toFixed(1)} ` +
       `in ${viewWidth}×${viewHeight}`,
   );
   if (options.shots) await page.screenshot({ path: path.join(options.shots, 'kiosk.png') });
