@@ -5,7 +5,8 @@
 
 (() => {
   const StorageRoot = '/storage';
-  const StationDirectory = StorageRoot + '/station';
+  // A study's page keeps a station directory of the study's own.
+  const StationDirectory = StorageRoot + (VizoraStudy ? `/study-${VizoraStudy.token}` : '/station');
   const LockName = 'vizora station';
   const ResearchLogName = 'vizora-log.jsonl';
   const Width = 640, Height = 200, Columns = 80, CellHeight = 8;
@@ -25,15 +26,15 @@
     lang: { element: element('lang'), fallback: 'en' },
   };
   for (const [name, choice] of Object.entries(choices)) {
-    const kept = localStorage.getItem('vizora.' + name);
+    const kept = VizoraStudy ? null : localStorage.getItem('vizora.' + name);  // a study gives the same to all
     choice.element.value = kept ?? choice.fallback;
     if (choice.element.value === '') choice.element.value = choice.fallback;
   }
   const chosen = (name) => choices[name].element.value;
 
   // The participant code of the research log, from the page's address (?participant=CODE);
-  // none when the address names none.
-  const participant = new URLSearchParams(location.search).get('participant') ?? '';
+  // none when the address names none. A study's page may ask for it.
+  let participant = new URLSearchParams(location.search).get('participant') ?? '';
   const keepChoice = (name) => localStorage.setItem('vizora.' + name, chosen(name));
 
   // What the station refuses in a code on its command line, refused here as well: the
@@ -43,10 +44,9 @@
   const Controls = /[\u0000-\u001F\u007F-\u009F]/u;
   const DirectionControls = /[\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/u;
 
-  function participantRefusal() {
-    if (Controls.test(participant)) return 'a participant code of printable characters is expected';
-    if (DirectionControls.test(participant))
-      return 'a participant code without controls of the writing direction is expected';
+  function participantRefusal(code) {
+    if (Controls.test(code)) return 'a participant code of printable characters is expected';
+    if (DirectionControls.test(code)) return 'a participant code without controls of the writing direction is expected';
     return null;
   }
 
@@ -101,9 +101,10 @@
     return key;
   }
 
-  // The PC has the keyboard, unless a control of the bar has the focus.
+  // The PC has the keyboard, unless a control of the bar or of the study's panel has the focus.
   const bar = document.querySelector('.bar');
-  const forThePc = (event) => !bar.contains(event.target);
+  const studyPanel = element('study');
+  const forThePc = (event) => !bar.contains(event.target) && !studyPanel.contains(event.target);
 
   document.addEventListener('keydown', (event) => {
     if (!forThePc(event)) return;
@@ -134,6 +135,7 @@
   }
   window.addEventListener('blur', releaseHeldKeys);
   bar.addEventListener('focusin', releaseHeldKeys);
+  studyPanel.addEventListener('focusin', releaseHeldKeys);
   screen.addEventListener('pointerdown', () => screen.focus());
 
   // ---- Picture, cursor, lights and beep.
@@ -305,15 +307,37 @@
       const count = read(stream, ...rest);
       if (names(stream, 'VIZORA.PIC')) {
         reads.set(stream, (reads.get(stream) ?? 0) + 1);
-        if (reads.get(stream) === ReadsBeforePortraits + 1) setTesting(current, 'under way');
+        if (reads.get(stream) === ReadsBeforePortraits + 1) {
+          setTesting(current, 'under way');
+          VizoraStudy?.testingBegan();
+        }
       }
       return count;
     };
-    FS.write = (stream, ...rest) => {
-      const count = write(stream, ...rest);
+    let logged = '';  // of the research log's line being written
+    FS.write = (stream, buffer, offset, length, ...rest) => {
+      const count = write(stream, buffer, offset, length, ...rest);
       if (names(stream, 'VIZORA.DAT') && current.testing) setTesting(current, 'written');
+      if (VizoraStudy && current.started && names(stream, ResearchLogName)) {
+        logged += new TextDecoder().decode(buffer.subarray(offset, offset + count));
+        const lines = logged.split('\n');
+        logged = lines.pop();
+        for (const line of lines) tellStudy(current.module, line);
+      }
       return count;
     };
+  }
+
+  // The study hears of each testing by the research log's line the station writes for it:
+  // a testing line, with the testing's record in VIZORA.DAT, or an aborted line.
+  const RecordSize = 48;
+
+  function tellStudy(module, line) {
+    const { kind, testing } = JSON.parse(line);
+    if (kind === 'aborted') VizoraStudy.testingAborted(line);
+    if (kind !== 'testing') return;
+    const archive = module.FS.readFile(findFile(module, 'VIZORA.DAT'));
+    VizoraStudy.testingStored(archive.subarray((testing - 1) * RecordSize, testing * RecordSize), line);
   }
 
   // ---- One run of the station module.
@@ -388,7 +412,7 @@
   }
 
   async function start() {
-    const refusal = chosen('program') === 'vizora' && participantRefusal();
+    const refusal = chosen('program') === 'vizora' && participantRefusal(participant);
     if (refusal) {
       setState('refused');
       say(`The participant code “${shownCode(participant)}” of the page’s address is refused: ${refusal}. ` +
@@ -431,6 +455,7 @@
         'the station directory lasts only while the tab is open.', true);
     }
     current.stored = snapshot(module);
+    if (studyFiles && !module.FS.analyzePath(StationDirectory).exists) putStudyFiles(module);
     current.ended.then((status) => {
       if (current.stopping) return;
       setState('ended');
@@ -439,8 +464,19 @@
     });
     const options = ['--dir', StationDirectory, '--machine', chosen('machine'), '--lang', chosen('lang')];
     if (logged) options.push('--participant', participant);
+    current.started = true;  // what the station writes from now on, not the files the browser kept
     module.callMain(['--display', 'window', ...options]);  // the page is the station's window
     screen.focus();
+  }
+
+  // The study's data set: a new station directory of the study's portraits and texts, in
+  // which the program makes its archive with the first testing. The browser stores them at
+  // the program's first wait for a key, with what it wrote.
+  let studyFiles = null;
+
+  function putStudyFiles(module) {
+    module.FS.mkdir(StationDirectory);
+    for (const [name, bytes] of Object.entries(studyFiles)) module.FS.writeFile(`${StationDirectory}/${name}`, bytes);
   }
 
   // Ends the run at the program's next look at the keyboard, as closing the window would.
@@ -620,6 +656,11 @@
       setState('elsewhere');
       say('The station is open in another tab or window; it starts here when that one is closed.');
       await holdStation(true);
+    }
+    if (VizoraStudy) {
+      const study = await VizoraStudy.prepare(participantRefusal);
+      if (!study) return;
+      ({ participant, files: studyFiles } = study);
     }
     await start();
   })();
