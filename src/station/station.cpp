@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -238,6 +239,27 @@ bool OpenKeyTrace(Run& run) {
   return false;
 }
 
+// The archive's host file, as the PC's files name it.
+std::filesystem::path ArchivePath(Run& run) {
+  const auto host = run.computer->Dos().Files().HostFile(vizora::ArchiveName);
+  const auto* path = std::get_if<std::filesystem::path>(&host);
+  return path != nullptr ? *path : run.directory / vizora::ArchiveName;
+}
+
+// The display hears of each testing of the run; of one stored, with its record as
+// the archive holds it (none when the archive cannot be read back).
+void TellDisplay(Run& run, const TestingNews& news) {
+  std::array<std::uint8_t, vizora::PortraitCount> record{};
+  std::span<const std::uint8_t> stored;
+  if (news.kind == TestingNews::Kind::Stored) {
+    std::ifstream archive(ArchivePath(run), std::ios::binary);
+    archive.seekg(static_cast<std::streamoff>((news.testing - 1) * vizora::PortraitCount));
+    if (archive.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size())))
+      stored = record;
+  }
+  run.display->TellTesting(news, stored);
+}
+
 // The second step: the PC booted on the station directory, with the research log
 // brought into agreement with its archive, and the parts of its host that the
 // options ask for. A status when a file for the run's output cannot be opened.
@@ -248,6 +270,7 @@ std::optional<int> Wire(Run& run) {
     run.log.emplace(run.directory / results::ResearchLogName, run.kind.name, run.err);
     ReconcileResearchLog(*run.log, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
     run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
+    run.testings->Listen([&run](const TestingNews& news) { TellDisplay(run, news); });
   }
   if (options.keys)
     run.scriptFeed.emplace(
@@ -283,13 +306,6 @@ int RunPrograms(Run& run, const ProgramStarter& start) {
       return StatusMachineFault;
     }
   }
-}
-
-// The archive's host file, as the PC's files name it.
-std::filesystem::path ArchivePath(Run& run) {
-  const auto host = run.computer->Dos().Files().HostFile(vizora::ArchiveName);
-  const auto* path = std::get_if<std::filesystem::path>(&host);
-  return path != nullptr ? *path : run.directory / vizora::ArchiveName;
 }
 
 // False when the printer's output could not be written.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "pc/machine.h"
+#include "station/log/testing_news.h"
 
 namespace station {
 
@@ -28,6 +31,9 @@ class Display {
   virtual void WaitForInput(pc::Machine& machine) = 0;
   // Types what the user typed meanwhile, without waiting.
   virtual void PollInput(pc::Machine& machine) = 0;
+  // A testing has begun, was stored (with its record as the archive holds it) or
+  // ended unstored, for a display that tells someone besides the research log.
+  virtual void TellTesting(const TestingNews&, std::span<const std::uint8_t> /*record*/) {}
   // The run has ended: what stays for the user to see, for a display that keeps
   // something.
   virtual void ShowEnd(const pc::Machine&, const RunEnd&) {}

@@ -62,6 +62,7 @@ void TestingObserver::PortraitRead(int portrait) {
     testing_.participant = std::move(nextParticipant_);
     nextParticipant_.clear();
     ratings_.clear();
+    Tell({TestingNews::Kind::Begun, 0, ""});
   }
   portrait_ = portrait;
   box_ = vizora::StartingBox;
@@ -104,9 +105,14 @@ void TestingObserver::Stored(std::int64_t testing) {
   testing_.textsSha256 = digest_(TextFile);
   testing_.station = facts_.station;
   sink_(testing_);
+  Tell({TestingNews::Kind::Stored, testing, results::FormatLogLine(testing_)});
   stored_.push_back(testing);
   testing_ = results::LoggedTesting{};
   stage_ = Stage::Idle;
+}
+
+void TestingObserver::Tell(const TestingNews& news) const {
+  if (listener_) listener_(news);
 }
 
 void TestingObserver::EndedEarly(std::string_view how, std::optional<int> status) {
@@ -125,6 +131,7 @@ void TestingObserver::EndedEarly(std::string_view how, std::optional<int> status
   aborted.station = facts_.station;
   aborted.portraits = testing_.portraits;
   sink_(aborted);
+  Tell({TestingNews::Kind::Aborted, 0, results::FormatLogLine(aborted)});
   loggedEarlyEnd_ = true;
   testing_ = results::LoggedTesting{};
   stage_ = Stage::Idle;

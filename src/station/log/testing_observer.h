@@ -9,6 +9,7 @@
 
 #include "pc/machine_host.h"
 #include "results/research_log.h"
+#include "station/log/testing_news.h"
 
 namespace station {
 
@@ -52,6 +53,10 @@ class TestingObserver final : public pc::Host {
   // exit status, if it ends the run): a testing begun is logged as ended early.
   void EndedEarly(std::string_view how, std::optional<int> status);
 
+  // Hears each testing begun, stored and ended unstored, after its line is logged.
+  using Listener = std::function<void(const TestingNews&)>;
+  void Listen(Listener listener) { listener_ = std::move(listener); }
+
   // The participant code of the next testing begun, in place of any given before.
   void GiveParticipant(std::string code) { nextParticipant_ = std::move(code); }
 
@@ -64,6 +69,7 @@ class TestingObserver final : public pc::Host {
 
   void PortraitRead(int portrait);
   void Stored(std::int64_t testing);
+  void Tell(const TestingNews& news) const;
 
   TestingFacts facts_;
   std::string nextParticipant_;
@@ -71,6 +77,7 @@ class TestingObserver final : public pc::Host {
   ObserverClock clock_;
   FileDigest digest_;
   Sink sink_;
+  Listener listener_;
 
   int pictureReads_ = 0;  // since Vizora.PIC was last opened
   Stage stage_ = Stage::Idle;

@@ -145,4 +145,32 @@ TEST(TestingObserver, ATestingCutShortAndStartedAgainIsMeasuredAnew) {
   EXPECT_EQ(t.portraits[0], (results::PortraitTiming{20, 0, results::AnswerInput::Key}));
 }
 
+// A follower hears a testing begun at its first portrait, not at the title, and
+// each line the log gets for a testing stored or ended unstored, as the log has it;
+// a review is no news.
+TEST(TestingObserver, TellsItsListenerOfEachTestingBegunStoredAndEndedUnstored) {
+  Observed o(false);
+  std::vector<station::TestingNews> news;
+  o.observer.Listen([&news](const station::TestingNews& n) { news.push_back(n); });
+  using News = station::TestingNews::Kind;
+  o.TitleScreen();
+  EXPECT_TRUE(news.empty());
+  for (int n = 1; n <= 48; ++n) o.Portrait({}, {{1ms, Enter}});
+  o.File(Kind::Written, "VIZORA.DAT", 48, 48);
+  o.File(Kind::Read, "VIZORA.DAT", 0, 48);
+  o.TitleScreen();
+  o.Portrait({}, {{1ms, Enter}});
+  o.observer.EndedEarly("esc", 0);
+
+  ASSERT_EQ(news.size(), 4U);
+  ASSERT_EQ(o.lines.size(), 3U);
+  EXPECT_EQ(news[0].kind, News::Begun);
+  EXPECT_EQ(news[1].kind, News::Stored);
+  EXPECT_EQ(news[1].testing, 2);
+  EXPECT_EQ(news[1].logLine, results::FormatLogLine(o.lines[0]));
+  EXPECT_EQ(news[2].kind, News::Begun);
+  EXPECT_EQ(news[3].kind, News::Aborted);
+  EXPECT_EQ(news[3].logLine, results::FormatLogLine(o.lines[2]));
+}
+
 }  // namespace

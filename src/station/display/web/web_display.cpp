@@ -44,12 +44,26 @@ EM_JS(int, PageTakeKey, (char* code, int size, int* ctrlHeld, int* altHeld), {
 EM_ASYNC_JS(void, PageWaitForKey, (double milliseconds), {
   await Module.page.keyOrTimeout(milliseconds);
 });
+// A testing begun, stored (with its number and record) or ended unstored, with its line of the research log.
+EM_JS(void, PageTesting, (const char* news, double testing, const std::uint8_t* record, int size, const char* line), {
+  Module.page.testing(UTF8ToString(news), testing, HEAPU8.slice(record, record + size), UTF8ToString(line));
+});
 EM_JS(int, PageFilesChanged, (), { return Module.page.filesChanged() ? 1 : 0; });
 // Writes the station directory to the browser's storage.
 EM_ASYNC_JS(void, PageKeepFiles, (), {
   await Module.page.keepFiles();
 });
 // clang-format on
+
+// The news by the names the page gives its events.
+const char* NewsName(TestingNews::Kind kind) {
+  switch (kind) {
+    case TestingNews::Kind::Begun: return "begun";
+    case TestingNews::Kind::Stored: return "stored";
+    case TestingNews::Kind::Aborted: return "aborted";
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -145,6 +159,11 @@ void WebDisplay::PollInput(pc::Machine& machine) {
     lastYield_ = emscripten_get_now();
   }
   TypeWaitingKeys(machine);
+}
+
+void WebDisplay::TellTesting(const TestingNews& news, std::span<const std::uint8_t> record) {
+  PageTesting(NewsName(news.kind), static_cast<double>(news.testing), record.data(), static_cast<int>(record.size()),
+              news.logLine.c_str());
 }
 
 }  // namespace station

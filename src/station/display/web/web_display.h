@@ -19,6 +19,7 @@ class WebDisplay final : public Display {
   void Present(const pc::Machine& machine) override;
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
+  void TellTesting(const TestingNews& news, std::span<const std::uint8_t> record) override;
 
  private:
   void Show(const pc::Machine& machine);

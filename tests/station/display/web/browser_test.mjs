@@ -48,6 +48,8 @@ function check(ok, what) {
 // ---- What the headless station shows for the same keys.
 
 const LastPortraitPause = 150;  // milliseconds
+// Far above the goal of 400 KiB, far below the 2 MiB the page took uncompressed with the data sets inside the module.
+const FirstScreenBytes = 800 * 1024;
 const repeat = (count, keys) => Array.from({ length: count }, () => keys).flat();
 const testing = [
   { shot: 'title' },
@@ -134,6 +136,17 @@ async function openBrowser() {
       return tone.call(this);
     };
   });
+  // When the station first waits for a key, on the title screen, from the page's navigation.
+  await context.addInitScript(() => {
+    document.addEventListener('DOMContentLoaded', () => {
+      const observer = new MutationObserver(() => {
+        if (document.body.dataset.station !== 'waiting') return;
+        window.firstWait = performance.now();
+        observer.disconnect();
+      });
+      observer.observe(document.body, { attributes: true, attributeFilter: ['data-station'] });
+    });
+  });
   context.on('request', (request) => {
     if (!request.url().startsWith(origin + '/')) foreign.push(request.url());
   });
@@ -169,6 +182,27 @@ async function busyTime(page) {
     }).observe(document.body, { attributes: true, attributeFilter: ['data-station'] });
   });
   return () => page.evaluate(() => window.busyTime);
+}
+
+// The bytes the page receives from now on, as the network counts them: compressed, with headers.
+async function transferred(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', (event) => (bytes += event.encodedDataLength));
+  return () => bytes;
+}
+
+// Keeps the page's news of its testings, as the page's own code hears them, in window.news.
+async function hearTestings(page) {
+  await page.evaluate(() => {
+    window.news = [];
+    for (const news of ['begun', 'stored', 'aborted'])
+      document.addEventListener(`vizora-testing-${news}`, (event) =>
+        window.news.push({ news, ...event.detail, record: event.detail.record && Array.from(event.detail.record) }),
+      );
+  });
+  return () => page.evaluate(() => window.news);
 }
 
 const runsOf = async (page) => Number(await page.evaluate(() => document.body.dataset.runs));
@@ -253,10 +287,15 @@ if (options.shots) fs.mkdirSync(options.shots, { recursive: true });
 try {
   let { context, page } = await openBrowser();
 
-  const loading = Date.now();
+  const received = await transferred(page);
   await page.goto(origin + '/?participant=P42');
   await settled(page, 1);
-  const toTitle = Date.now() - loading;
+  const toTitle = await page.evaluate(() => window.firstWait);
+  const firstScreenBytes = received();
+  check(
+    firstScreenBytes <= FirstScreenBytes,
+    `the page receives at most ${FirstScreenBytes / 1024} KiB before its title screen (${(firstScreenBytes / 1024).toFixed(0)} KiB)`,
+  );
   const made = await page.textContent('#message');
   check(
     made.includes('made the station directory in this browser') && !made.includes('/storage'),
@@ -286,10 +325,18 @@ try {
   await page.setViewportSize(launchOptions.viewport);
 
   const busy = await busyTime(page);
+  const news = await hearTestings(page);
   const typing = Date.now();
   await typeSteps(page, testing, { title: 'title.png', portrait: 'portrait.png', report: 'report.png' });
   const typed = Date.now() - typing;
   const computed = await busy();
+  const [begun, stored, ...more] = await news();
+  check(
+    begun?.news === 'begun' && stored?.news === 'stored' && more.length === 0 && stored.testing === 1 &&
+      Buffer.from(stored.record).equals(nativeArchive) && JSON.parse(stored.logLine).kind === 'testing' &&
+      JSON.parse(stored.logLine).participant === 'P42',
+    'the page hears of the testing begun, then stored as testing 1 with its record and its line of the research log',
+  );
   await page.waitForFunction(() => document.body.dataset.station === 'ended');
   check(true, 'the program ends after the testing');
 
@@ -358,11 +405,24 @@ try {
 
   await page.reload();
   await settled(page, 1);
+  // A testing begun and cut short by a restart: the page hears of it ended unstored.
+  const cutShort = await hearTestings(page);
+  await typeSteps(page, [{ keys: ['Enter'] }]);
+  let runs = await runsOf(page);
+  await page.click('#restart');
+  await settled(page, runs + 1);
+  const [cutBegun, aborted, ...beyond] = await cutShort();
+  const abortedLine = JSON.parse(aborted?.logLine ?? '{}');
+  check(
+    cutBegun?.news === 'begun' && aborted?.news === 'aborted' && beyond.length === 0 &&
+      abortedLine.kind === 'aborted' && abortedLine.ended === 'closed' && abortedLine.portrait === 1,
+    `the page hears of a testing begun and ended unstored by a restart, with the log's aborted line ${aborted?.logLine}`,
+  );
   await typeSteps(page, recall(1));
 
   // The archive is stored before the next key is read: the browser closed at the report keeps the testing,
   // even one typed after the site's storage was cleared under the page.
-  let runs = await runsOf(page);
+  runs = await runsOf(page);
   await page.click('#restart');
   await settled(page, runs + 1);
   const cdp = await context.newCDPSession(page);
@@ -504,7 +564,10 @@ try {
 
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);
   check(pageErrors.length === 0, `no error on the page ${pageErrors.join(' ')}`);
-  console.log(`time to the title screen: ${toTitle} ms`);
+  console.log(
+    `the title screen: ${toTitle.toFixed(0)} ms from the page's navigation, ` +
+      `${(firstScreenBytes / 1024).toFixed(0)} KiB received before it (the goal: 150 ms, 400 KiB)`,
+  );
   console.log(
     `a whole testing: ${typed} ms in the page driven key by key (the station busy ${computed.toFixed(0)} ms of it), ` +
       `${native.milliseconds.toFixed(0)} ms headless`,

@@ -1,8 +1,13 @@
-// A plain static file server on 127.0.0.1 at a free port, as any web server would serve the page.
+// A plain static file server on 127.0.0.1, as any web server would serve the page:
+// a file that has its gzip-compressed copy beside it (FILE.gz, as the build writes
+// them) goes as that copy to a browser that accepts gzip.
+//
+// usage, to serve a folder until stopped: node static_server.mjs FOLDER PORT
 
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const Types = {
   '.html': 'text/html; charset=utf-8',
@@ -11,18 +16,32 @@ const Types = {
   '.wasm': 'application/wasm',
 };
 
-export function serve(folder) {
+const isFile = (file) => fs.existsSync(file) && fs.statSync(file).isFile();
+const acceptsGzip = (request) => /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+
+export function serve(folder, port = 0) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     const file = path.join(folder, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!file.startsWith(folder + path.sep) || !isFile(file)) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    const headers = { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream', Vary: 'Accept-Encoding' };
+    const compressed = acceptsGzip(request) && isFile(file + '.gz');
+    if (compressed) headers['Content-Encoding'] = 'gzip';
+    const sent = compressed ? file + '.gz' : file;
+    headers['Content-Length'] = fs.statSync(sent).size;
+    response.writeHead(200, headers);
+    fs.createReadStream(sent).pipe(response);
   });
   return new Promise((resolve) =>
-    server.listen(0, '127.0.0.1', () => resolve({ origin: `http://127.0.0.1:${server.address().port}`, server })),
+    server.listen(port, '127.0.0.1', () => resolve({ origin: `http://127.0.0.1:${server.address().port}`, server })),
   );
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const [folder, port] = process.argv.slice(2);
+  const { origin } = await serve(path.resolve(folder), Number(port));
+  console.log(`Serving ${folder} on ${origin}/`);
 }

@@ -1,12 +1,24 @@
 // The station's page: starts the station module (station.js) on the station
 // directory kept in the browser's storage, hands it the keys, shows what it draws,
 // and serves the station directory's files. It fetches nothing but its own files.
+//
+// The page's own code (the study mode's script, loaded before this one) may set
+// window.vizoraPageSettings before the page starts:
+//   dataFiles(lang): the files of the data set that fills a new station directory,
+//     as {NAME: address}; by default the page's own data/LANG/Vizora.PIC and
+//     data/LANG/Vizora.txt.
 'use strict';
 
 (() => {
+  const settings = window.vizoraPageSettings ?? {};
   const StorageRoot = '/storage';
   // A study's page keeps a station directory of the study's own.
   const StationDirectory = StorageRoot + (VizoraStudy ? `/study-${VizoraStudy.token}` : '/station');
+  // Where the station takes the data set of a station directory it makes from.
+  const FetchedDataFolder = '/fetched';
+  const DataFileNames = ['Vizora.PIC', 'Vizora.txt'];
+  const pageDataFiles = (lang) => Object.fromEntries(DataFileNames.map((name) => [name, `data/${lang}/${name}`]));
+  const dataFiles = settings.dataFiles ?? pageDataFiles;
   const LockName = 'vizora station';
   const ResearchLogName = 'vizora-log.jsonl';
   const Width = 640, Height = 200, Columns = 80, CellHeight = 8;
@@ -276,15 +288,47 @@
     module.FS.mount(storage, {}, StorageRoot);
   }
 
+  // ---- The data set of a new station directory, fetched only when one is made.
+
+  // Each set is fetched once, so that a new station of a set seen before needs no network.
+  const fetchedSets = new Map();
+
+  function fetchDataSet(lang) {
+    if (!fetchedSets.has(lang)) {
+      const fetching = Promise.all(
+        Object.entries(dataFiles(lang)).map(async ([name, address]) => {
+          const response = await fetch(address);
+          if (!response.ok) throw new Error(`${name} (${address}): ${response.status} ${response.statusText}`);
+          return [name, new Uint8Array(await response.arrayBuffer())];
+        }),
+      );
+      fetchedSets.set(lang, fetching);
+      fetching.catch(() => fetchedSets.delete(lang));
+    }
+    return fetchedSets.get(lang);
+  }
+
+  // The station fills a station directory only when it makes it: when there is none
+  // or it is empty. Then it finds the set's files where it looks for them.
+  async function provideDataSet(module, lang) {
+    if (filesOf(module).length > 0) return;
+    const folder = `${FetchedDataFolder}/${lang}`;
+    module.FS.mkdirTree(folder);
+    for (const [name, bytes] of await fetchDataSet(lang)) module.FS.writeFile(`${folder}/${name}`, bytes);
+  }
+
   // ---- A testing under way, which leaving the page would lose.
 
-  // The station tells the page nothing of a testing, so the page follows it as the
-  // station's research log does, by what the program does with its files: Vizora.PIC is
-  // read as the title, a record passed over, then the portraits, so that the third read
-  // of it since it was opened is the first portrait; the record the program writes to
-  // VIZORA.DAT stores the testing, and the testing is safe once the browser has stored
-  // that. Both go through the module's file system, where the page listens.
-  const ReadsBeforePortraits = 2;
+  // The station tells the page of each testing as its research log sees it: begun at
+  // the first portrait read, stored when the program writes its record to VIZORA.DAT,
+  // or ended unstored. The page tells its own code (the study mode's) in turn, by
+  // events on the document, each a CustomEvent with its facts in detail:
+  //   vizora-testing-begun    {}
+  //   vizora-testing-stored   {testing: its number in the archive, record: its 48 bytes
+  //                            there (Uint8Array, a rating 1-5 a portrait), logLine:
+  //                            its line of the research log (JSON text)}
+  //   vizora-testing-aborted  {logLine: the research log's line of the testing ended unstored}
+  // A testing stored is safe once the browser has stored VIZORA.DAT as well.
 
   function askBeforeLeaving(event) {
     event.preventDefault();
@@ -298,46 +342,14 @@
     else window.removeEventListener('beforeunload', askBeforeLeaving);
   }
 
-  function followTesting(current) {
-    const FS = current.module.FS;
-    const { read, write } = FS;
-    const reads = new WeakMap();  // an open Vizora.PIC: how often it was read
-    const names = (stream, name) => stream.path?.toUpperCase() === `${StationDirectory}/${name}`.toUpperCase();
-    FS.read = (stream, ...rest) => {
-      const count = read(stream, ...rest);
-      if (names(stream, 'VIZORA.PIC')) {
-        reads.set(stream, (reads.get(stream) ?? 0) + 1);
-        if (reads.get(stream) === ReadsBeforePortraits + 1) {
-          setTesting(current, 'under way');
-          VizoraStudy?.testingBegan();
-        }
-      }
-      return count;
+  function tellTesting(current, news, testing, record, logLine) {
+    const details = {
+      begun: {},
+      stored: { testing, record, logLine },
+      aborted: { logLine },
     };
-    let logged = '';  // of the research log's line being written
-    FS.write = (stream, buffer, offset, length, ...rest) => {
-      const count = write(stream, buffer, offset, length, ...rest);
-      if (names(stream, 'VIZORA.DAT') && current.testing) setTesting(current, 'written');
-      if (VizoraStudy && current.started && names(stream, ResearchLogName)) {
-        logged += new TextDecoder().decode(buffer.subarray(offset, offset + count));
-        const lines = logged.split('\n');
-        logged = lines.pop();
-        for (const line of lines) tellStudy(current.module, line);
-      }
-      return count;
-    };
-  }
-
-  // The study hears of each testing by the research log's line the station writes for it:
-  // a testing line, with the testing's record in VIZORA.DAT, or an aborted line.
-  const RecordSize = 48;
-
-  function tellStudy(module, line) {
-    const { kind, testing } = JSON.parse(line);
-    if (kind === 'aborted') VizoraStudy.testingAborted(line);
-    if (kind !== 'testing') return;
-    const archive = module.FS.readFile(findFile(module, 'VIZORA.DAT'));
-    VizoraStudy.testingStored(archive.subarray((testing - 1) * RecordSize, testing * RecordSize), line);
+    setTesting(current, { begun: 'under way', stored: 'written', aborted: null }[news]);
+    document.dispatchEvent(new CustomEvent(`vizora-testing-${news}`, { detail: details[news] }));
   }
 
   // ---- One run of the station module.
@@ -351,6 +363,7 @@
       showLights,
       beep,
       takeKey,
+      testing: (news, testing, record, logLine) => tellTesting(current, news, testing, record, logLine),
       waiting(waiting) {
         setState(waiting ? 'waiting' : 'running');
       },
@@ -441,7 +454,6 @@
     });
     current.module = module;
     mountStorage(module);
-    followTesting(current);
     const name = program === 'cyrkbd' ? 'the cyrkbd key viewer' : 'vizora';
     const logged = program === 'vizora' && participant !== '';
     say(`${name} on an ${machineNames[chosen('machine')]}.` +
@@ -455,7 +467,14 @@
         'the station directory lasts only while the tab is open.', true);
     }
     current.stored = snapshot(module);
-    if (studyFiles && !module.FS.analyzePath(StationDirectory).exists) putStudyFiles(module);
+    try {
+      await provideDataSet(module, chosen('lang'));
+    } catch (error) {
+      setState('ended');
+      say(`The data set “${chosen('lang')}” cannot be fetched: ${error.message}. Restart tries again.`, true);
+      current.finished(null);
+      return;
+    }
     current.ended.then((status) => {
       if (current.stopping) return;
       setState('ended');
@@ -464,19 +483,8 @@
     });
     const options = ['--dir', StationDirectory, '--machine', chosen('machine'), '--lang', chosen('lang')];
     if (logged) options.push('--participant', participant);
-    current.started = true;  // what the station writes from now on, not the files the browser kept
     module.callMain(['--display', 'window', ...options]);  // the page is the station's window
     screen.focus();
-  }
-
-  // The study's data set: a new station directory of the study's portraits and texts, in
-  // which the program makes its archive with the first testing. The browser stores them at
-  // the program's first wait for a key, with what it wrote.
-  let studyFiles = null;
-
-  function putStudyFiles(module) {
-    module.FS.mkdir(StationDirectory);
-    for (const [name, bytes] of Object.entries(studyFiles)) module.FS.writeFile(`${StationDirectory}/${name}`, bytes);
   }
 
   // Ends the run at the program's next look at the keyboard, as closing the window would.
@@ -660,7 +668,7 @@
     if (VizoraStudy) {
       const study = await VizoraStudy.prepare(participantRefusal);
       if (!study) return;
-      ({ participant, files: studyFiles } = study);
+      ({ participant } = study);
     }
     await start();
   })();

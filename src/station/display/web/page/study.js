@@ -5,14 +5,14 @@
 // it, and sent again with the same key after a network fault, a reload, a closed
 // tab or on the next visit, so that the server stores it exactly once.
 //
-// The page (page.js) asks VizoraStudy, which is null outside study mode:
+// The page (page.js) takes the study's data set from the server (vizoraPageSettings)
+// and asks VizoraStudy, which is null outside study mode:
+//   token                  the link's
 //   prepare(refusal)       the link's facts, the consent given and the participant
-//                          code; resolves to { participant, files } or null when the
-//                          test is not to start (an unknown or closed link, a used one)
-//   testingBegan()         the first portrait was read
-//   testingStored(record, line)   the 48-byte record and the research log's line
-//   testingAborted(line)   a testing begun and not stored
-// and shows the testings' state on the body: data-study (sending, stored, unsent,
+//                          code; resolves to { participant } or null when the test is
+//                          not to start (an unknown or closed link, a used one)
+// and tells of each testing by its events (vizora-testing-begun, -stored, -aborted).
+// The testings' state is shown on the body: data-study (sending, stored, unsent,
 // refused) and data-study-unsent (how many wait in this browser).
 'use strict';
 
@@ -177,7 +177,7 @@ const VizoraStudy = (() => {
     }).catch(() => {});
   }
 
-  function testingBegan() {
+  function testingBegun() {
     testingKey = crypto.randomUUID();
     tellEvent(testingKey, 'started');
   }
@@ -185,8 +185,8 @@ const VizoraStudy = (() => {
   // The ratings as the server takes them: a digit 1-5 a portrait, in the portraits' order.
   const ratingsOf = (record) => Array.from(record, (rating) => String(rating)).join('');
 
-  function testingStored(record, line) {
-    const log = JSON.parse(line);
+  function testingStored({ detail: { record, logLine } }) {
+    const log = JSON.parse(logLine);
     const key = testingKey ?? crypto.randomUUID();
     testingKey = null;
     const entry = { token, key, participant: log.participant ?? '', ratings: ratingsOf(record), log };
@@ -307,21 +307,22 @@ const VizoraStudy = (() => {
     const given = new URLSearchParams(location.search).get('participant');
     const participant = given ?? (await askParticipant(refusal));
     tell('');
-    const files = {};
-    try {
-      for (const name of DataSet)
-        files[name] = new Uint8Array(await (await fetchOk(`${api}/${name}`)).arrayBuffer());
-    } catch (error) {
-      tell(`The study’s portraits and texts cannot be loaded (${error.message}): reload the page to try again.`, true);
-      return null;
-    }
-    return { participant, files };
+    return { participant };
   }
+
+  // The study's portraits and texts fill the station directory the page makes for it.
+  window.vizoraPageSettings = {
+    ...window.vizoraPageSettings,
+    dataFiles: () => Object.fromEntries(DataSet.map((name) => [name, `${api}/${name}`])),
+  };
+  document.addEventListener('vizora-testing-begun', testingBegun);
+  document.addEventListener('vizora-testing-stored', testingStored);
+  document.addEventListener('vizora-testing-aborted', testingAborted);
 
   // What an earlier visit left unsent goes at once, whether or not the test starts here.
   document.body.classList.add('study');
   panel.hidden = false;
   trySending();
 
-  return { token, prepare, testingBegan, testingStored, testingAborted };
+  return { token, prepare };
 })();
