@@ -23,6 +23,7 @@ const VizoraStudy = (() => {
   const api = `/api/v1/links/${token}`;
   const OutboxPrefix = 'vizora.study.';
   const FirstRetry = 1000, LastRetry = 15000;  // milliseconds
+  const AnswerWait = 20000;  // milliseconds: a server that holds a request without answering is a fault too
   const DataSet = ['Vizora.PIC', 'Vizora.txt'];
 
   const element = (id) => document.getElementById(id);
@@ -82,6 +83,7 @@ const VizoraStudy = (() => {
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ key: entry.key, participant: entry.participant, ratings: entry.ratings, log: entry.log }),
       cache: 'no-store',
+      signal: AbortSignal.timeout(AnswerWait),
     });
     return response.status;
   }
@@ -103,7 +105,7 @@ const VizoraStudy = (() => {
         return false;
       } else {
         refusedThisVisit.add(entry.name);
-        tell(`This testing cannot be stored on the study's server: ${refusalText(status)}.`, true);
+        tell(`This testing cannot be stored on the study’s server: ${refusalText(status)}.`, true);
         setState('refused');
       }
     }
