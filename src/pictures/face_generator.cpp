@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "pc/devices/character_rom.h"
+
 namespace pictures {
 
 namespace {
@@ -401,6 +403,18 @@ bool TextPixel(std::string_view text, int left, int top, int scaleX, int scaleY,
   return LetterPixel(text[static_cast<std::size_t>(column)], gx, gy);
 }
 
+// Whether the text, in the BIOS's own 8x8 glyphs set in whole character cells
+// from cell (column, row), lights (x, y): a terminal reads such text as text at
+// any size, where letters of its own would be too fine for its cells.
+bool CellTextPixel(std::string_view text, int column, int row, int x, int y) {
+  constexpr int Glyph = 8;
+  const int left = column * Glyph, top = row * Glyph;
+  if (x < left || y < top || y >= top + Glyph || x >= left + static_cast<int>(text.size()) * Glyph) return false;
+  const auto code = static_cast<std::uint8_t>(text[static_cast<std::size_t>((x - left) / Glyph)]);
+  const std::uint8_t bits = pc::CharacterRom[static_cast<std::size_t>(code * Glyph + y - top)];
+  return (bits & (0x80U >> static_cast<unsigned>((x - left) % Glyph))) != 0;
+}
+
 // Heads and shoulders side by side in greys that take turns, in square units from
 // the band's top left.
 float SilhouetteBand(float u, float v) {
@@ -462,12 +476,12 @@ BitPicture GenerateTitle(std::string_view name, std::string_view subtitle) {
     }
   const int nameScaleX = 16, nameScaleY = 8;
   const int nameLeft = (Width - static_cast<int>(name.size()) * 6 * nameScaleX + nameScaleX) / 2;
-  const int subLeft = (Width - static_cast<int>(subtitle.size()) * 12 + 2) / 2;
+  const int subColumn = (Width / 8 - static_cast<int>(subtitle.size())) / 2, subRow = 13;
   for (int y = 0; y < Height; ++y)
     for (int x = 0; x < Width; ++x) {
       float& value = grey.values[static_cast<std::size_t>(y * Width + x)];
       if (TextPixel(name, nameLeft, 14, nameScaleX, nameScaleY, x, y)) value = 1.0f;
-      if (TextPixel(subtitle, subLeft, 102, 2, 1, x, y)) value = 1.0f;
+      if (CellTextPixel(subtitle, subColumn, subRow, x, y)) value = 1.0f;
     }
   return Dither(grey, Dithering::Ordered);
 }

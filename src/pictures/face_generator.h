@@ -37,7 +37,8 @@ struct PortraitAreas {
 PortraitAreas AreasOf(int n);
 
 // The title picture: the program's name in large letters over a band of
-// silhouettes of heads and shoulders, 80 bytes wide.
+// silhouettes of heads and shoulders, 80 bytes wide; the subtitle in the BIOS's
+// glyphs in whole character cells.
 BitPicture GenerateTitle(std::string_view name, std::string_view subtitle);
 
 }  // namespace pictures

@@ -60,7 +60,7 @@ struct LoggedReview {
 struct LoggedAborted {
   std::string participant;
   std::string start, end;  // ISO 8601 local time with its offset
-  std::string ended;       // how: esc, ctrl-break, closed, script-ended, run-time-error, machine-fault, reset
+  std::string ended;  // how: esc, ctrl-break, closed, script-ended, run-time-error, machine-fault, interrupted, reset
   std::optional<std::int64_t> status;  // the run's exit status; none for a reset, after which the run goes on
   std::int64_t portrait = 0;           // the portrait on the screen when it ended
   std::string ratings;                 // the boxes accepted, 1 to 5, a digit for each portrait answered

@@ -54,13 +54,15 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
   app.add_flag("--hold", options.hold, "window only: keep the window with the last screen after a key script ends too");
   if (kind.keepsResearchLog)
     app.add_option("--participant", options.participant,
-                   "the participant code that the research log records with the first testing of the run, or 'ask' "
-                   "for a code given before each testing (a key script's participant:\"CODE\" items) (default: none)")
+                   "the participant code that the research log records with the first testing of the run (the window "
+                   "and the terminal ask for the later ones), or 'ask': the window or the terminal asks for a code "
+                   "before each testing that a key script's participant:\"CODE\" items do not give (default: none)")
         ->check([](const std::string& code) { return ParticipantCodeProblem(code); });
   app.add_option("--trace-keys", trace, "write a line 'CC SS' for every key word stored in the keyboard buffer");
   app.footer(
       "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "
-      "125 for a usage or key-script error; 126 for a fault of the simulated machine; 130 when the window was closed.\n"
+      "125 for a usage or key-script error; 126 for a fault of the simulated machine; 130 when the window was closed; 130, 143 and 129 after SIGINT, "
+      "SIGTERM and SIGHUP.\n"
       "The station directory here is " +
       StationDirectory(Options{}).string() + " unless --dir says otherwise.");
 

@@ -29,8 +29,10 @@
 #include "station/script/key_record.h"
 #include "station/script/key_script.h"
 #include "station/script/key_trace.h"
+#include "station/script/participant_code.h"
 #include "station/script/script_feed.h"
 #include "station/station_host.h"
+#include "station/stop_signals.h"
 #include "vizora/archive/result_archive.h"
 
 namespace station {
@@ -106,7 +108,8 @@ ChosenDisplay OpenDisplay(const StationKind& kind, const Options& options, const
 
 // The observer of the run's testings, writing to the research log in the station
 // directory. Only a user, not a key script, gives response times.
-TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles& files, ResearchLogFile& log) {
+TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles& files, ResearchLogFile& log,
+                                TestingObserver::CodeAsker ask) {
   TestingFacts facts{options.participant, std::string(pc::ModelName(options.machine.model)),
                      std::string(StationVersion())};
   ObserverClock clock{[] { return std::chrono::steady_clock::now(); }, LocalTimeNow};
@@ -115,8 +118,9 @@ TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles
     const auto* path = std::get_if<std::filesystem::path>(&host);
     return path != nullptr ? results::FileSha256(*path).value_or("") : "";
   };
-  return TestingObserver(std::move(facts), timed, std::move(clock), std::move(digest),
-                         [&log](const results::LogLine& line) { log.Append(line); });
+  return TestingObserver(
+      std::move(facts), timed, std::move(clock), std::move(digest),
+      [&log](const results::LogLine& line) { log.Append(line); }, std::move(ask));
 }
 
 // What the steps of one run share, declared in the order the steps make it, so
@@ -148,6 +152,7 @@ struct Run {
   std::optional<KeyTrace> trace;
   KeyRecorder recorder;
   std::optional<StationHost> host;
+  int stopSignal = 0;  // the signal that stopped the run, 0 when none did
 };
 
 // The folder of --record is there and its file, if any, is a regular file.
@@ -195,16 +200,16 @@ std::optional<int> Prepare(Run& run, const std::vector<std::string>& args, const
   if (!script) return StatusUsageError;
   run.script = std::move(*script);
   if (!RecordCanBeWritten(run.options, run.err)) return StatusUsageError;
-  if (run.options.askParticipants && !run.options.keys) {
-    run.err << run.kind.name
-            << ": --participant ask takes the codes from a key script's participant:\"CODE\" items; without a key "
-               "script give the first testing's code with --participant CODE\n";
-    return StatusUsageError;
-  }
   ChosenDisplay chosen = OpenDisplay(run.kind, run.options, displays, run.err);
   if (!chosen.display) return StatusUsageError;
   run.display = std::move(chosen.display);
   run.headless = chosen.headless;
+  if (run.options.askParticipants && !run.options.keys && run.headless) {
+    run.err << run.kind.name
+            << ": --participant ask takes the codes from a key script's participant:\"CODE\" items where no "
+               "screen asks for them; without a key script give the first testing's code with --participant CODE\n";
+    return StatusUsageError;
+  }
   // Headless, only a key script types; keys piped in are no script without --keys -.
   if (run.headless && !run.options.keys && isatty(STDIN_FILENO) == 0) {
     run.err << run.kind.name
@@ -260,6 +265,14 @@ void TellDisplay(Run& run, const TestingNews& news) {
   run.display->TellTesting(news, stored);
 }
 
+// Where codes are asked for (--participant ask, or a code given for the first
+// testing alone), the display asks for each testing whose code neither
+// --participant nor the key script gave.
+TestingObserver::CodeAsker ParticipantAsker(Run& run) {
+  if (!run.options.askParticipants && run.options.participant.empty()) return {};
+  return [&run] { return run.display->AskParticipantCode(run.computer->Machine(), ParticipantCodeProblem); };
+}
+
 // The second step: the PC booted on the station directory, with the research log
 // brought into agreement with its archive, and the parts of its host that the
 // options ask for. A status when a file for the run's output cannot be opened.
@@ -269,7 +282,8 @@ std::optional<int> Wire(Run& run) {
   if (run.kind.keepsResearchLog) {
     run.log.emplace(run.directory / results::ResearchLogName, run.kind.name, run.err);
     ReconcileResearchLog(*run.log, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
-    run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
+    run.testings.emplace(
+        ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log, ParticipantAsker(run)));
     run.testings->Listen([&run](const TestingNews& news) { TellDisplay(run, news); });
   }
   if (options.keys)
@@ -301,6 +315,9 @@ int RunPrograms(Run& run, const ProgramStarter& start) {
       return StatusInputExhausted;
     } catch (const pc::PowerOff&) {
       return StatusClosed;
+    } catch (const RunStopped& stopped) {
+      run.stopSignal = stopped.signal;
+      return StatusOfStopSignal(stopped.signal);
     } catch (const pc::MachineFault& fault) {
       run.err << fault.what() << "\n";
       return StatusMachineFault;
@@ -329,16 +346,21 @@ int Finish(Run& run, int status) {
   const bool printed = WritePrinterOutput(run);
   std::string directoryNote = "The archive and the last report are kept in " + run.directory.string();
   if (run.testings) {
-    run.testings->EndedEarly(HowTheRunEnded(status), status);
+    run.testings->EndedEarly(run.stopSignal != 0 ? InterruptedEnd : HowTheRunEnded(status), status);
     directoryNote = StoredNote(run.testings->StoredTestings(), run.testings->LoggedAnEarlyEnd(), ArchivePath(run));
   }
-  run.display->ShowEnd(machine, {status, (!options.keys || options.hold) && status != StatusClosed, directoryNote});
+  // Stopped from outside, the run leaves at once, whoever is at the display.
+  if (run.stopSignal != 0 && run.text)
+    run.err << run.kind.name << ": stopped by " << StopSignalName(run.stopSignal) << ". " << directoryNote << "\n";
+  const bool hold = (!options.keys || options.hold) && status != StatusClosed && run.stopSignal == 0;
+  run.display->ShowEnd(machine, {status, hold, directoryNote});
   return !printed && status == 0 ? StatusUsageError : status;
 }
 
 int RunGuarded(const StationKind& kind, const std::vector<std::string>& args, const ProgramStarter& start,
                const HostDisplays& displays, std::istream& in, std::ostream& out, std::ostream& err) {
   Run run(kind, out, err);
+  CatchStopSignals();
   if (const auto ended = Prepare(run, args, displays, in)) return *ended;
   if (const auto ended = Wire(run)) return *ended;
   return Finish(run, RunPrograms(run, start));

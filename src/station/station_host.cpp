@@ -1,6 +1,16 @@
 #include "station/station_host.h"
 
+#include "station/stop_signals.h"
+
 namespace station {
+
+namespace {
+
+void StopWhenSignalled() {
+  if (const int signal = StopSignal(); signal != 0) throw RunStopped{signal};
+}
+
+}  // namespace
 
 void StationHost::Present(const pc::Machine& machine) {
   parts_.display.Present(machine);
@@ -8,6 +18,7 @@ void StationHost::Present(const pc::Machine& machine) {
 }
 
 void StationHost::OnHalt(pc::Machine& machine) {
+  StopWhenSignalled();
   Present(machine);
   if (parts_.script != nullptr) parts_.script->OnHalt(machine);
   else parts_.display.WaitForInput(machine);
@@ -15,6 +26,7 @@ void StationHost::OnHalt(pc::Machine& machine) {
 }
 
 void StationHost::OnKeyboardLook(pc::Machine& machine) {
+  StopWhenSignalled();
   Present(machine);
   if (parts_.script != nullptr) parts_.script->OnKeyboardLook(machine);
   else parts_.display.PollInput(machine);

@@ -24,12 +24,12 @@ struct HostParts {
 };
 
 // The station's side of the PC in one run, calling each part for what it takes.
-// At every wait and every look for a key the display shows the picture (the
-// testings told that it is shown), then the key script types, else the user
-// types on the display, and the record closes what was typed for that wait or
-// look. The record hears every byte typed, the trace every key word stored, the
-// testings the keys the programs take and what they do with their files, and a
-// run with no screen the text that programs print through DOS.
+// At every wait and every look for a key a stop signal that came ends the run
+// (RunStopped); else the display shows the picture (the testings told that it is
+// shown), then the key script types, else the user types on the display, and the
+// record closes what was typed for that wait or look. The record hears every byte typed, the trace every key word
+// stored, the testings the keys the programs take and what they do with their files, and a run with no screen the text
+// that programs print through DOS.
 class StationHost final : public pc::Host {
  public:
   explicit StationHost(HostParts parts) : parts_(parts) {}

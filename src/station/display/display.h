@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "pc/machine.h"
@@ -34,6 +37,15 @@ class Display {
   // A testing has begun, was stored (with its record as the archive holds it) or
   // ended unstored, for a display that tells someone besides the research log.
   virtual void TellTesting(const TestingNews&, std::span<const std::uint8_t> /*record*/) {}
+
+  // Why a participant code cannot be taken, "" when it can.
+  using CodeCheck = std::function<std::string(std::string_view code)>;
+  // Asks the person at the display for the participant code of the testing about
+  // to begin, in a field of the host's over the PC's picture that the PC never
+  // sees; the PC is paused, no key reaching it, until a code the check takes is
+  // given. Nothing where the display cannot ask, or when a stop signal came;
+  // PowerOff when the user closes the display.
+  virtual std::optional<std::string> AskParticipantCode(const pc::Machine&, const CodeCheck&) { return std::nullopt; }
   // The run has ended: what stays for the user to see, for a display that keeps
   // something.
   virtual void ShowEnd(const pc::Machine&, const RunEnd&) {}

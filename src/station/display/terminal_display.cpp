@@ -19,6 +19,7 @@
 #include "station/display/control_sequence.h"
 #include "station/display/end_screen.h"
 #include "station/display/terminal_graphics.h"
+#include "station/stop_signals.h"
 
 namespace station {
 
@@ -95,6 +96,45 @@ std::array<std::uint8_t, pc::Cga::Pixels> Picture(const pc::Machine& machine) {
   return picture;
 }
 
+// The bytes of the escape sequence at the start: a CSI or SS3 sequence to its
+// final byte, else the Esc and the key after it.
+std::size_t EscapeLength(std::string_view bytes) {
+  if (bytes.size() < 2) return bytes.size();
+  if (bytes[1] == 'O') return std::min<std::size_t>(3, bytes.size());
+  if (bytes[1] != '[') return 2;
+  std::size_t end = 2;
+  while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+  return std::min(end + 1, bytes.size());
+}
+
+// Types the terminal's bytes into the field up to an Enter (true), which gives
+// the code; what follows it is dropped, as no key reaches the PC meanwhile.
+// Backspace erases, Ctrl-C stops the run as it would at a shell, and the keys
+// that send escape sequences or other controls pass.
+bool TypeIntoField(ParticipantField& field, std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '\r' || byte == '\n') return true;
+    if (byte == 0x7F || byte == 0x08) field.EraseLast();
+    else if (byte == 0x03) std::raise(SIGINT);
+    else if (byte == 0x1B) i += EscapeLength(bytes.substr(i)) - 1;
+    else if (byte >= 0x20) field.Type(bytes.substr(i, 1));
+  }
+  return false;
+}
+
+// Moves the cursor to the start of the terminal's last row.
+std::string LastRow(const TerminalSize& size) { return "\x1B[" + std::to_string(std::max(1, size.rows)) + ";1H"; }
+
+// The first characters of the text that fill no more than that many cells, one a character.
+std::string_view Cut(std::string_view text, int cells) {
+  std::size_t end = 0;
+  for (int taken = 0; end < text.size() && taken < cells; ++taken) do
+      ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U);
+  return text.substr(0, end);
+}
+
 }  // namespace
 
 void RestoreTerminal() {
@@ -132,7 +172,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string& problem) {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   saved.active = true;
   std::atexit(RestoreTerminal);
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(signal, OnSignal);
+  // SIGINT, SIGTERM and SIGHUP end the run through the station, which puts the terminal back on its way out.
+  for (int signal : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(signal, OnSignal);
   auto display = std::unique_ptr<TerminalDisplay>(new TerminalDisplay());
   display->pixels_ = DetectTerminalPixels();
   const TerminalAnswers answers = AskForKittyKeys();
@@ -210,10 +251,58 @@ bool TerminalDisplay::ReadKeys(pc::Machine& machine, int timeoutMilliseconds) {
 }
 
 void TerminalDisplay::WaitForInput(pc::Machine& machine) {
-  while (!ReadKeys(machine, 50)) Present(machine);
+  while (!ReadKeys(machine, 50) && StopSignal() == 0) Present(machine);
 }
 
 void TerminalDisplay::PollInput(pc::Machine& machine) { ReadKeys(machine, 0); }
+
+void TerminalDisplay::DrawField(const ParticipantField& field) {
+  // Light on blue, in colours of the palette's own; the code typed is kept in view at the row's end.
+  std::string line(1, ' ');
+  line += field.Question();
+  line += field.Code();
+  const int cells = std::max(1, size_.columns - 1);
+  int characters = 0;
+  for (char byte : line) characters += (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U ? 1 : 0;
+  std::string_view shown = line;
+  for (int extra = characters - cells; extra > 0; --extra) shown.remove_prefix(Cut(shown, 1).size());
+  std::string out = LastRow(size_);
+  out += "\x1B[0;38;5;231;48;5;25m\x1B[2K";
+  out += Cut(shown, cells);
+  Write(out + "\x1B[?25h");
+}
+
+std::optional<std::string> TerminalDisplay::AskParticipantCode(const pc::Machine& machine, const CodeCheck& check) {
+  Present(machine);
+  // Plain text while the field is open, not the kitty protocol's codes of keys.
+  if (Saved().kittyKeys) Write("\x1B[<u");
+  ParticipantField field;
+  DrawField(field);
+  std::optional<std::string> code;
+  while (!code && StopSignal() == 0) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 50) > 0) {
+      char buffer[256];
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n > 0 && TypeIntoField(field, std::string_view(buffer, static_cast<std::size_t>(n))))
+        code = field.Accept(check);
+      DrawField(field);
+    }
+    const TerminalSize before = size_;
+    Present(machine);
+    if (size_ != before) DrawField(field);
+  }
+  if (Saved().kittyKeys) Write("\x1B[>11u");
+  // The row and the picture under it drawn again.
+  std::string clear = LastRow(size_);
+  clear += "\x1B[0m\x1B[2K";
+  if (graphicsShown_) clear += "\x1B[?25l";
+  Write(clear);
+  lastPicture_.reset();
+  text_.Forget();
+  Present(machine);
+  return code;
+}
 
 void TerminalDisplay::ShowEnd(const pc::Machine& machine, const RunEnd& end) {
   std::array<std::uint16_t, pc::TextColumns * pc::TextRows> cells{};

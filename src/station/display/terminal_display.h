@@ -8,6 +8,7 @@
 #include <string>
 
 #include "station/display/display.h"
+#include "station/display/participant_field.h"
 #include "station/display/terminal_graphics.h"
 #include "station/display/terminal_key_reader.h"
 #include "station/display/terminal_layout.h"
@@ -31,6 +32,8 @@ class TerminalDisplay final : public Display {
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
   void ShowEnd(const pc::Machine& machine, const RunEnd& end) override;
+  // The field on the terminal's last row, over the picture where it reaches there.
+  std::optional<std::string> AskParticipantCode(const pc::Machine& machine, const CodeCheck& check) override;
 
  private:
   TerminalDisplay() = default;
@@ -40,6 +43,7 @@ class TerminalDisplay final : public Display {
   // one line asks for more. True while the PC's screen fits.
   bool FitToTerminal();
   void DrawGraphics(const pc::Machine& machine);
+  void DrawField(const ParticipantField& field);
   void Write(const std::string& text);
 
   TerminalTextScreen text_;

@@ -16,8 +16,10 @@
 #include "pc/devices/scan_codes.h"
 #include "pc/machine_events.h"
 #include "station/display/screenshot.h"
+#include "station/display/window_field.h"
 #include "station/display/window_keys.h"
 #include "station/display/window_viewport.h"
+#include "station/stop_signals.h"
 
 namespace station {
 
@@ -67,6 +69,8 @@ bool ShowsNothing(const char* driver) {
 
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& name, std::string& problem) {
   const QuietStandardError quiet;
+  // SIGINT and SIGTERM stay the station's, which ends the run as interrupted, not as the window closed.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
     return nullptr;
@@ -195,6 +199,10 @@ bool WindowDisplay::Handle(const SDL_Event& event, pc::Machine& machine) {
     case SDL_KEYUP: {
       const bool down = event.type == SDL_KEYDOWN;
       const SDL_Scancode key = event.key.keysym.scancode;
+      if (typedInField_.contains(key)) {  // a key typed in the field: its repeats and release are the field's too
+        if (!down) typedInField_.erase(key);
+        return false;
+      }
       if (down && ServeHostKey(event.key)) return false;
       if (key == SDL_SCANCODE_F11 || key == SDL_SCANCODE_F12) return false;
       if (IsEnter(key) && std::exchange(enterServed_, false)) return false;  // the release of Alt-Enter
@@ -290,8 +298,53 @@ void WindowDisplay::HoldLastScreen(const pc::Machine& machine, int status) {
   }
 }
 
+bool WindowDisplay::HandleInField(const SDL_Event& event, ParticipantField& field, const CodeCheck& check) {
+  switch (event.type) {
+    case SDL_QUIT: throw pc::PowerOff{};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw();
+      return false;
+    case SDL_TEXTINPUT: field.Type(event.text.text); return false;
+    case SDL_KEYDOWN: {
+      typedInField_.insert(event.key.keysym.scancode);
+      if (ServeHostKey(event.key)) return false;
+      if (event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) field.EraseLast();
+      return IsEnter(event.key.keysym.scancode) && field.Accept(check);
+    }
+    case SDL_KEYUP:
+      if (typedInField_.erase(event.key.keysym.scancode) == 0) forThePc_.push_back(event);
+      return false;
+    default: return false;
+  }
+}
+
+void WindowDisplay::ShowField(const ParticipantField& field) {
+  std::vector<std::uint8_t> shown = frame_;
+  DrawParticipantField(std::span<std::uint8_t, pc::Cga::Pixels * 4>(shown.data(), shown.size()), field);
+  SDL_UpdateTexture(texture_, nullptr, shown.data(), pc::Cga::Width * 4);
+  Redraw();
+}
+
+std::optional<std::string> WindowDisplay::AskParticipantCode(const pc::Machine& machine, const CodeCheck& check) {
+  Draw(machine);
+  if (SDL_IsTextInputActive() == SDL_FALSE) SDL_StartTextInput();
+  ParticipantField field;
+  ShowField(field);
+  std::optional<std::string> code;
+  while (!code && StopSignal() == 0) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(FrameInterval)) == 0) continue;
+    if (HandleInField(event, field, check)) code = field.Code();
+    ShowField(field);
+  }
+  SDL_UpdateTexture(texture_, nullptr, frame_.data(), pc::Cga::Width * 4);
+  Redraw();
+  for (SDL_Event& release : std::exchange(forThePc_, {})) SDL_PushEvent(&release);
+  return code;
+}
+
 void WindowDisplay::WaitForInput(pc::Machine& machine) {
-  for (;;) {
+  while (StopSignal() == 0) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(FrameInterval)) != 0) {
       if (Handle(event, machine)) {

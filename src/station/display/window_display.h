@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "station/display/display.h"
+#include "station/display/participant_field.h"
 
 namespace station {
 
@@ -32,6 +33,8 @@ class WindowDisplay final : public Display {
   void ShowEnd(const pc::Machine& machine, const RunEnd& end) override {
     if (end.hold) HoldLastScreen(machine, end.status);
   }
+  // The field in a box over the picture, typed into with the host's text input.
+  std::optional<std::string> AskParticipantCode(const pc::Machine& machine, const CodeCheck& check) override;
   // The last screen kept, its title saying how the program ended, until a key or
   // the close button.
   void HoldLastScreen(const pc::Machine& machine, int status);
@@ -50,6 +53,9 @@ class WindowDisplay final : public Display {
   // F11, Alt-Enter and F12 serve the host; true when the press was one.
   bool ServeHostKey(const SDL_KeyboardEvent& press);
   void Draw(const pc::Machine& machine);
+  // True when the event gave the field a code it takes.
+  bool HandleInField(const SDL_Event& event, ParticipantField& field, const CodeCheck& check);
+  void ShowField(const ParticipantField& field);
   void SaveShownScreenshot();
   void ToggleFullScreen();
   void Redraw();
@@ -71,9 +77,11 @@ class WindowDisplay final : public Display {
   std::string title_;
   std::string notice_;  // shown in the title until noticeEnd_
   std::uint32_t noticeEnd_ = 0;
-  std::string ending_;        // the title's words on the program's end
-  SDL_Rect windowed_{};       // the window's place and size before full screen
-  bool enterServed_ = false;  // the Enter of Alt-Enter is down, its release kept from the PC
+  std::string ending_;                   // the title's words on the program's end
+  SDL_Rect windowed_{};                  // the window's place and size before full screen
+  bool enterServed_ = false;             // the Enter of Alt-Enter is down, its release kept from the PC
+  std::set<SDL_Scancode> typedInField_;  // keys pressed in the field, their releases kept from the PC
+  std::vector<SDL_Event> forThePc_;      // releases of keys held before the field opened
 };
 
 }  // namespace station

@@ -8,6 +8,9 @@
 
 namespace station {
 
+// How a run ended that a stop signal of the host ended (SIGINT, SIGTERM, SIGHUP).
+inline constexpr std::string_view InterruptedEnd = "interrupted";
+
 // How a run that ended with that exit status ended, in the research log's words:
 // esc, ctrl-break, closed, script-ended, machine-fault or run-time-error.
 std::string_view HowTheRunEnded(int status);

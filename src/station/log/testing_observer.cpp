@@ -26,13 +26,15 @@ std::uint8_t PanelCode(std::uint16_t word) {
 
 }  // namespace
 
-TestingObserver::TestingObserver(TestingFacts facts, bool timed, ObserverClock clock, FileDigest digest, Sink sink)
+TestingObserver::TestingObserver(TestingFacts facts, bool timed, ObserverClock clock, FileDigest digest, Sink sink,
+                                 CodeAsker ask)
     : facts_(std::move(facts)),
       timed_(timed),
       clock_(std::move(clock)),
       digest_(std::move(digest)),
-      sink_(std::move(sink)) {
-  nextParticipant_ = facts_.participant;
+      sink_(std::move(sink)),
+      ask_(std::move(ask)) {
+  if (!facts_.participant.empty()) nextParticipant_ = facts_.participant;
 }
 
 void TestingObserver::OnFileEvent(const pc::FileEvent& event) {
@@ -57,10 +59,12 @@ void TestingObserver::OnFileEvent(const pc::FileEvent& event) {
 
 void TestingObserver::PortraitRead(int portrait) {
   if (portrait == 1) {
+    // Asked before the testing's clock starts: the time taken to type the code is no part of it.
+    if (!nextParticipant_ && ask_) nextParticipant_ = ask_();
     testing_ = results::LoggedTesting{};
     testing_.start = clock_.localTime();
-    testing_.participant = std::move(nextParticipant_);
-    nextParticipant_.clear();
+    testing_.participant = std::move(nextParticipant_).value_or("");
+    nextParticipant_.reset();
     ratings_.clear();
     Tell({TestingNews::Kind::Begun, 0, ""});
   }

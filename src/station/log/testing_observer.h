@@ -39,9 +39,15 @@ class TestingObserver final : public pc::Host {
   using Sink = std::function<void(const results::LogLine&)>;
   // The SHA-256 of a file of the PC's directory by its DOS name, "" when it cannot be read.
   using FileDigest = std::function<std::string(std::string_view dosName)>;
+  // Asks the person at the display for the participant code of the testing about
+  // to begin; nothing where nobody can be asked.
+  using CodeAsker = std::function<std::optional<std::string>()>;
 
-  // Untimed (a key script has no subject), the response times stay null.
-  TestingObserver(TestingFacts facts, bool timed, ObserverClock clock, FileDigest digest, Sink sink);
+  // Untimed (a key script has no subject), the response times stay null. With an
+  // asker, a testing whose code was not given is asked for one before its first
+  // portrait is read.
+  TestingObserver(TestingFacts facts, bool timed, ObserverClock clock, FileDigest digest, Sink sink,
+                  CodeAsker ask = {});
 
   bool FollowsFiles() const override { return true; }
   void OnFileEvent(const pc::FileEvent& event) override;
@@ -72,12 +78,13 @@ class TestingObserver final : public pc::Host {
   void Tell(const TestingNews& news) const;
 
   TestingFacts facts_;
-  std::string nextParticipant_;
+  std::optional<std::string> nextParticipant_;  // the code given for the next testing, if any
   bool timed_;
   ObserverClock clock_;
   FileDigest digest_;
   Sink sink_;
   Listener listener_;
+  CodeAsker ask_;
 
   int pictureReads_ = 0;  // since Vizora.PIC was last opened
   Stage stage_ = Stage::Idle;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pty_station.h"
+#include "results/research_log.h"
 #include "support/temp_folder.h"
 
 using ::testing::HasSubstr;
@@ -86,6 +87,23 @@ TEST(TerminalSession, DrawsThePictureAtFourToThreeInColoursOfItsOwn) {
   EXPECT_FALSE(terminal.WentOutside());
 }
 
+// The title's subtitle is text in the terminal, however large the picture: letters
+// finer than the terminal's cells would come out as no letters at all.
+TEST(TerminalSession, ShowsTheTitlesSubtitleAsTextAtEverySize) {
+  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{120, 40}}) {
+    testing_support::TempFolder folder;
+    folder.Write("keys.txt", "");
+    PtyStation station(
+        columns, rows,
+        {"--dir", (folder.Path() / "station").string(), "--keys", (folder.Path() / "keys.txt").string()});
+    EXPECT_TRUE(station.WaitFor(
+        [rows](const TestTerminal& terminal) { return RowWith(terminal, "PORTRAIT TEST - SAMPLE SET", rows) >= 0; },
+        20s))
+        << columns << "x" << rows;
+    EXPECT_EQ(station.Finish(20s), 124);
+  }
+}
+
 TEST(TerminalSession, OneEscAtTheFirstPortraitEndsTheTest) {
   testing_support::TempFolder folder;
   const auto trace = folder.Path() / "keys.trace";
@@ -111,6 +129,43 @@ TEST(TerminalSession, KeepsARunTimeErrorOnTheNormalScreen) {
   for (const std::string& line : station.Terminal().NormalLines()) normal += line + (line.size() == 80 ? "" : "\n");
   EXPECT_THAT(normal, HasSubstr("Testing No. - x1\nRun-time error 106: invalid numeric format\n")) << normal;
   EXPECT_THAT(normal, HasSubstr("\nExit status 106. No testing was stored\n")) << normal;
+}
+
+}  // namespace
+
+namespace {
+
+bool AsksForTheCode(const TestTerminal& terminal) {
+  return terminal.ScreenRow(29).find("Participant code") != std::string::npos;
+}
+
+// Two testings of a key script, each begun with the code that the person at the
+// terminal types into the field on its last row; an empty code is refused there.
+TEST(TerminalSession, AsksForTheCodeOfEachTesting) {
+  testing_support::TempFolder folder;
+  std::string testing = "Enter";
+  for (int n = 0; n < 48; ++n) testing += " Enter";
+  folder.Write("keys.txt", testing + " Space y " + testing + " Space n");
+  PtyStation station(100, 30,
+                     {"--dir", (folder.Path() / "station").string(), "--keys", (folder.Path() / "keys.txt").string(),
+                      "--participant", "ask"});
+  ASSERT_TRUE(station.WaitFor(AsksForTheCode, 20s)) << station.Output();
+  station.Type("P-1\r");
+  ASSERT_TRUE(station.WaitFor([](const TestTerminal& terminal) { return !AsksForTheCode(terminal); }, 20s));
+  ASSERT_TRUE(station.WaitFor(AsksForTheCode, 20s)) << station.Output();
+  station.Type("\r");
+  ASSERT_TRUE(station.WaitFor(
+      [](const TestTerminal& terminal) {
+        return terminal.ScreenRow(29).find("a code is expected") != std::string::npos;
+      },
+      20s));
+  station.Type("P-2\r");
+  EXPECT_EQ(station.Finish(20s), 0);
+
+  const auto log = results::ReadResearchLog(folder.Path() / "station" / "vizora-log.jsonl");
+  ASSERT_EQ(log.testings.size(), 2U);
+  EXPECT_EQ(log.testings.at(1).participant, "P-1");
+  EXPECT_EQ(log.testings.at(2).participant, "P-2");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "pc/computer.h"
 #include "pc/devices/cga.h"
 #include "pc/machine_host.h"
+#include "results/research_log.h"
 #include "station/display/window_display.h"
 #include "station/display/window_keys.h"
 #include "station/display/window_viewport.h"
@@ -169,6 +171,75 @@ TEST(WindowDisplay, AltEnterTogglesFullScreenAndTypesNothing) {
   window->PollInput(computer.Machine());
   EXPECT_FALSE(window->FullScreen());
   EXPECT_EQ(heard.codes, Bytes{0x1C});
+}
+
+}  // namespace
+
+namespace {
+
+void TypeText(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+  SDL_PushEvent(&event);
+}
+
+// Two testings of a key script, each begun with the code typed into the window's
+// field; an empty code is refused there and the field asks again.
+TEST(WindowDisplay, AsksForTheCodeOfEachTesting) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const station::HostDisplays displays{
+      {station::DisplayKind::Window,
+       [](const std::string& name, std::string& problem) -> std::unique_ptr<station::Display> {
+         auto window = station::WindowDisplay::Open(name, problem);
+         Press(SDL_SCANCODE_RETURN, true, 0);
+         TypeText("W");
+         TypeText("X");
+         Press(SDL_SCANCODE_BACKSPACE, true, 0);
+         TypeText("-1");
+         Press(SDL_SCANCODE_RETURN, true, 0);
+         Press(SDL_SCANCODE_RETURN, false, 0);
+         TypeText("W-2");
+         Press(SDL_SCANCODE_RETURN, true, 0);
+         return window;
+       }}};
+  testing_support::TempFolder folder;
+  std::string testing = "Enter";
+  for (int n = 0; n < 48; ++n) testing += " Enter";
+  folder.Write("keys.txt", testing + " Space y " + testing + " Space n");
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = station::RunStation(station::VizoraKind,
+                                         {"--display", "window", "--dir", (folder.Path() / "station").string(),
+                                          "--keys", (folder.Path() / "keys.txt").string(), "--participant", "ask"},
+                                         station::StartVizora, displays, in, out, err);
+  ASSERT_EQ(status, 0) << err.str();
+  const auto log = results::ReadResearchLog(folder.Path() / "station" / "vizora-log.jsonl");
+  ASSERT_EQ(log.testings.size(), 2U);
+  EXPECT_EQ(log.testings.at(1).participant, "W-1");
+  EXPECT_EQ(log.testings.at(2).participant, "W-2");
+}
+
+// The keys typed into the field never reach the PC, their releases after it neither.
+TEST(WindowDisplay, KeepsTheKeysOfTheFieldFromThePc) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string problem;
+  auto window = station::WindowDisplay::Open("test", problem);
+  ASSERT_TRUE(window) << problem;
+  testing_support::TempFolder folder;
+  pc::Computer computer({}, folder.Path());
+  KeysHeard heard;
+  computer.SetHost(heard);
+  window->Present(computer.Machine());
+  const std::vector<std::uint8_t> picture = window->Frame();
+  TypeText("K-7");
+  Press(SDL_SCANCODE_RETURN, true, 0);
+  EXPECT_EQ(window->AskParticipantCode(computer.Machine(), [](std::string_view) { return ""; }), "K-7");
+  Press(SDL_SCANCODE_RETURN, false, 0);
+  window->PollInput(computer.Machine());
+  EXPECT_TRUE(heard.codes.empty());
+  EXPECT_EQ(window->Frame(), picture);  // the box is the host's, never in the PC's picture
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "pc/bios/video_service.h"
 #include "pc/devices/cga.h"
 #include "pc/machine_events.h"
+#include "station/display/participant_field.h"
 #include "station/display/web/web_keys.h"
 
 namespace station {
@@ -48,6 +49,19 @@ EM_ASYNC_JS(void, PageWaitForKey, (double milliseconds), {
 EM_JS(void, PageTesting, (const char* news, double testing, const std::uint8_t* record, int size, const char* line), {
   Module.page.testing(UTF8ToString(news), testing, HEAPU8.slice(record, record + size), UTF8ToString(line));
 });
+// The participant code's form, open with the reason the last code was refused ("" for none).
+EM_JS(void, PageAskCode, (const char* problem), { Module.page.askCode(UTF8ToString(problem)); });
+// The code submitted since the last look: 1 and the code, else 0.
+EM_JS(int, PageTakeCode, (char* code, int size), {
+  const given = Module.page.takeCode();
+  if (given === null) return 0;
+  stringToUTF8(given, code, size);
+  return 1;
+});
+EM_ASYNC_JS(void, PageWaitForCode, (double milliseconds), {
+  await Module.page.codeOrTimeout(milliseconds);
+});
+EM_JS(void, PageCodeTaken, (), { Module.page.codeTaken(); });
 EM_JS(int, PageFilesChanged, (), { return Module.page.filesChanged() ? 1 : 0; });
 // Writes the station directory to the browser's storage.
 EM_ASYNC_JS(void, PageKeepFiles, (), {
@@ -150,6 +164,29 @@ void WebDisplay::WaitForInput(pc::Machine& machine) {
   }
   lastYield_ = emscripten_get_now();
   PageWaiting(0);
+}
+
+std::optional<std::string> WebDisplay::AskParticipantCode(const pc::Machine& machine, const CodeCheck& check) {
+  Show(machine);
+  KeepFiles();
+  PageAskCode("");
+  std::array<char, 512> given{};  // the form takes 100 characters
+  for (;;) {
+    if (PageStopRequested() != 0) {
+      PageCodeTaken();
+      throw pc::PowerOff{};
+    }
+    if (PageTakeCode(given.data(), static_cast<int>(given.size())) != 0) {
+      ParticipantField field;
+      field.Type(given.data());
+      if (auto code = field.Accept(check)) {
+        PageCodeTaken();
+        return code;
+      }
+      PageAskCode(field.Problem().c_str());
+    }
+    PageWaitForCode(WaitSlice);
+  }
 }
 
 // A program that only looks at the keyboard still lets the page run, a frame at a time.

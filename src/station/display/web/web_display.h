@@ -20,6 +20,8 @@ class WebDisplay final : public Display {
   void WaitForInput(pc::Machine& machine) override;
   void PollInput(pc::Machine& machine) override;
   void TellTesting(const TestingNews& news, std::span<const std::uint8_t> record) override;
+  // The page's own form over the canvas, the page's other events running meanwhile.
+  std::optional<std::string> AskParticipantCode(const pc::Machine& machine, const CodeCheck& check) override;
 
  private:
   void Show(const pc::Machine& machine);

@@ -5,7 +5,8 @@
 // and text files; the key viewer, its lights and beep; full screen; a new station
 // directory; one station per browser; the question before the page is left during a
 // testing; the research log with the participant code of the page's address, and
-// the codes it refuses; the site's storage cleared under the page, and storage that
+// the codes it refuses, and the codes its own form asks for with ?participant=ask;
+// the site's storage cleared under the page, and storage that
 // fails; the page offline, and no request to any other host.
 //
 // usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
@@ -560,6 +561,41 @@ try {
     );
     if (options.shots) await page.screenshot({ path: path.join(options.shots, 'participant-refused.png') });
   }
+
+  // ?participant=ask: the page's own form asks for each testing's code at its first portrait, the PC
+  // paused meanwhile; an empty code is refused there and asked again.
+  await page.goto(origin + '/?participant=ask');
+  await settled(page, 1);
+  for (const [code, more] of [['A-1', 'y'], ['A 2', 'n']]) {
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.body.dataset.station === 'asking', null, { timeout: 30000 });
+    if (code === 'A-1') {
+      await page.click('#participant-form button');
+      await page.waitForFunction(
+        () => document.getElementById('participant-problem').textContent === 'a code is expected',
+        null,
+        { timeout: 30000 },
+      );
+      if (options.shots) await page.screenshot({ path: path.join(options.shots, 'participant-asked.png') });
+    }
+    await page.fill('#participant-code', code);
+    await page.press('#participant-code', 'Enter');
+    await settled(page, 1);
+    await typeSteps(page, [{ keys: [...repeat(48, ['Enter']), 'Space', more] }]);
+  }
+  await page.waitForFunction(() => document.body.dataset.station === 'ended');
+  const askedCodes = (await download('#download-log'))
+    .toString('utf8')
+    .split('\n')
+    .filter((line) => line !== '')
+    .map((line) => JSON.parse(line))
+    .filter((line) => line.kind === 'testing')
+    .slice(-2)
+    .map((line) => line.participant);
+  check(
+    askedCodes.join(',') === 'A-1,A 2',
+    `two testings with ?participant=ask are logged under the codes typed into the page (${askedCodes.join(', ')})`,
+  );
   await context.close();
 
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);

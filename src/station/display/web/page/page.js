@@ -62,6 +62,12 @@
     return null;
   }
 
+  // What the page says of the research log's participant codes.
+  const loggedParticipant = () =>
+    participant === 'ask'
+      ? ' The page asks for the participant code of each testing.'
+      : ` The research log records participant “${participant}”.`;
+
   // The code as it is, each refused character written as its code point.
   const shownCode = (code) =>
     code.replace(new RegExp(`${Controls.source}|${DirectionControls.source}`, 'gu'), (c) =>
@@ -95,6 +101,54 @@
     document.body.dataset.storage = state;
   }
 
+  // ---- The participant code, asked before each testing with ?participant=ask: in a form of the page's
+  // own over the picture, which the PC never sees, while the PC is paused; the station checks the code
+  // submitted and, refusing it, asks again with the reason.
+
+  const codeForm = element('participant-form');
+  const codeInput = element('participant-code');
+  let codeGiven = null;  // submitted, not yet taken by the station
+  let codeArrived = null;
+
+  function askCode(problem) {
+    element('participant-problem').textContent = problem;
+    codeForm.hidden = false;
+    setState('asking');
+    codeInput.focus();
+  }
+
+  function takeCode() {
+    const code = codeGiven;
+    codeGiven = null;
+    return code;
+  }
+
+  function codeOrTimeout(milliseconds, current) {
+    return new Promise((resolve) => {
+      if (codeGiven !== null || current.stopping) return resolve();
+      const done = () => {
+        clearTimeout(timer);
+        codeArrived = null;
+        resolve();
+      };
+      const timer = setTimeout(done, milliseconds);
+      codeArrived = done;
+    });
+  }
+
+  function codeTaken() {
+    codeForm.hidden = true;
+    codeInput.value = '';
+    setState('running');
+    screen.focus();
+  }
+
+  codeForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    codeGiven = codeInput.value;
+    if (codeArrived) codeArrived();
+  });
+
   // ---- Keys: by their place on the keyboard, for the station to take when it looks.
 
   const keys = [];
@@ -116,7 +170,8 @@
   // The PC has the keyboard, unless a control of the bar or of the study's panel has the focus.
   const bar = document.querySelector('.bar');
   const studyPanel = element('study');
-  const forThePc = (event) => !bar.contains(event.target) && !studyPanel.contains(event.target);
+  const forThePc = (event) =>
+    !bar.contains(event.target) && !codeForm.contains(event.target) && !studyPanel.contains(event.target);
 
   document.addEventListener('keydown', (event) => {
     if (!forThePc(event)) return;
@@ -147,6 +202,7 @@
   }
   window.addEventListener('blur', releaseHeldKeys);
   bar.addEventListener('focusin', releaseHeldKeys);
+  codeForm.addEventListener('focusin', releaseHeldKeys);
   studyPanel.addEventListener('focusin', releaseHeldKeys);
   screen.addEventListener('pointerdown', () => screen.focus());
 
@@ -379,6 +435,10 @@
           const timer = setTimeout(done, milliseconds);
           keyArrived = done;
         }),
+      askCode,
+      takeCode,
+      codeOrTimeout: (milliseconds) => codeOrTimeout(milliseconds, current),
+      codeTaken,
       filesChanged: () => snapshot(current.module) !== current.stored,
       // Files the browser could not store are named on the page at once; the next wait for a key tries again.
       async keepFiles() {
@@ -457,7 +517,7 @@
     const name = program === 'cyrkbd' ? 'the cyrkbd key viewer' : 'vizora';
     const logged = program === 'vizora' && participant !== '';
     say(`${name} on an ${machineNames[chosen('machine')]}.` +
-      (logged ? ` The research log records participant “${participant}”.` : ''));
+      (logged ? loggedParticipant() : ''));
     try {
       await store(module, true);
       setStorage('kept');
@@ -492,6 +552,7 @@
     if (!run) return;
     run.stopping = true;
     if (keyArrived) keyArrived();
+    if (codeArrived) codeArrived();
     await run.ended;
     await storing;
   }
@@ -666,7 +727,7 @@
       await holdStation(true);
     }
     if (VizoraStudy) {
-      const study = await VizoraStudy.prepare(participantRefusal);
+      const study = await VizoraStudy.prepare();
       if (!study) return;
       ({ participant } = study);
     }

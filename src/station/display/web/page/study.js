@@ -8,9 +8,10 @@
 // The page (page.js) takes the study's data set from the server (vizoraPageSettings)
 // and asks VizoraStudy, which is null outside study mode:
 //   token                  the link's
-//   prepare(refusal)       the link's facts, the consent given and the participant
-//                          code; resolves to { participant } or null when the test is
-//                          not to start (an unknown or closed link, a used one)
+//   prepare()              the link's facts and the consent given; resolves to
+//                          { participant }, the address's code or ask (the page asks
+//                          before each testing), or to null when the test is not to
+//                          start (an unknown or closed link, a used one)
 // and tells of each testing by its events (vizora-testing-begun, -stored, -aborted).
 // The testings' state is shown on the body: data-study (sending, stored, unsent,
 // refused) and data-study-unsent (how many wait in this browser).
@@ -242,29 +243,17 @@ const VizoraStudy = (() => {
     location.assign(completion);
   }
 
-  // Shows one part of the panel until its button is pressed.
-  function waitForButton(part, button) {
-    panel.hidden = false;
-    element(part).hidden = false;
-    element(part).querySelector('input, button').focus();
+  // The study's consent text, until the participant agrees.
+  function consentGiven(text) {
+    element('study-consent-text').textContent = text;
+    element('study-consent').hidden = false;
+    element('study-agree').focus();
     return new Promise((resolve) =>
-      element(button).addEventListener('click', () => {
-        element(part).hidden = true;
+      element('study-agree').addEventListener('click', () => {
+        element('study-consent').hidden = true;
         resolve();
       }, { once: true }),
     );
-  }
-
-  async function askParticipant(refusal) {
-    const field = element('study-code');
-    field.addEventListener('keydown', (event) => event.key === 'Enter' && element('study-code-given').click());
-    for (;;) {
-      await waitForButton('study-ask', 'study-code-given');
-      const code = field.value;
-      const problem = code === '' ? 'a participant code is expected' : refusal(code);
-      if (!problem) return code;
-      tell(`The code is refused: ${problem}.`, true);
-    }
   }
 
   async function fetchOk(url) {
@@ -281,7 +270,7 @@ const VizoraStudy = (() => {
     return null;
   }
 
-  async function prepare(refusal) {
+  async function prepare() {
     let info;
     try {
       info = await (await fetchOk(api)).json();
@@ -302,14 +291,8 @@ const VizoraStudy = (() => {
     }
     linkFacts = info;
     showClosing();
-    if (info.consent) {
-      element('study-consent-text').textContent = info.consent;
-      await waitForButton('study-consent', 'study-agree');
-    }
-    const given = new URLSearchParams(location.search).get('participant');
-    const participant = given ?? (await askParticipant(refusal));
-    tell('');
-    return { participant };
+    if (info.consent) await consentGiven(info.consent);
+    return { participant: new URLSearchParams(location.search).get('participant') ?? 'ask' };
   }
 
   // The study's portraits and texts fill the station directory the page makes for it.
