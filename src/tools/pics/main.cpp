@@ -13,6 +13,7 @@
 #include "host/read_file.h"
 #include "host/standard_output.h"
 #include "host/whole_file.h"
+#include "pictures/check_report.h"
 #include "pictures/contact_sheet.h"
 #include "pictures/face_generator.h"
 #include "pictures/image_io.h"
@@ -114,74 +115,14 @@ int Build(const std::filesystem::path& title, const std::filesystem::path& folde
   return 0;
 }
 
-std::string RecordName(std::size_t i) {
-  return "record " + std::to_string(i) +
-         (i == 0   ? " (title)"
-          : i == 1 ? " (passed over)"
-                   : " (portrait " + std::to_string(i - 1) + ")");
-}
-
-std::string Counted(std::size_t count, const std::string& one, const std::string& many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-struct Findings {
-  std::size_t faults = 0;
-  std::size_t warnings = 0;
-};
-
-std::string Summary(const Findings& found) {
-  return Counted(found.faults, "fault that breaks the testing", "faults that break the testing") + ", " +
-         Counted(found.warnings, "warning", "warnings");
-}
-
-// Writes a line for each record with a fault or a warning (or, with every, for
-// each record), and one when records are missing.
-Findings Report(const std::vector<pictures::RecordInFile>& records, bool every, std::ostream& out) {
-  Findings found;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const auto& r = records[i];
-    if (!every && r.problem.empty() && r.warning.empty()) continue;
-    out << RecordName(i) << ": " << r.length << " bytes";
-    if (r.picture) out << ", " << r.picture->widthBytes * 8 << " x " << r.picture->rows;
-    if (!r.problem.empty()) {
-      out << ": " << r.problem << " (a fault)";
-      ++found.faults;
-    }
-    if (!r.warning.empty()) {
-      out << ": " << r.warning << " (a warning)";
-      ++found.warnings;
-    }
-    out << "\n";
-  }
-  if (records.size() < vizora::RecordsInPictureFile) {
-    out << "only " << records.size()
-        << " of the 50 records the program reads (the title, one passed over, 48 portraits): it shows the last one "
-           "again in the place of each missing one (a fault)\n";
-    ++found.faults;
-  }
-  return found;
-}
-
-// A picture given where the portrait file belongs is said to be one, not listed
-// as records of nonsense; a portrait file whose title keeps to the limits is
-// never taken for a picture.
-bool SaidToBeAPicture(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes,
-                      const std::vector<pictures::RecordInFile>& records, std::ostream& out) {
-  if (records.empty() || records[0].problem.empty() || !pictures::IsPicture(bytes)) return false;
-  out << file.string()
-      << ": a picture, not a portrait file: vizora-pics build makes one from a title picture and 48 portraits "
-         "(a fault)\n";
-  return true;
-}
-
 int Check(const std::filesystem::path& file) {
   const auto bytes = ReadPortraitFileOrSay(file);
   if (!bytes) return DataError;
   const auto records = pictures::ReadRecords(*bytes);
-  const Findings found =
-      SaidToBeAPicture(file, *bytes, records, std::cout) ? Findings{1, 0} : Report(records, true, std::cout);
-  std::cout << file.string() << ": " << Summary(found) << "\n";
+  const pictures::Findings found = pictures::SaidToBeAPicture(file.string(), *bytes, records, std::cout)
+                                       ? pictures::Findings{1, 0}
+                                       : pictures::ReportRecords(records, true, std::cout);
+  std::cout << file.string() << ": " << pictures::PortraitFileSummary(found) << "\n";
   return found.faults == 0 ? 0 : DataError;
 }
 
@@ -189,7 +130,7 @@ int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) 
   const auto bytes = ReadPortraitFileOrSay(file);
   if (!bytes) return DataError;
   const auto records = pictures::ReadRecords(*bytes);
-  if (SaidToBeAPicture(file, *bytes, records, std::cerr)) return DataError;
+  if (pictures::SaidToBeAPicture(file.string(), *bytes, records, std::cerr)) return DataError;
   const pictures::Sheet contact = pictures::ContactSheet(records);
   if (!pictures::WritePng(sheet, contact.width, contact.height, contact.grey)) {
     std::cerr << "vizora-pics: cannot write " << sheet.string() << "\n";
@@ -197,9 +138,9 @@ int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) 
   }
   std::cout << "wrote " << sheet.string() << ": a contact sheet of the " << records.size() << " records of "
             << file.string() << ", " << contact.width << " x " << contact.height << "\n";
-  const Findings found = Report(records, false, std::cerr);
+  const pictures::Findings found = pictures::ReportRecords(records, false, std::cerr);
   if (found.faults == 0) return 0;
-  std::cerr << "vizora-pics: " << file.string() << " breaks the format (" << Summary(found)
+  std::cerr << "vizora-pics: " << file.string() << " breaks the format (" << pictures::PortraitFileSummary(found)
             << "); the sheet shows what could be read\n";
   return DataError;
 }
@@ -208,18 +149,8 @@ int Show(const std::filesystem::path& file, const std::filesystem::path& sheet) 
 int CheckTexts(const std::filesystem::path& file) {
   const auto bytes = ReadFileOrSay(file);
   if (!bytes) return DataError;
-  const auto warnings = pictures::CheckTexts(*bytes);
-  for (const auto& warning : warnings)
-    std::cout << file.string() << ":" << warning.line << ": " << warning.message << "\n";
-  const auto faults = static_cast<std::size_t>(
-      std::count_if(warnings.begin(), warnings.end(), [](const auto& warning) { return warning.stopsProgram; }));
-  std::cout << file.string() << ": ";
-  if (warnings.empty()) std::cout << "no warnings\n";
-  else if (faults == 0) std::cout << Counted(warnings.size(), "warning", "warnings") << "; none stops the program\n";
-  else
-    std::cout << Counted(faults, "fault that stops the program", "faults that stop the program") << ", "
-              << Counted(warnings.size() - faults, "warning", "warnings") << "\n";
-  return faults == 0 ? 0 : DataError;
+  const pictures::Findings found = pictures::ReportTextWarnings(file.string(), pictures::CheckTexts(*bytes), std::cout);
+  return found.faults == 0 ? 0 : DataError;
 }
 
 int Main(int argc, char** argv) {

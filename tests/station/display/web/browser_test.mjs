@@ -2,12 +2,13 @@
 // events, its screens pixel for pixel against the headless station's for the same
 // keys; the picture at 4:3 in windows of four shapes; the archive after a reload and
 // a browser restart; the downloads and the screenshot key; the user's own portrait
-// and text files; the key viewer, its lights and beep; full screen; a new station
+// and text files, checked; the key viewer, its lights and beep; full screen; a new station
 // directory; one station per browser; the question before the page is left during a
 // testing; the research log with the participant code of the page's address, and
 // the codes it refuses, and the codes its own form asks for with ?participant=ask;
-// the site's storage cleared under the page, and storage that
-// fails; the page offline, and no request to any other host.
+// the page's news of its testings; the site's storage cleared under the page, and
+// storage that fails; the page offline, and no request to any other host; the kiosk
+// form; what the first screen costs.
 //
 // usage: node browser_test.mjs --site build/web --build build/default [--shots FOLDER]
 
@@ -118,6 +119,12 @@ const ownTexts = fileURLToPath(new URL('../../../../data/ru/Vizora.txt', import.
 const ownPortrait = [{ keys: ['Enter'], shot: 'own-portrait' }];
 fs.copyFileSync(ownTexts, path.join(ownStation, 'Vizora.txt'));
 runHeadless(vizora, ['--dir', ownStation], keyScript(ownPortrait, expected));
+// Texts the program stops on, and texts with a warning alone (the English ones begun with a character in UTF-8).
+const noSeparator = path.join(work, 'no-separator.txt');
+fs.writeFileSync(noSeparator, 'No separator line here\r\n');
+const inUtf8 = path.join(work, 'in-utf8.txt');
+const englishTexts = fileURLToPath(new URL('../../../../data/en/Vizora.txt', import.meta.url));
+fs.writeFileSync(inUtf8, Buffer.concat([Buffer.from('é'), fs.readFileSync(englishTexts)]));
 
 // ---- The page.
 
@@ -137,7 +144,8 @@ async function openBrowser() {
       return tone.call(this);
     };
   });
-  // When the station first waits for a key, on the title screen, from the page's navigation.
+  // When the station first waits for a key, on the title screen, from the page's navigation: its files are
+  // stored by then.
   await context.addInitScript(() => {
     document.addEventListener('DOMContentLoaded', () => {
       const observer = new MutationObserver(() => {
@@ -291,7 +299,10 @@ try {
   const received = await transferred(page);
   await page.goto(origin + '/?participant=P42');
   await settled(page, 1);
-  const toTitle = await page.evaluate(() => window.firstWait);
+  const [toTitle, toWait] = await page.evaluate(() => [
+    performance.getEntriesByName('vizora-first-frame')[0]?.startTime ?? NaN,
+    window.firstWait,
+  ]);
   const firstScreenBytes = received();
   check(
     firstScreenBytes <= FirstScreenBytes,
@@ -467,6 +478,27 @@ try {
   await page.setInputFiles('#load-pictures', ownPic);
   await settled(page, runs + 1);
   await compareScreen(page, 'own-title');
+  // A picture given as the portrait file, and texts without their separator line, are refused with the
+  // picture tool's fault, and the station goes on with its own.
+  for (const [input, file, fault] of [
+    ['#load-pictures', path.join(expected, 'title.png'), 'title.png: a picture, not a portrait file'],
+    ['#load-texts', noSeparator, 'no separator line "=====": the program stops at start-up'],
+  ]) {
+    await page.setInputFiles(input, file);
+    await page
+      .waitForFunction((fault) => document.getElementById('message').textContent.includes(fault), fault, {
+        timeout: 10000,
+      })
+      .catch(() => {});
+    const refused = await page.textContent('#message');
+    check(
+      refused.includes(fault) && (await runsOf(page)) === runs + 1,
+      `${path.basename(file)} is refused with its fault, and the station keeps its own: ${refused}`,
+    );
+  }
+  await page.click('#restart');
+  await settled(page, runs + 2);
+  await compareScreen(page, 'own-title');
 
   // The key viewer, with the Cyrillic layout.
   runs = await runsOf(page);
@@ -491,6 +523,15 @@ try {
   await page.setInputFiles('#load-texts', ownTexts);
   await settled(page, runs + 1);
   await typeSteps(page, ownPortrait);
+  // Texts with a warning alone are taken, and the warning is shown.
+  runs = await runsOf(page);
+  await page.setInputFiles('#load-texts', inUtf8);
+  await settled(page, runs + 1);
+  const warned = await page.textContent('#message');
+  check(
+    warned.includes('is now Vizora.txt of the station, with warnings') && warned.includes('in UTF-8'),
+    `texts with a warning are taken, and the page shows it: ${warned}`,
+  );
 
   // Full screen on request, and back.
   await page.click('#full-screen');
@@ -596,13 +637,39 @@ try {
     askedCodes.join(',') === 'A-1,A 2',
     `two testings with ?participant=ask are logged under the codes typed into the page (${askedCodes.join(', ')})`,
   );
+
+  // The kiosk form, even where the ordinary one chose the key viewer: vizora's picture alone, the largest 4:3
+  // the window holds, none of the station's controls; a testing under way still asks before the page is left.
+  await page.evaluate(() => localStorage.setItem('vizora.program', 'cyrkbd'));
+  await page.goto(origin + '/?kiosk');
+  await settled(page, 1);
+  await compareScreen(page, 'title');
+  const kioskPicture = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect());
+  const [viewWidth, viewHeight] = [launchOptions.viewport.width, launchOptions.viewport.height];
+  const largest = Math.min(viewWidth, (viewHeight * 4) / 3);
+  const controls = await Promise.all(['.bar', '#lights', '#message'].map((selector) => page.isVisible(selector)));
+  check(
+    Math.abs(kioskPicture.width - largest) <= 1 && Math.abs(kioskPicture.height - (largest * 3) / 4) <= 1 &&
+      controls.every((visible) => !visible),
+    `the kiosk form shows the picture alone, ${kioskPicture.width.toFixed(1)}×${kioskPicture.height.toFixed(1)} ` +
+      `in ${viewWidth}×${viewHeight}`,
+  );
+  if (options.shots) await page.screenshot({ path: path.join(options.shots, 'kiosk.png') });
+  await typeSteps(page, [{ keys: ['Enter'] }]);
+  const kioskAsked = new Promise((resolve) => {
+    page.once('dialog', (dialog) => (resolve(dialog.type()), dialog.dismiss()));
+    page.once('close', () => resolve('no question'));
+  });
+  await page.close({ runBeforeUnload: true });
+  check((await kioskAsked) === 'beforeunload' && !page.isClosed(), 'leaving the kiosk form during a testing asks first');
   await context.close();
 
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);
   check(pageErrors.length === 0, `no error on the page ${pageErrors.join(' ')}`);
   console.log(
-    `the title screen: ${toTitle.toFixed(0)} ms from the page's navigation, ` +
-      `${(firstScreenBytes / 1024).toFixed(0)} KiB received before it (the goal: 150 ms, 400 KiB)`,
+    `the title screen: shown ${toTitle.toFixed(0)} ms from the page's navigation, waiting for a key with the new ` +
+      `station directory stored ${toWait.toFixed(0)} ms; ${(firstScreenBytes / 1024).toFixed(0)} KiB received ` +
+      'before it (the goal: 150 ms, 400 KiB)',
   );
   console.log(
     `a whole testing: ${typed} ms in the page driven key by key (the station busy ${computed.toFixed(0)} ms of it), ` +

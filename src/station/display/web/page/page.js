@@ -1,16 +1,25 @@
 // The station's page: starts the station module (station.js) on the station
 // directory kept in the browser's storage, hands it the keys, shows what it draws,
-// and serves the station directory's files. It fetches nothing but its own files.
+// and serves the station directory's files. It fetches nothing but its own files
+// and the data set's.
 //
 // The page's own code (the study mode's script, loaded before this one) may set
 // window.vizoraPageSettings before the page starts:
+//   kiosk: true for the kiosk form, false for the ordinary one; without it, the
+//     address chooses (?kiosk). The kiosk form is the subject's: the picture alone,
+//     running vizora, and of the page's messages only the problems; the station's
+//     controls are the administrator's, in the ordinary form.
 //   dataFiles(lang): the files of the data set that fills a new station directory,
 //     as {NAME: address}; by default the page's own data/LANG/Vizora.PIC and
 //     data/LANG/Vizora.txt.
+// The page tells that code of each testing begun, stored and ended unstored by
+// events on the document (vizora-testing-…, below at "A testing under way").
 'use strict';
 
 (() => {
   const settings = window.vizoraPageSettings ?? {};
+  const kiosk = settings.kiosk ?? new URLSearchParams(location.search).has('kiosk');
+  document.body.classList.toggle('kiosk', kiosk);
   const StorageRoot = '/storage';
   // A study's page keeps a station directory of the study's own.
   const StationDirectory = StorageRoot + (VizoraStudy ? `/study-${VizoraStudy.token}` : '/station');
@@ -42,7 +51,8 @@
     choice.element.value = kept ?? choice.fallback;
     if (choice.element.value === '') choice.element.value = choice.fallback;
   }
-  const chosen = (name) => choices[name].element.value;
+  // The kiosk form runs the test, whatever the ordinary one chose.
+  const chosen = (name) => (kiosk && name === 'program' ? 'vizora' : choices[name].element.value);
 
   // The participant code of the research log, from the page's address (?participant=CODE);
   // none when the address names none. A study's page may ask for it.
@@ -208,9 +218,13 @@
 
   // ---- Picture, cursor, lights and beep.
 
+  // The page's first picture is marked for whoever measures the page (its test does).
+  let framesShown = 0;
+
   function showFrame(rgba) {
     frame.data.set(rgba);
     picture.putImageData(frame, 0, 0);
+    if (framesShown++ === 0) performance.mark('vizora-first-frame');
   }
 
   // The text cursor: two lines at the foot of its cell, in the cell's colour.
@@ -599,20 +613,47 @@
     download('VIZORA.csv', module.UTF8ToString(text), 'text/csv');
   }
 
+  // The check of `vizora-pics check` (for Vizora.PIC) or `check-texts` (for Vizora.txt) of
+  // the user's file: {faults, warnings, report}, the report in the tool's lines.
+  function checkDataFile(module, name, fileName, bytes) {
+    const [nameText, fileNameText] = [name, fileName].map((text) => module.allocateUTF8(text));
+    const data = module._malloc(Math.max(1, bytes.length));
+    module.HEAPU8.set(bytes, data);
+    const answer = module.UTF8ToString(module._CheckDataFile(nameText, fileNameText, data, bytes.length));
+    for (const pointer of [nameText, fileNameText, data]) module._free(pointer);
+    return JSON.parse(answer);
+  }
+
+  // A report short enough for the page's message: its first lines and the one that counts them.
+  const ShownReportLines = 3;
+  function shortReport(report) {
+    const lines = report.trimEnd().split('\n');
+    const [found, count] = [lines.slice(0, -1), lines.at(-1)];
+    const more = found.length > ShownReportLines ? [`… and ${found.length - ShownReportLines} more`] : [];
+    return [...found.slice(0, ShownReportLines), ...more, count].join('\n');
+  }
+
   // Puts the user's file in the station directory in place of the one DOS finds
-  // under the name, and starts the station again to use it.
+  // under the name, and starts the station again to use it; a file with a fault
+  // that breaks the testing is refused, and the station keeps its own.
   async function loadFile(input, name) {
     const chosenFile = input.files[0];
     input.value = '';
     if (!chosenFile || !run || !run.module) return;
     const bytes = new Uint8Array(await chosenFile.arrayBuffer());
+    const check = checkDataFile(run.module, name, chosenFile.name, bytes);
+    if (check.faults > 0) {
+      say(`${chosenFile.name} is refused as ${name}, which stays as it was:\n${shortReport(check.report)}`, true);
+      return;
+    }
     await stop();
     const FS = run.module.FS;
     for (let file; (file = findFile(run.module, name)); ) FS.unlink(file);
     FS.writeFile(StationDirectory + '/' + name, bytes);
     await store(run.module, false);
     await start();
-    say(`${chosenFile.name} is now ${name} of the station.`);
+    const warned = check.warnings > 0 ? `, with warnings:\n${shortReport(check.report)}` : '.';
+    say(`${chosenFile.name} is now ${name} of the station${warned}`);
   }
 
   function removeTree(FS, path) {

@@ -5,7 +5,8 @@
 // it, and sent again with the same key after a network fault, a reload, a closed
 // tab or on the next visit, so that the server stores it exactly once.
 //
-// The page (page.js) takes the study's data set from the server (vizoraPageSettings)
+// The page (page.js) shows its kiosk form and takes the study's data set from the
+// server (vizoraPageSettings)
 // and asks VizoraStudy, which is null outside study mode:
 //   token                  the link's
 //   prepare()              the link's facts and the consent given; resolves to
@@ -295,9 +296,11 @@ const VizoraStudy = (() => {
     return { participant: new URLSearchParams(location.search).get('participant') ?? 'ask' };
   }
 
-  // The study's portraits and texts fill the station directory the page makes for it.
+  // The participant's form of the page, its station directory filled with the study's
+  // portraits and texts.
   window.vizoraPageSettings = {
     ...window.vizoraPageSettings,
+    kiosk: true,
     dataFiles: () => Object.fromEntries(DataSet.map((name) => [name, `${api}/${name}`])),
   };
   document.addEventListener('vizora-testing-begun', testingBegun);
@@ -305,7 +308,6 @@ const VizoraStudy = (() => {
   document.addEventListener('vizora-testing-aborted', testingAborted);
 
   // What an earlier visit left unsent goes at once, whether or not the test starts here.
-  document.body.classList.add('study');
   panel.hidden = false;
   trySending();
 
