@@ -1,8 +1,9 @@
 // The study's participant page in Debian's chromium, headless, against vizora-server on
-// a database of its own: a whole testing from an open link reaches the server; one
-// finished with the network off is stored once the network is back; one finished
-// offline, the page then closed, is stored at the next visit; the study's testings are
-// then exactly those records, each stored once.
+// a database of its own: the consent first; a whole testing from an open link reaches
+// the server; one finished with the network off (and the browser's storage full) is
+// stored once the network is back; one finished offline, the page then closed, is
+// stored at the next visit; the study's testings are then exactly those records, each
+// stored once; without a code in the address the page asks for one.
 //
 // usage: node study_page_test.mjs --site build/web --build build/default
 
@@ -164,16 +165,22 @@ try {
   );
   check(stored().length === 1, 'the server holds the testing');
 
-  // A testing finished with the network off, every portrait rated 4: kept in the
-  // browser, said so, and stored once the network is back.
+  // A testing finished with the network off, every portrait rated 4, in a browser whose
+  // storage is full: the page says it has it alone, and sends it once the network is back.
   await openStudy(page, address('S2'));
   await type(page, ratedAll(['ArrowRight']));
   await context.setOffline(true);
+  await page.evaluate(() => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException('The disk is full.', 'QuotaExceededError');
+    };
+  });
   await type(page, [Stores]);
   await waitForStudy(page, 'unsent');
+  const onlyHere = await page.textContent('#study-status');
   check(
-    (await page.textContent('#study-status')).includes('not reached the study’s server yet'),
-    'offline, the page says the testing has not reached the server yet',
+    onlyHere.includes('not reached the study’s server yet') && onlyHere.includes('only in this page'),
+    `offline, with the browser's storage full, the page says the testing is only in the page: ${onlyHere}`,
   );
   check(stored().length === 1, 'offline, the server holds only the first testing');
   await context.setOffline(false);
@@ -188,6 +195,10 @@ try {
   await context.setOffline(true);
   await type(page, [Stores]);
   await waitForStudy(page, 'unsent');
+  check(
+    (await page.textContent('#study-status')).includes('kept in this browser'),
+    'offline, the page says the testing is kept in the browser until it reaches the server',
+  );
   await stopServer(server);
   await page.close();
   check(stored().length === 2, 'the page closed offline, the server holds two testings');

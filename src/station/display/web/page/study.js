@@ -6,8 +6,7 @@
 // tab or on the next visit, so that the server stores it exactly once.
 //
 // The page (page.js) shows its kiosk form and takes the study's data set from the
-// server (vizoraPageSettings)
-// and asks VizoraStudy, which is null outside study mode:
+// server (vizoraPageSettings), and asks VizoraStudy, which is null outside study mode:
 //   token                  the link's
 //   prepare()              the link's facts and the consent given; resolves to
 //                          { participant }, the address's code or ask (the page asks
@@ -39,9 +38,25 @@ const VizoraStudy = (() => {
 
   // ---- The testings waiting for the server's acknowledgement, in the browser's storage.
 
+  // Testings the browser would not keep (its storage full or refused): sent from this tab alone.
+  const onlyHere = new Map();
+
+  function keep(name, entry) {
+    try {
+      localStorage.setItem(name, JSON.stringify(entry));
+    } catch {
+      onlyHere.set(name, entry);
+    }
+  }
+
+  function forget(name) {
+    localStorage.removeItem(name);
+    onlyHere.delete(name);
+  }
+
   // Every link's testings: one stored on a visit to another link of this server goes too.
   function waiting() {
-    const entries = [];
+    const entries = [...onlyHere].map(([name, entry]) => ({ name, ...entry }));
     for (let i = 0; i < localStorage.length; i++) {
       const name = localStorage.key(i);
       if (!name.startsWith(OutboxPrefix)) continue;
@@ -101,7 +116,7 @@ const VizoraStudy = (() => {
         return false;  // no connection: the rest would fare no better
       }
       if (status === 200 || status === 201) {
-        localStorage.removeItem(entry.name);
+        forget(entry.name);
         if (entry.token === token) storedThisVisit = true;
       } else if (status >= 500 || status === 408 || status === 429) {
         return false;
@@ -116,8 +131,15 @@ const VizoraStudy = (() => {
 
   function sayWhereTestingsAre() {
     showWaiting();
-    const left = waiting().filter((entry) => !refusedThisVisit.has(entry.name)).length;
-    if (left > 0) {
+    const left = waiting().filter((entry) => !refusedThisVisit.has(entry.name));
+    if (left.some((entry) => onlyHere.has(entry.name))) {
+      setState('unsent');
+      tell(
+        'Your testing has not reached the study’s server yet, and the browser could not keep it: it is only in ' +
+          'this page, which sends it as soon as the connection is back. Keep this page open until then.',
+        true,
+      );
+    } else if (left.length > 0) {
       setState('unsent');
       tell(
         'Your testing has not reached the study’s server yet. It is kept in this browser and sent as soon as ' +
@@ -194,7 +216,7 @@ const VizoraStudy = (() => {
     const key = testingKey ?? crypto.randomUUID();
     testingKey = null;
     const entry = { token, key, participant: log.participant ?? '', ratings: ratingsOf(record), log };
-    localStorage.setItem(`${OutboxPrefix}${token}.${key}`, JSON.stringify(entry));
+    keep(`${OutboxPrefix}${token}.${key}`, entry);
     showWaiting();
     setState('sending');
     tell('Sending your testing to the study’s server…');
