@@ -109,6 +109,7 @@ async function type(page, keys) {
   }
 }
 
+const runsOf = (page) => page.evaluate(() => Number(document.body.dataset.runs));
 const studyState = (page) => page.evaluate(() => document.body.dataset.study);
 const waitForStudy = (page, state) =>
   page.waitForFunction((state) => document.body.dataset.study === state, state, { timeout: 60000 });
@@ -124,7 +125,8 @@ async function openStudy(page, address) {
   await page.focus('#screen');
 }
 
-const stored = () => serverCommand('export', studyId, '--format', 'csv', '--log').trimEnd().split('\n').slice(1);
+const stored = (study = studyId) =>
+  serverCommand('export', study, '--format', 'csv', '--log').trimEnd().split('\n').slice(1);
 
 const textFile = (name, text) => (fs.writeFileSync(path.join(work, name), text), path.join(work, name));
 const [studyId, openLink] = serverCommand(
@@ -152,7 +154,7 @@ try {
   await page.goto(address('S1'));
   await page.waitForSelector('#study-agree', { state: 'visible', timeout: 30000 });
   check((await page.textContent('#study-consent-text')) === Consent, 'the page shows the study’s consent text');
-  check((await page.evaluate(() => Number(document.body.dataset.runs))) === 0, 'the test waits for the consent');
+  check((await runsOf(page)) === 0, 'the test waits for the consent');
 
   // A whole testing from an open link, every portrait rated 3, reaches the server.
   await openStudy(page, address('S1'));
@@ -224,6 +226,26 @@ try {
   check(exported === expected.stdout, 'the study’s testings are exactly the three records typed, each once');
   const participants = stored().map((row) => row.split(',').find((cell) => /^S[0-9]$/.test(cell)));
   check(participants.join(' ') === 'S1 S2 S3', `each testing is its participant’s (${participants.join(' ')})`);
+
+  // A personal link, of a study with a completion address: its testing stored, the page
+  // goes there; the link then starts no test, and says why.
+  const [personalStudy] = serverCommand('study', 'create', 'Personal study', '--completion-url', `${origin}/healthz`)
+    .trim()
+    .split('\n');
+  const personal = serverCommand('study', 'links', personalStudy, '--personal', '1').trim();
+  const personalAddress = `${origin}/p/${/\/p\/([A-Za-z0-9]+)/.exec(personal)[1]}`;
+  await page.goto(`${personalAddress}?participant=P1`);
+  await page.waitForFunction(() => document.body.dataset.station === 'waiting', null, { timeout: 30000 });
+  await page.focus('#screen');
+  await type(page, ratedAll([]));
+  await Promise.all([page.waitForURL(`${origin}/healthz`, { timeout: 30000 }), page.keyboard.press(Stores)]);
+  check(stored(personalStudy).length === 1, 'the personal link’s testing stored, the page goes to the completion address');
+  await page.goto(personalAddress);
+  await page.waitForFunction(() => document.getElementById('study-status').textContent !== '', null, { timeout: 30000 });
+  check(
+    (await page.textContent('#study-status')).includes('has been used') && (await runsOf(page)) === 0,
+    'a used personal link starts no test, and the page says why',
+  );
 
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);
   check(pageErrors.length === 0, `no error on the page ${pageErrors.join(' ')}`);

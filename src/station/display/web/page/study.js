@@ -263,7 +263,19 @@ const VizoraStudy = (() => {
     element('study-closing').hidden = false;
     if (!completion) return;
     onward.href = completion;
-    location.assign(completion);
+    whenStationWaits(() => location.assign(completion));
+  }
+
+  // The station waits for a key only once the browser has stored its files: leaving
+  // then asks nothing of the participant.
+  function whenStationWaits(then) {
+    if (document.body.dataset.station === 'waiting') return then();
+    const watch = new MutationObserver(() => {
+      if (document.body.dataset.station !== 'waiting') return;
+      watch.disconnect();
+      then();
+    });
+    watch.observe(document.body, { attributes: true, attributeFilter: ['data-station'] });
   }
 
   // The study's consent text, until the participant agrees.
