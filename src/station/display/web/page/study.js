@@ -228,6 +228,10 @@ const VizoraStudy = (() => {
     testingKey = null;
   }
 
+  // A tab closed or left during a testing ends it unstored, though the station cannot
+  // say so any more.
+  window.addEventListener('pagehide', testingAborted);
+
   // While a testing waits in this browser alone, leaving the page asks first: it is
   // sent on the next visit, but only from this browser.
   window.addEventListener('beforeunload', (event) => {
