@@ -31,9 +31,6 @@ namespace {
 constexpr int DataError = 1;
 constexpr int UsageError = 2;
 constexpr const char* DefaultListen = "127.0.0.1:8090";
-// Enough workers that a crowd of participants on kept-alive connections does
-// not queue behind one another; the store itself takes writers one at a time.
-constexpr std::size_t Workers = 64;
 
 struct Address {
   std::string host;
@@ -88,9 +85,8 @@ int Serve(const std::string& listen, const std::string& db, const std::filesyste
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
 
   httplib::Server http;
-  http.new_task_queue = [] { return new httplib::ThreadPool(Workers); };
   server::SetUpStudyServer(http, *store, page);
-  if (!http.bind_to_port(address->host, address->port)) {
+  if (server::BindStudyServer(http, address->host, address->port) < 0) {
     std::cerr << "vizora-server: cannot listen on " << listen << "\n";
     return DataError;
   }
