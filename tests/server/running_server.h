@@ -15,7 +15,7 @@ class RunningServer {
  public:
   RunningServer(server::Store& store, const std::filesystem::path& page) {
     server::SetUpStudyServer(http_, store, page);
-    port_ = http_.bind_to_any_port("127.0.0.1");
+    port_ = server::BindStudyServer(http_, "127.0.0.1", 0);
     thread_ = std::thread([this] { http_.listen_after_bind(); });
   }
   ~RunningServer() {
