@@ -94,6 +94,28 @@ TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExpor
   EXPECT_EQ(first.substr(first.size() - 52), std::string(52, ','));
 }
 
+// The station directory's id is made at its first run and kept: every line of
+// every run carries the same one. One that is no id ends the run before the PC
+// starts, and is left as it is.
+TEST(ResearchLog, EveryLineCarriesTheStationsIdMadeOnceAndAMalformedOneIsRefused) {
+  TempFolder folder;
+  Prepare(folder, std::string(48, '\3'));
+  ASSERT_EQ(testing_support::RunVizora(folder, TestingWithMoves() + "n").status, 0);
+  ASSERT_EQ(testing_support::RunVizora(folder, "l \"1\" Enter Enter Space n").status, 0);
+  const std::string id = folder.Read("vizora-station-id").substr(0, 36);
+  std::istringstream lines(folder.Read("vizora-log.jsonl"));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_THAT(line, HasSubstr(R"("station_id":")" + id + "\"")) << line;
+  EXPECT_EQ(count, 3);  // testing 1 recovered, testing 2, the review of 1
+
+  folder.Write("vizora-station-id", "no id\n");
+  const auto refused = testing_support::RunVizora(folder, TestingWithMoves() + "n");
+  EXPECT_EQ(refused.status, 125);
+  EXPECT_THAT(refused.err, HasSubstr("vizora-station-id: the station's id is not one line of a random UUID"));
+  EXPECT_EQ(folder.Read("vizora-station-id"), "no id\n");
+}
+
 TEST(ResearchLog, ReviewsAreLoggedAsLinesOfTheirOwn) {
   TempFolder folder;
   Prepare(folder, std::string(96, '\3'));

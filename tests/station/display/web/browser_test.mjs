@@ -408,10 +408,19 @@ try {
   check(csv === joined.stdout, "the CSV export is the archive tool's with the research log joined");
   const [csvHeader, csvRow] = csv.split('\n');
   const [nativeHeader, nativeRow] = nativeCsv.split('\n');
+  // The scores' columns, before the station's id and the ratings one by one.
+  const scores = nativeHeader.split(',').indexOf('station');
+  const scoresOf = (line) => line.split(',').slice(0, scores).join(',');
   check(
-    csvHeader.startsWith(nativeHeader + ',participant,start,end,rt_1,') && csvHeader.endsWith(',moves_48') &&
-      csvRow.startsWith(nativeRow + ',P42,'),
+    csvHeader.startsWith(scoresOf(nativeHeader) + ',participant,start,end,rt_1,') &&
+      csvHeader.endsWith(',input_48') &&
+      csvRow.startsWith(scoresOf(nativeRow) + ',P42,'),
     "the CSV's rows are the archive's, then the log's columns",
+  );
+  check(
+    /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/.test(logged.station_id) &&
+      csvRow.includes(',' + logged.station_id + ','),
+    `the page's station has an id of its own, in its log and its CSV (${logged.station_id})`,
   );
   check((await download('#download-report')).equals(nativeReport), "VIZORA.TMP is the headless station's");
 
