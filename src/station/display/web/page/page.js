@@ -55,7 +55,7 @@
   const chosen = (name) => (kiosk && name === 'program' ? 'vizora' : choices[name].element.value);
 
   // The participant code of the research log, from the page's address (?participant=CODE);
-  // none when the address names none. A study's page may ask for it.
+  // none when the address names none. A study's page gives it once the consent is given.
   let participant = new URLSearchParams(location.search).get('participant') ?? '';
   const keepChoice = (name) => localStorage.setItem('vizora.' + name, chosen(name));
 
@@ -66,9 +66,10 @@
   const Controls = /[\u0000-\u001F\u007F-\u009F]/u;
   const DirectionControls = /[\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/u;
 
-  function participantRefusal(code) {
-    if (Controls.test(code)) return 'a participant code of printable characters is expected';
-    if (DirectionControls.test(code)) return 'a participant code without controls of the writing direction is expected';
+  function participantRefusal() {
+    if (Controls.test(participant)) return 'a participant code of printable characters is expected';
+    if (DirectionControls.test(participant))
+      return 'a participant code without controls of the writing direction is expected';
     return null;
   }
 
@@ -499,7 +500,7 @@
   }
 
   async function start() {
-    const refusal = chosen('program') === 'vizora' && participantRefusal(participant);
+    const refusal = chosen('program') === 'vizora' && participantRefusal();
     if (refusal) {
       setState('refused');
       say(`The participant code “${shownCode(participant)}” of the page’s address is refused: ${refusal}. ` +
