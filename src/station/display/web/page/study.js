@@ -18,9 +18,9 @@
 'use strict';
 
 const VizoraStudy = (() => {
-  const link = /^\/([sp])\/([A-Za-z0-9]{1,64})$/.exec(location.pathname);
+  const link = /^\/[sp]\/([A-Za-z0-9]{1,64})$/.exec(location.pathname);
   if (!link) return null;
-  const token = link[2];
+  const token = link[1];
   const api = `/api/v1/links/${token}`;
   const OutboxPrefix = 'vizora.study.';
   const FirstRetry = 1000, LastRetry = 15000;  // milliseconds
@@ -28,7 +28,6 @@ const VizoraStudy = (() => {
   const DataSet = ['Vizora.PIC', 'Vizora.txt'];
 
   const element = (id) => document.getElementById(id);
-  const panel = element('study');
 
   function tell(text, problem = false) {
     const status = element('study-status');
@@ -241,7 +240,7 @@ const VizoraStudy = (() => {
     }
   });
 
-  // ---- Before the test: the link, the consent, the participant code, the data set.
+  // ---- Before the test: the link's facts, the consent, the study's data set.
 
   // Only a web address is followed: a study's completion address is no script.
   function webAddress(text) {
@@ -346,7 +345,7 @@ const VizoraStudy = (() => {
   document.addEventListener('vizora-testing-aborted', testingAborted);
 
   // What an earlier visit left unsent goes at once, whether or not the test starts here.
-  panel.hidden = false;
+  element('study').hidden = false;
   trySending();
 
   return { token, prepare };
