@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "host/station_directory_place.h"
+#include "results/participant_code.h"
 #include "station/script/key_script.h"
-#include "station/script/participant_code.h"
 
 namespace station {
 
@@ -57,7 +57,7 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
                    "the participant code that the research log records with the first testing of the run (the window "
                    "and the terminal ask for the later ones), or 'ask': the window or the terminal asks for a code "
                    "before each testing that a key script's participant:\"CODE\" items do not give (default: none)")
-        ->check([](const std::string& code) { return ParticipantCodeProblem(code); });
+        ->check([](const std::string& code) { return results::ParticipantCodeProblem(code); });
   app.add_option("--trace-keys", trace, "write a line 'CC SS' for every key word stored in the keyboard buffer");
   app.footer(
       "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "

@@ -16,6 +16,7 @@
 #include "host/whole_file.h"
 #include "pc/dos/dos_files.h"
 #include "pc/machine_events.h"
+#include "results/participant_code.h"
 #include "results/sha256.h"
 #include "station/directory_check.h"
 #include "station/directory_lock.h"
@@ -31,7 +32,6 @@
 #include "station/script/key_record.h"
 #include "station/script/key_script.h"
 #include "station/script/key_trace.h"
-#include "station/script/participant_code.h"
 #include "station/script/script_feed.h"
 #include "station/station_host.h"
 #include "station/stop_signals.h"
@@ -270,7 +270,7 @@ bool OpenKeyTrace(Run& run) {
 // --participant nor the key script gave.
 TestingObserver::CodeAsker ParticipantAsker(Run& run) {
   if (!run.options.askParticipants && run.options.participant.empty()) return {};
-  return [&run] { return run.display->AskParticipantCode(run.computer->Machine(), ParticipantCodeProblem); };
+  return [&run] { return run.display->AskParticipantCode(run.computer->Machine(), results::ParticipantCodeProblem); };
 }
 
 // The archive's host file, as the PC's files name it.

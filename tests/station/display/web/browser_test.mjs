@@ -21,6 +21,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
+import { launchOptions } from './chromium.mjs';
 import { keyScript, runHeadless } from './native_station.mjs';
 import { serve } from './static_server.mjs';
 import { touchTesting } from './touch_testing.mjs';
@@ -129,31 +130,8 @@ fs.writeFileSync(inUtf8, Buffer.concat([Buffer.from('é'), fs.readFileSync(engli
 
 // ---- The page.
 
-function onPath(name) {
-  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
-    const file = path.join(folder, name);
-    if (folder && fs.existsSync(file)) return file;
-  }
-  throw new Error(`${name} is not on PATH: run scripts/install-deps chromium`);
-}
-
 const { origin, server } = await serve(site);
 const profile = path.join(work, 'profile');
-const launchOptions = {
-  executablePath: onPath('chromium'),
-  headless: true,
-  acceptDownloads: true,
-  viewport: { width: 1280, height: 720 },
-  args: [
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-  ],
-};
 const foreign = [];
 const pageErrors = [];
 

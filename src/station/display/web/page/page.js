@@ -21,7 +21,8 @@
   const kiosk = settings.kiosk ?? new URLSearchParams(location.search).has('kiosk');
   document.body.classList.toggle('kiosk', kiosk);
   const StorageRoot = '/storage';
-  const StationDirectory = StorageRoot + '/station';
+  // A study's page keeps a station directory of the study's own.
+  const StationDirectory = StorageRoot + (VizoraStudy ? `/study-${VizoraStudy.token}` : '/station');
   // Where the station takes the data set of a station directory it makes from.
   const FetchedDataFolder = '/fetched';
   const DataFileNames = ['Vizora.PIC', 'Vizora.txt'];
@@ -46,7 +47,7 @@
     lang: { element: element('lang'), fallback: 'en' },
   };
   for (const [name, choice] of Object.entries(choices)) {
-    const kept = localStorage.getItem('vizora.' + name);
+    const kept = VizoraStudy ? null : localStorage.getItem('vizora.' + name);  // a study gives the same to all
     choice.element.value = kept ?? choice.fallback;
     if (choice.element.value === '') choice.element.value = choice.fallback;
   }
@@ -54,8 +55,8 @@
   const chosen = (name) => (kiosk && name === 'program' ? 'vizora' : choices[name].element.value);
 
   // The participant code of the research log, from the page's address (?participant=CODE);
-  // none when the address names none.
-  const participant = new URLSearchParams(location.search).get('participant') ?? '';
+  // none when the address names none. A study's page gives it once the consent is given.
+  let participant = new URLSearchParams(location.search).get('participant') ?? '';
   const keepChoice = (name) => localStorage.setItem('vizora.' + name, chosen(name));
 
   // What the station refuses in a code on its command line, refused here as well: the
@@ -182,9 +183,11 @@
     return key;
   }
 
-  // The PC has the keyboard, unless a control of the bar has the focus.
+  // The PC has the keyboard, unless a control of the bar or of the study's panel has the focus.
   const bar = document.querySelector('.bar');
-  const forThePc = (event) => !bar.contains(event.target) && !codeForm.contains(event.target);
+  const studyPanel = element('study');
+  const forThePc = (event) =>
+    !bar.contains(event.target) && !codeForm.contains(event.target) && !studyPanel.contains(event.target);
 
   document.addEventListener('keydown', (event) => {
     if (!forThePc(event)) return;
@@ -216,6 +219,7 @@
   window.addEventListener('blur', releaseHeldKeys);
   bar.addEventListener('focusin', releaseHeldKeys);
   codeForm.addEventListener('focusin', releaseHeldKeys);
+  studyPanel.addEventListener('focusin', releaseHeldKeys);
   screen.addEventListener('pointerdown', () => screen.focus());
   StationPointer.attach({ screen, canvas: element('picture'), strip: element('key-strip'), queue: queueInput });
 
@@ -769,6 +773,11 @@
       setState('elsewhere');
       say('The station is open in another tab or window; it starts here when that one is closed.', true);
       await holdStation(true);
+    }
+    if (VizoraStudy) {
+      const study = await VizoraStudy.prepare();
+      if (!study) return;
+      ({ participant } = study);
     }
     await start();
   })();
