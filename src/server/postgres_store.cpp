@@ -16,7 +16,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 1> Migrations = {
+constexpr std::array<std::string_view, 2> Migrations = {
     R"(CREATE TABLE researchers (
          id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -59,13 +59,17 @@ constexpr std::array<std::string_view, 1> Migrations = {
          state TEXT NOT NULL CHECK (state IN ('started', 'aborted')),
          arrived TIMESTAMPTZ NOT NULL DEFAULT now());
        CREATE INDEX run_events_of_link ON run_events (link);)",
+    R"(CREATE TABLE sessions (
+         token_hash TEXT PRIMARY KEY,
+         researcher BIGINT NOT NULL REFERENCES researchers (id),
+         expires BIGINT NOT NULL);)",
 };
 
 // Taken for the migrations, so that servers starting at once apply each step once.
 constexpr std::int64_t MigrationLock = 0x76697a6f7261;  // "vizora"
 
 // The statements every connection prepares, by name.
-constexpr std::array<std::pair<const char*, const char*>, 12> Statements = {{
+constexpr std::array<std::pair<const char*, const char*>, 16> Statements = {{
     {"insert_study",
      "INSERT INTO studies (name, lang, pictures, texts, consent, closing, completion_url) "
      "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id"},
@@ -95,6 +99,11 @@ constexpr std::array<std::pair<const char*, const char*>, 12> Statements = {{
     {"select_testings", "SELECT number, participant, ratings, log FROM testings WHERE study = $1 ORDER BY number"},
     {"insert_researcher",
      "INSERT INTO researchers (name, password_hash) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING"},
+    {"select_password", "SELECT password_hash FROM researchers WHERE name = $1"},
+    {"insert_session",
+     "INSERT INTO sessions (token_hash, researcher, expires) SELECT $1, id, $2 FROM researchers WHERE name = $3"},
+    {"select_session", "SELECT 1 FROM sessions WHERE token_hash = $1 AND expires > $2"},
+    {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
     {"select_one", "SELECT 1"},
 }};
 
@@ -205,6 +214,26 @@ class PostgresStore final : public Store {
     return Transact([&](pqxx::work& work) {
       return work.exec_prepared("insert_researcher", name, passwordHash).affected_rows() == 1;
     });
+  }
+
+  std::optional<std::string> PasswordHashOf(const std::string& name) override {
+    return Transact([&](pqxx::work& work) -> std::optional<std::string> {
+      const auto rows = work.exec_prepared("select_password", name);
+      if (rows.empty()) return std::nullopt;
+      return rows[0][0].as<std::string>();
+    });
+  }
+
+  void AddSession(const std::string& name, const std::string& tokenHash, std::int64_t expires) override {
+    Transact([&](pqxx::work& work) { return work.exec_prepared("insert_session", tokenHash, expires, name).empty(); });
+  }
+
+  bool SessionOpen(const std::string& tokenHash, std::int64_t now) override {
+    return Transact([&](pqxx::work& work) { return !work.exec_prepared("select_session", tokenHash, now).empty(); });
+  }
+
+  void EndSession(const std::string& tokenHash) override {
+    Transact([&](pqxx::work& work) { return work.exec_prepared("delete_session", tokenHash).empty(); });
   }
 
   bool Healthy() override {

@@ -16,7 +16,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 1> Migrations = {
+constexpr std::array<std::string_view, 2> Migrations = {
     R"(CREATE TABLE researchers (
          id INTEGER PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -59,6 +59,10 @@ constexpr std::array<std::string_view, 1> Migrations = {
          state TEXT NOT NULL CHECK (state IN ('started', 'aborted')),
          arrived TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')));
        CREATE INDEX run_events_of_link ON run_events (link);)",
+    R"(CREATE TABLE sessions (
+         token_hash TEXT PRIMARY KEY,
+         researcher INTEGER NOT NULL REFERENCES researchers (id),
+         expires INTEGER NOT NULL);)",
 };
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
@@ -274,6 +278,44 @@ class SqliteStore final : public Store {
     return sqlite3_changes(db_) == 1;
   }
 
+  std::optional<std::string> PasswordHashOf(const std::string& name) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectPassword, "SELECT password_hash FROM researchers WHERE name = ?");
+    select.Reset().Bind(1, std::string_view(name));
+    if (!select.Step()) return std::nullopt;
+    std::string hash = select.Text(0);
+    select.Reset();
+    return hash;
+  }
+
+  void AddSession(const std::string& name, const std::string& tokenHash, std::int64_t expires) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(InsertSession,
+             "INSERT INTO sessions (token_hash, researcher, expires) SELECT ?, id, ? FROM researchers WHERE name = ?")
+        .Reset()
+        .Bind(1, std::string_view(tokenHash))
+        .Bind(2, expires)
+        .Bind(3, std::string_view(name))
+        .Run();
+  }
+
+  bool SessionOpen(const std::string& tokenHash, std::int64_t now) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectSession, "SELECT 1 FROM sessions WHERE token_hash = ? AND expires > ?");
+    select.Reset().Bind(1, std::string_view(tokenHash)).Bind(2, now);
+    const bool open = select.Step();
+    select.Reset();
+    return open;
+  }
+
+  void EndSession(const std::string& tokenHash) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(DeleteSession, "DELETE FROM sessions WHERE token_hash = ?")
+        .Reset()
+        .Bind(1, std::string_view(tokenHash))
+        .Run();
+  }
+
   bool Healthy() override {
     const std::lock_guard lock(mutex_);
     try {
@@ -300,6 +342,10 @@ class SqliteStore final : public Store {
     InsertEvent,
     SelectTestings,
     InsertResearcher,
+    SelectPassword,
+    InsertSession,
+    SelectSession,
+    DeleteSession,
     SelectOne,
     StatementCount
   };
