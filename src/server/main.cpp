@@ -72,8 +72,8 @@ int Serve(const std::string& listen, const std::string& db, const std::filesyste
     return UsageError;
   }
   const auto store = server::OpenStore(DatabaseUrl(db));
-  if (!std::filesystem::is_regular_file(page / "index.html"))
-    std::cerr << "vizora-server: warning: " << (page / "index.html").string()
+  if (!std::filesystem::is_regular_file(page / "study.html"))
+    std::cerr << "vizora-server: warning: " << (page / "study.html").string()
               << " is missing; scripts/web builds the participant's page\n";
 
   // SIGINT and SIGTERM stop the server from a thread of their own, so that

@@ -33,7 +33,7 @@ class ParticipantApi : public ::testing::Test {
  protected:
   ParticipantApi() : store_(server::OpenSqliteStore(folder_.Path() / "studies.db")) {
     std::filesystem::create_directories(folder_.Path() / "web");
-    folder_.Write("web/index.html", "<!DOCTYPE html><title>station</title>");
+    folder_.Write("web/study.html", "<!DOCTYPE html><title>station</title>");
     folder_.Write("web/station.wasm", "\0asm");
     study_ = store_->CreateStudy({"pilot", "en", {"PIC", "TXT"}, "Consent", std::nullopt, std::nullopt});
     store_->AddLink(study_, server::LinkKind::Open, open_);
