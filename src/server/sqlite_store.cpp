@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "server/store_text.h"
@@ -65,8 +67,16 @@ constexpr std::array<std::string_view, 2> Migrations = {
          expires INTEGER NOT NULL);)",
 };
 
+// The database held by another connection past the busy timeout, or where
+// waiting for it would deadlock.
+struct Busy : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-  throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+  const std::string message = std::string(what) + ": " + sqlite3_errmsg(db);
+  if (sqlite3_errcode(db) == SQLITE_BUSY) throw Busy(message);
+  throw std::runtime_error(message);
 }
 
 // A prepared statement, its parameters bound by position from 1.
@@ -148,11 +158,9 @@ class SqliteStore final : public Store {
       throw std::runtime_error("cannot open the database " + file.string() + ": " + reason);
     }
     try {
-      Exec("PRAGMA journal_mode=WAL");
-      Exec("PRAGMA synchronous=FULL");
-      Exec("PRAGMA foreign_keys=ON");
+      // Another server or command may hold the file for a moment: wait for it.
       sqlite3_busy_timeout(db_, 10000);
-      Migrate();
+      Prepare();
     } catch (...) {
       sqlite3_close(db_);
       throw;
@@ -416,6 +424,24 @@ class SqliteStore final : public Store {
 
   void Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, "the database failed");
+  }
+
+  // The file in WAL mode and the schema up to date. Servers opening a new file
+  // at once may find it busy without SQLite waiting (it would deadlock
+  // instead), so that is tried again a while.
+  void Prepare() {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+        Exec("PRAGMA foreign_keys=ON");
+        Migrate();
+        return;
+      } catch (const Busy&) {
+        if (attempt == 500) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
   }
 
   // The schema brought up to date, under the database's write lock, so that two

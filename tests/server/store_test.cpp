@@ -137,6 +137,17 @@ TYPED_TEST(StoreTest, ASessionIsOpenUntilItExpiresOrEnds) {
   EXPECT_TRUE(store.SessionOpen("two", 0));
 }
 
+// Servers started at once on a new database: each finds the schema made once.
+TYPED_TEST(StoreTest, MakesTheSchemaOnceForServersStartingAtOnce) {
+  const TypeParam fresh;
+  std::vector<std::unique_ptr<server::Store>> stores(4);
+  std::vector<std::thread> starting;
+  for (auto& store : stores) starting.emplace_back([&] { store = fresh.Open(); });
+  for (auto& thread : starting) thread.join();
+  const auto study = stores[0]->CreateStudy({"s", "en", {"P", "T"}, std::nullopt, std::nullopt, std::nullopt});
+  for (const auto& store : stores) EXPECT_TRUE(store->StudyData(study).has_value());
+}
+
 // Many participants at once: every testing stored once, numbered 1..N without a
 // gap, and a key sent by many at once stored once.
 TYPED_TEST(StoreTest, NumbersConcurrentSubmissionsWithoutAGap) {
