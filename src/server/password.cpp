@@ -16,4 +16,9 @@ std::string PasswordHash(const std::string& password) {
   return hash.data();
 }
 
+bool PasswordMatches(const std::string& password, const std::string& hash) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
 }  // namespace server

@@ -8,5 +8,6 @@ namespace server {
 // (libsodium's crypto_pwhash_str at its moderate limits), never the password.
 // Throws std::runtime_error when the machine lacks the memory it takes.
 std::string PasswordHash(const std::string& password);
+bool PasswordMatches(const std::string& password, const std::string& hash);
 
 }  // namespace server

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <pqxx/pqxx>
 #include <string_view>
 #include <type_traits>
@@ -16,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 1> Migrations = {
+constexpr std::array<std::string_view, 2> Migrations = {
     R"(CREATE TABLE researchers (
          id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -59,13 +61,17 @@ constexpr std::array<std::string_view, 1> Migrations = {
          state TEXT NOT NULL CHECK (state IN ('started', 'aborted')),
          arrived TIMESTAMPTZ NOT NULL DEFAULT now());
        CREATE INDEX run_events_of_link ON run_events (link);)",
+    R"(CREATE TABLE sessions (
+         token_hash TEXT PRIMARY KEY,
+         researcher BIGINT NOT NULL REFERENCES researchers (id),
+         expires BIGINT NOT NULL);)",
 };
 
 // Taken for the migrations, so that servers starting at once apply each step once.
 constexpr std::int64_t MigrationLock = 0x76697a6f7261;  // "vizora"
 
 // The statements every connection prepares, by name.
-constexpr std::array<std::pair<const char*, const char*>, 12> Statements = {{
+constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
     {"insert_study",
      "INSERT INTO studies (name, lang, pictures, texts, consent, closing, completion_url) "
      "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id"},
@@ -79,24 +85,32 @@ constexpr std::array<std::pair<const char*, const char*>, 12> Statements = {{
      "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started') "
      "FROM links JOIN studies ON studies.id = links.study WHERE links.token = $1"},
     // The study's row stays locked to the end of the transaction: its testings
-    // are numbered one at a time. What the study holds is asked after the lock
-    // is taken, so that it sees the testings of the transaction waited for.
+    // are numbered one at a time.
     {"lock_link_study",
      "SELECT links.study, links.kind FROM links JOIN studies ON studies.id = links.study "
      "WHERE links.token = $1 FOR UPDATE OF studies"},
-    {"select_stored",
-     "SELECT (SELECT number FROM testings WHERE study = $1 AND key = $2), "
-     "EXISTS (SELECT 1 FROM testings WHERE link = $3)"},
-    {"insert_testing",
-     "WITH next AS (UPDATE studies SET testings = testings + 1 WHERE id = $1 RETURNING testings) "
-     "INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
-     "SELECT $1, testings, $2, $3, $4, $5, $6, $7 FROM next RETURNING number"},
+    // A testing stored unless its key is ($4: the link is personal, and then
+    // unless the link holds one), in one round trip. It runs with the study's
+    // lock held, so it sees every testing of the study committed before.
+    {"store_testing",
+     "WITH known AS (SELECT number FROM testings WHERE study = $1 AND key = $2), "
+     "taken AS (SELECT 1 FROM testings WHERE link = $3 AND $4::boolean), "
+     "next AS (UPDATE studies SET testings = testings + 1 WHERE id = $1 "
+     "AND NOT EXISTS (SELECT 1 FROM known) AND NOT EXISTS (SELECT 1 FROM taken) RETURNING testings), "
+     "stored AS (INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
+     "SELECT $1, testings, $2, $3, $5, $6, $7, $8 FROM next RETURNING number) "
+     "SELECT (SELECT number FROM known), (SELECT number FROM stored)"},
     {"insert_event", "INSERT INTO run_events (link, key, state) SELECT token, $2, $3 FROM links WHERE token = $1"},
     {"select_testings", "SELECT number, participant, ratings, log FROM testings WHERE study = $1 ORDER BY number"},
     {"insert_researcher",
      "INSERT INTO researchers (name, password_hash) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING"},
+    {"select_password", "SELECT password_hash FROM researchers WHERE name = $1"},
+    {"insert_session",
+     "INSERT INTO sessions (token_hash, researcher, expires) SELECT $1, id, $2 FROM researchers WHERE name = $3"},
+    {"select_session", "SELECT 1 FROM sessions WHERE token_hash = $1 AND expires > $2"},
+    {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
     {"select_one", "SELECT 1"},
-}};
+});
 
 // As many connections as requests are likely to wait on the database at once.
 constexpr std::size_t PoolSize = 16;
@@ -178,9 +192,14 @@ class PostgresStore final : public Store {
 
   std::vector<SubmissionOutcome> StoreTestings(std::span<const LinkedTesting> testings) override {
     return Transact([&](pqxx::work& work) {
+      std::map<std::string, std::optional<LockedLink>> links;  // by token, each locked once a batch
       std::vector<SubmissionOutcome> outcomes;
-      for (const LinkedTesting& testing : testings)
-        outcomes.push_back(StoreOne(work, *testing.token, *testing.testing));
+      for (const LinkedTesting& testing : testings) {
+        auto [link, fresh] = links.try_emplace(*testing.token);
+        if (fresh) link->second = LockLink(work, *testing.token);
+        outcomes.push_back(link->second ? StoreOne(work, *link->second, *testing.token, *testing.testing)
+                                        : SubmissionOutcome{Submission::UnknownLink, 0});
+      }
       return outcomes;
     });
   }
@@ -207,6 +226,26 @@ class PostgresStore final : public Store {
     });
   }
 
+  std::optional<std::string> PasswordHashOf(const std::string& name) override {
+    return Transact([&](pqxx::work& work) -> std::optional<std::string> {
+      const auto rows = work.exec_prepared("select_password", name);
+      if (rows.empty()) return std::nullopt;
+      return rows[0][0].as<std::string>();
+    });
+  }
+
+  void AddSession(const std::string& name, const std::string& tokenHash, std::int64_t expires) override {
+    Transact([&](pqxx::work& work) { return work.exec_prepared("insert_session", tokenHash, expires, name).empty(); });
+  }
+
+  bool SessionOpen(const std::string& tokenHash, std::int64_t now) override {
+    return Transact([&](pqxx::work& work) { return !work.exec_prepared("select_session", tokenHash, now).empty(); });
+  }
+
+  void EndSession(const std::string& tokenHash) override {
+    Transact([&](pqxx::work& work) { return work.exec_prepared("delete_session", tokenHash).empty(); });
+  }
+
   bool Healthy() override {
     try {
       return Transact([](pqxx::work& work) { return !work.exec_prepared("select_one").empty(); });
@@ -216,17 +255,26 @@ class PostgresStore final : public Store {
   }
 
  private:
-  static SubmissionOutcome StoreOne(pqxx::work& work, const std::string& token, const NewTesting& testing) {
+  struct LockedLink {
+    std::int64_t study = 0;
+    bool personal = false;
+  };
+
+  static std::optional<LockedLink> LockLink(pqxx::work& work, const std::string& token) {
     const auto link = work.exec_prepared("lock_link_study", token);
-    if (link.empty()) return {Submission::UnknownLink, 0};
-    const auto study = link[0][0].as<std::int64_t>();
-    const auto stored = work.exec_prepared1("select_stored", study, testing.key, token);
-    if (!stored[0].is_null()) return {Submission::AlreadyStored, stored[0].as<std::int64_t>()};
-    if (LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal && stored[1].as<bool>())
-      return {Submission::LinkTaken, 0};
-    const auto inserted = work.exec_prepared1("insert_testing", study, testing.key, token, testing.participant,
-                                              testing.ratings, Nullable(testing.logLine), testing.source);
-    return {Submission::Stored, inserted[0].as<std::int64_t>()};
+    if (link.empty()) return std::nullopt;
+    return LockedLink{link[0][0].as<std::int64_t>(),
+                      LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal};
+  }
+
+  static SubmissionOutcome StoreOne(pqxx::work& work, const LockedLink& link, const std::string& token,
+                                    const NewTesting& testing) {
+    const auto row =
+        work.exec_prepared1("store_testing", link.study, testing.key, token, link.personal, testing.participant,
+                            testing.ratings, Nullable(testing.logLine), testing.source);
+    if (!row[0].is_null()) return {Submission::AlreadyStored, row[0].as<std::int64_t>()};
+    if (!row[1].is_null()) return {Submission::Stored, row[1].as<std::int64_t>()};
+    return {Submission::LinkTaken, 0};
   }
 
   // A text that may be null, as libpqxx passes one: a pointer, null for none.

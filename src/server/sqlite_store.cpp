@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "server/store_text.h"
@@ -16,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 1> Migrations = {
+constexpr std::array<std::string_view, 2> Migrations = {
     R"(CREATE TABLE researchers (
          id INTEGER PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -59,10 +61,22 @@ constexpr std::array<std::string_view, 1> Migrations = {
          state TEXT NOT NULL CHECK (state IN ('started', 'aborted')),
          arrived TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')));
        CREATE INDEX run_events_of_link ON run_events (link);)",
+    R"(CREATE TABLE sessions (
+         token_hash TEXT PRIMARY KEY,
+         researcher INTEGER NOT NULL REFERENCES researchers (id),
+         expires INTEGER NOT NULL);)",
+};
+
+// The database held by another connection past the busy timeout, or where
+// waiting for it would deadlock.
+struct Busy : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-  throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+  const std::string message = std::string(what) + ": " + sqlite3_errmsg(db);
+  if (sqlite3_errcode(db) == SQLITE_BUSY) throw Busy(message);
+  throw std::runtime_error(message);
 }
 
 // A prepared statement, its parameters bound by position from 1.
@@ -144,11 +158,9 @@ class SqliteStore final : public Store {
       throw std::runtime_error("cannot open the database " + file.string() + ": " + reason);
     }
     try {
-      Exec("PRAGMA journal_mode=WAL");
-      Exec("PRAGMA synchronous=FULL");
-      Exec("PRAGMA foreign_keys=ON");
+      // Another server or command may hold the file for a moment: wait for it.
       sqlite3_busy_timeout(db_, 10000);
-      Migrate();
+      Prepare();
     } catch (...) {
       sqlite3_close(db_);
       throw;
@@ -274,6 +286,44 @@ class SqliteStore final : public Store {
     return sqlite3_changes(db_) == 1;
   }
 
+  std::optional<std::string> PasswordHashOf(const std::string& name) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectPassword, "SELECT password_hash FROM researchers WHERE name = ?");
+    select.Reset().Bind(1, std::string_view(name));
+    if (!select.Step()) return std::nullopt;
+    std::string hash = select.Text(0);
+    select.Reset();
+    return hash;
+  }
+
+  void AddSession(const std::string& name, const std::string& tokenHash, std::int64_t expires) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(InsertSession,
+             "INSERT INTO sessions (token_hash, researcher, expires) SELECT ?, id, ? FROM researchers WHERE name = ?")
+        .Reset()
+        .Bind(1, std::string_view(tokenHash))
+        .Bind(2, expires)
+        .Bind(3, std::string_view(name))
+        .Run();
+  }
+
+  bool SessionOpen(const std::string& tokenHash, std::int64_t now) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectSession, "SELECT 1 FROM sessions WHERE token_hash = ? AND expires > ?");
+    select.Reset().Bind(1, std::string_view(tokenHash)).Bind(2, now);
+    const bool open = select.Step();
+    select.Reset();
+    return open;
+  }
+
+  void EndSession(const std::string& tokenHash) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(DeleteSession, "DELETE FROM sessions WHERE token_hash = ?")
+        .Reset()
+        .Bind(1, std::string_view(tokenHash))
+        .Run();
+  }
+
   bool Healthy() override {
     const std::lock_guard lock(mutex_);
     try {
@@ -300,6 +350,10 @@ class SqliteStore final : public Store {
     InsertEvent,
     SelectTestings,
     InsertResearcher,
+    SelectPassword,
+    InsertSession,
+    SelectSession,
+    DeleteSession,
     SelectOne,
     StatementCount
   };
@@ -370,6 +424,24 @@ class SqliteStore final : public Store {
 
   void Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, "the database failed");
+  }
+
+  // The file in WAL mode and the schema up to date. Servers opening a new file
+  // at once may find it busy without SQLite waiting (it would deadlock
+  // instead), so that is tried again a while.
+  void Prepare() {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+        Exec("PRAGMA foreign_keys=ON");
+        Migrate();
+        return;
+      } catch (const Busy&) {
+        if (attempt == 500) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
   }
 
   // The schema brought up to date, under the database's write lock, so that two

@@ -105,6 +105,14 @@ class Store {
   virtual std::vector<StoredTesting> Testings(std::int64_t study) = 0;
   // False when a researcher of that name exists.
   virtual bool AddResearcher(const std::string& name, const std::string& passwordHash) = 0;
+  // Nothing for an unknown researcher.
+  virtual std::optional<std::string> PasswordHashOf(const std::string& name) = 0;
+  // A researcher's session, known by its token's hash (never the token), open
+  // until expires (seconds since 1970).
+  virtual void AddSession(const std::string& name, const std::string& tokenHash, std::int64_t expires) = 0;
+  // Whether that session is open at now.
+  virtual bool SessionOpen(const std::string& tokenHash, std::int64_t now) = 0;
+  virtual void EndSession(const std::string& tokenHash) = 0;
   // Whether the database answers.
   virtual bool Healthy() = 0;
 };

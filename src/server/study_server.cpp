@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "server/researcher_routes.h"
 #include "server/submission_body.h"
 #include "server/testing_queue.h"
 #include "server/token.h"
@@ -180,10 +181,7 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
             [queue](const httplib::Request& req, httplib::Response& res) { TakeTesting(*queue, req, res); });
   http.Post(Route("/api/v1/links/", "/events"),
             [&store](const httplib::Request& req, httplib::Response& res) { TakeRunEvent(store, req, res); });
-  // The researcher's routes need a session, which comes with the dashboard's login.
-  http.Get(R"(/api/v1/studies/.*)", [](const httplib::Request&, httplib::Response& res) {
-    SendError(res, 401, "a researcher's session is needed");
-  });
+  SetUpResearcherRoutes(http, store);
   http.Get("/healthz", [&store](const httplib::Request&, httplib::Response& res) {
     if (store.Healthy()) res.set_content("ok\n", "text/plain");
     else SendError(res, 503, "the database does not answer");

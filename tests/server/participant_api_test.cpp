@@ -149,7 +149,7 @@ TEST_F(ParticipantApi, ServesThePageAtItsLinksOnlyUnderItsPolicy) {
       {"/s/" + server::NewToken(), 404, ""},
       {"/station/station.wasm", 200, ""},
       {"/station/../studies.db", 404, ""},
-      {"/api/v1/studies/1/VIZORA.DAT", 401, ""},
+      {"/api/v1/studies/1/VIZORA.DAT", 401, ""},  // a researcher's, with a session
       {"/healthz", 200, ""},
   };
   for (const auto& c : cases) {
