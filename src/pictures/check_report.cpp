@@ -75,4 +75,18 @@ Findings ReportTextWarnings(const std::string& file, const std::vector<TextWarni
   return {faults, warnings.size() - faults};
 }
 
+Findings CheckPortraitFile(const std::string& file, const std::vector<std::uint8_t>& bytes, bool every,
+                           std::ostream& out) {
+  if (bytes.size() > MostPortraitFileBytes) {
+    out << file << ": larger than the " << MostPortraitFileBytes
+        << " bytes such a file can have, not a portrait file (a fault)\n";
+    return {1, 0};
+  }
+  const auto records = ReadRecords(bytes);
+  const Findings found =
+      SaidToBeAPicture(file, bytes, records, out) ? Findings{1, 0} : ReportRecords(records, every, out);
+  out << file << ": " << PortraitFileSummary(found) << "\n";
+  return found;
+}
+
 }  // namespace pictures

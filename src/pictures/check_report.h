@@ -28,6 +28,13 @@ Findings ReportRecords(const std::vector<RecordInFile>& records, bool every, std
 bool SaidToBeAPicture(const std::string& file, const std::vector<std::uint8_t>& bytes,
                       const std::vector<RecordInFile>& records, std::ostream& out);
 
+// The whole check of a portrait file, as `vizora-pics check` reports it: a file
+// longer than a portrait file can be is one fault, a picture given in its place
+// another, else each record's faults and warnings (every record, with every), then
+// the summary line.
+Findings CheckPortraitFile(const std::string& file, const std::vector<std::uint8_t>& bytes, bool every,
+                           std::ostream& out);
+
 // "1 fault that breaks the testing, 2 warnings"
 std::string PortraitFileSummary(const Findings& found);
 

@@ -1,12 +1,12 @@
 #include "server/study_data.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "host/read_file.h"
-#include "pictures/image_io.h"
+#include "pictures/check_report.h"
 #include "pictures/named_file.h"
 #include "pictures/portrait_set.h"
 #include "pictures/text_check.h"
@@ -18,26 +18,12 @@ namespace {
 
 std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
-// The first fault of a portrait file, "" when it has none.
-std::string PortraitFault(const std::string& file) {
-  const auto bytes = BytesOf(file);
-  const auto records = pictures::ReadRecords(bytes);
-  if (!records.empty() && !records[0].problem.empty() && pictures::IsPicture(bytes))
-    return "a picture, not a portrait file: vizora-pics build makes one from a title picture and 48 portraits";
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if (!records[i].problem.empty()) return "record " + std::to_string(i) + ": " + records[i].problem;
-  if (records.size() < vizora::RecordsInPictureFile)
-    return "only " + std::to_string(records.size()) +
-           " of the 50 records the program reads (the title, one passed over, 48 portraits)";
-  return "";
-}
-
-// What stops the program in a text file, "" when nothing does.
-std::string TextFault(const std::string& file) {
-  const auto bytes = BytesOf(file);
-  const auto warnings = pictures::CheckTexts(bytes);
-  const auto fault = std::find_if(warnings.begin(), warnings.end(), [](const auto& w) { return w.stopsProgram; });
-  return fault == warnings.end() ? "" : std::to_string(fault->line) + ": " + fault->message;
+// The check's report when it finds a fault, as the picture tool gives it; "" when none.
+std::string FaultReport(const std::ostringstream& report, const pictures::Findings& found) {
+  if (found.faults == 0) return "";
+  std::string text = report.str();
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -58,10 +44,16 @@ std::variant<DataSet, std::string> OwnDataSet(const std::filesystem::path& pictu
   std::string problem;
   const auto portraitFile = pictures::ReadNamedFile(pictures, pictures::MostPortraitFileBytes, problem);
   if (!portraitFile) return pictures.string() + ": " + problem;
-  if (std::string fault = PortraitFault(*portraitFile); !fault.empty()) return pictures.string() + ": " + fault;
+  std::ostringstream portraitReport;
+  const auto portraitFindings =
+      pictures::CheckPortraitFile(pictures.string(), BytesOf(*portraitFile), false, portraitReport);
+  if (std::string fault = FaultReport(portraitReport, portraitFindings); !fault.empty()) return fault;
   const auto textFile = host::ReadWholeFile(texts, problem);
   if (!textFile) return texts.string() + ": " + problem;
-  if (std::string fault = TextFault(*textFile); !fault.empty()) return texts.string() + ":" + fault;
+  std::ostringstream textReport;
+  const auto textFindings =
+      pictures::ReportTextWarnings(texts.string(), pictures::CheckTexts(BytesOf(*textFile)), textReport);
+  if (std::string fault = FaultReport(textReport, textFindings); !fault.empty()) return fault;
   return DataSet{*portraitFile, *textFile};
 }
 

@@ -90,7 +90,7 @@ TEST(ServerCommand, ADataSetOfOnesOwnIsCheckedFirst) {
     std::string said;
   } cases[] = {
       {"--pictures good.PIC --texts good.txt", 0, ""},
-      {"--pictures short.PIC --texts good.txt", 1, "short.PIC: only 42 of the 50 records"},
+      {"--pictures short.PIC --texts good.txt", 1, "only 42 of the 50 records"},
       {"--pictures good.PIC --texts bad.txt", 1, "bad.txt:"},
       {"--pictures none.PIC --texts good.txt", 1, "none.PIC"},
       {"--pictures good.PIC", 2, "go together"},

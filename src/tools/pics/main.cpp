@@ -118,11 +118,7 @@ int Build(const std::filesystem::path& title, const std::filesystem::path& folde
 int Check(const std::filesystem::path& file) {
   const auto bytes = ReadPortraitFileOrSay(file);
   if (!bytes) return DataError;
-  const auto records = pictures::ReadRecords(*bytes);
-  const pictures::Findings found = pictures::SaidToBeAPicture(file.string(), *bytes, records, std::cout)
-                                       ? pictures::Findings{1, 0}
-                                       : pictures::ReportRecords(records, true, std::cout);
-  std::cout << file.string() << ": " << pictures::PortraitFileSummary(found) << "\n";
+  const pictures::Findings found = pictures::CheckPortraitFile(file.string(), *bytes, true, std::cout);
   return found.faults == 0 ? 0 : DataError;
 }
 
