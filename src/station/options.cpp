@@ -7,7 +7,7 @@
 
 #include "host/station_directory_place.h"
 #include "station/script/key_script.h"
-#include "station/script/participant_code.h"
+#include "results/participant_code.h"
 
 namespace station {
 
@@ -56,7 +56,7 @@ ParsedOptions ParseOptions(const StationKind& kind, const std::vector<std::strin
     app.add_option("--participant", options.participant,
                    "the participant code that the research log records with the first testing of the run, or 'ask' "
                    "for a code given before each testing (a key script's participant:\"CODE\" items) (default: none)")
-        ->check([](const std::string& code) { return ParticipantCodeProblem(code); });
+        ->check([](const std::string& code) { return results::ParticipantCodeProblem(code); });
   app.add_option("--trace-keys", trace, "write a line 'CC SS' for every key word stored in the keyboard buffer");
   app.footer(
       "Exit status: the program's exit code; 124 when the key script ran out while the program waited for a key; "

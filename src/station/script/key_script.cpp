@@ -5,7 +5,7 @@
 
 #include "pc/devices/scan_codes.h"
 #include "station/script/key_names.h"
-#include "station/script/participant_code.h"
+#include "results/participant_code.h"
 
 namespace station {
 
@@ -136,7 +136,7 @@ class Parser {
     at_ += ParticipantPrefix.size();
     if (at_ >= text_.size() || text_[at_] != '"') throw KeyScriptError(line_, "participant: takes a code in quotes");
     const std::string code = Quoted();
-    if (const std::string problem = ParticipantCodeProblem(code); !problem.empty())
+    if (const std::string problem = results::ParticipantCodeProblem(code); !problem.empty())
       throw KeyScriptError(line_, problem);
     items_.push_back(ScriptItem{ScriptItem::Kind::Participant, {}, code, line_});
   }

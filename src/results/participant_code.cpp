@@ -1,9 +1,9 @@
-#include "station/script/participant_code.h"
+#include "results/participant_code.h"
 
 #include <array>
 #include <cstddef>
 
-namespace station {
+namespace results {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::string ParticipantCodeProblem(std::string_view code) {
   return "";
 }
 
-}  // namespace station
+}  // namespace results

@@ -1,0 +1,279 @@
+// vizora-server: the study server. It hands out study links, takes each
+// participant's testing from the page and stores it once, and gives the
+// researcher the study's testings.
+
+#include <CLI/CLI.hpp>
+#include <httplib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "host/last_resort.h"
+#include "host/standard_output.h"
+#include "server/open_store.h"
+#include "server/password.h"
+#include "server/study_data.h"
+#include "server/study_export.h"
+#include "server/study_server.h"
+#include "server/token.h"
+
+namespace {
+
+constexpr int DataError = 1;
+constexpr int UsageError = 2;
+constexpr const char* DefaultListen = "127.0.0.1:8090";
+// Enough workers that a crowd of participants on kept-alive connections does
+// not queue behind one another; the store itself takes writers one at a time.
+constexpr std::size_t Workers = 64;
+
+struct Address {
+  std::string host;
+  int port = 0;
+};
+
+std::optional<Address> ParseListen(const std::string& listen) {
+  const auto colon = listen.rfind(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  Address address{listen.substr(0, colon), 0};
+  const char* first = listen.data() + colon + 1;
+  const char* last = listen.data() + listen.size();
+  const auto [end, error] = std::from_chars(first, last, address.port);
+  if (error != std::errc() || end != last || first == last || address.port < 1 || address.port > 65535)
+    return std::nullopt;
+  return address;
+}
+
+// The web station's build, build/web beside build/default/bin where this runs.
+std::filesystem::path DefaultPage() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "build/web";
+  return self.parent_path().parent_path().parent_path() / "web";
+}
+
+std::string DatabaseUrl(const std::string& given) { return given.empty() ? server::DefaultDatabaseUrl() : given; }
+
+std::string LinkAddress(const std::string& publicUrl, server::LinkKind kind, const std::string& token) {
+  std::string base = publicUrl;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + (kind == server::LinkKind::Personal ? "/p/" : "/s/") + token;
+}
+
+int Serve(const std::string& listen, const std::string& db, const std::filesystem::path& page) {
+  const auto address = ParseListen(listen);
+  if (!address) {
+    std::cerr << "vizora-server: --listen wants HOST:PORT, not " << listen << "\n";
+    return UsageError;
+  }
+  const auto store = server::OpenStore(DatabaseUrl(db));
+  if (!std::filesystem::is_regular_file(page / "index.html"))
+    std::cerr << "vizora-server: warning: " << (page / "index.html").string()
+              << " is missing; scripts/web builds the participant's page\n";
+
+  // SIGINT and SIGTERM stop the server from a thread of their own, so that
+  // the requests under way are answered first.
+  sigset_t stopping;
+  sigemptyset(&stopping);
+  sigaddset(&stopping, SIGINT);
+  sigaddset(&stopping, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+
+  httplib::Server http;
+  http.new_task_queue = [] { return new httplib::ThreadPool(Workers); };
+  server::SetUpStudyServer(http, *store, page);
+  if (!http.bind_to_port(address->host, address->port)) {
+    std::cerr << "vizora-server: cannot listen on " << listen << "\n";
+    return DataError;
+  }
+  std::thread stopper([&http, stopping] {
+    int signal = 0;
+    sigwait(&stopping, &signal);
+    http.stop();
+  });
+  std::cout << "vizora-server: serving http://" << address->host << ":" << address->port << "/"
+            << (address->host == "127.0.0.1" ? " (this machine only)" : "")
+            << "; TLS belongs to a reverse proxy in front of it" << std::endl;
+  const bool served = http.listen_after_bind();
+  if (stopper.joinable()) {
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+  }
+  return served ? 0 : DataError;
+}
+
+int AddResearcher(const std::string& name, const std::string& db) {
+  std::string password;
+  if (!std::getline(std::cin, password) || password.empty()) {
+    std::cerr << "vizora-server: the password is read from standard input, one line, and was not given\n";
+    return UsageError;
+  }
+  const auto store = server::OpenStore(DatabaseUrl(db));
+  if (!store->AddResearcher(name, server::PasswordHash(password))) {
+    std::cerr << "vizora-server: there is a researcher " << name << " already\n";
+    return DataError;
+  }
+  std::cout << "researcher " << name << " added\n";
+  return 0;
+}
+
+struct StudyOptions {
+  std::string name;
+  std::string lang = "en";
+  std::filesystem::path pictures, texts;
+  std::filesystem::path consent, closing;
+  std::string completionUrl;
+};
+
+std::optional<std::string> ReadTextOption(const std::filesystem::path& file, std::string& problem) {
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    problem = file.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int CreateStudy(const StudyOptions& options, const std::string& db, const std::string& publicUrl) {
+  server::NewStudy study{options.name, options.lang, {}, {}, {}, {}};
+  if (options.pictures.empty() != options.texts.empty()) {
+    std::cerr << "vizora-server: --pictures and --texts go together\n";
+    return UsageError;
+  }
+  if (options.pictures.empty()) {
+    study.data = server::ShippedDataSet(options.lang);
+  } else {
+    auto own = server::OwnDataSet(options.pictures, options.texts);
+    if (const auto* problem = std::get_if<std::string>(&own)) {
+      std::cerr << "vizora-server: the study is not created: " << *problem << "\n";
+      return DataError;
+    }
+    study.data = std::get<server::DataSet>(std::move(own));
+  }
+  std::string problem;
+  study.consent = ReadTextOption(options.consent, problem);
+  if (problem.empty()) study.closing = ReadTextOption(options.closing, problem);
+  if (!problem.empty()) {
+    std::cerr << "vizora-server: the study is not created: " << problem << "\n";
+    return DataError;
+  }
+  if (!options.completionUrl.empty()) study.completionUrl = options.completionUrl;
+  const auto store = server::OpenStore(DatabaseUrl(db));
+  const std::int64_t id = store->CreateStudy(study);
+  const std::string token = server::NewToken();
+  store->AddLink(id, server::LinkKind::Open, token);
+  std::cout << id << "\n" << LinkAddress(publicUrl, server::LinkKind::Open, token) << "\n";
+  return 0;
+}
+
+int MakePersonalLinks(std::int64_t study, int count, const std::string& db, const std::string& publicUrl) {
+  const auto store = server::OpenStore(DatabaseUrl(db));
+  for (int i = 0; i < count; ++i) {
+    const std::string token = server::NewToken();
+    if (!store->AddLink(study, server::LinkKind::Personal, token)) {
+      std::cerr << "vizora-server: there is no study " << study << "\n";
+      return DataError;
+    }
+    std::cout << LinkAddress(publicUrl, server::LinkKind::Personal, token) << "\n";
+  }
+  return 0;
+}
+
+// Only web addresses, so that the page never goes to a script.
+std::string WebAddressProblem(const std::string& url) {
+  if (url.starts_with("https://") || url.starts_with("http://")) return "";
+  return "a completion address of http:// or https:// is expected";
+}
+
+int Main(int argc, char** argv) {
+  CLI::App app{"The study server: study links for participants, each testing stored once in one database."};
+  app.set_version_flag("--version", std::string("vizora-server ") + VIZORA_VERSION);
+  app.require_subcommand(0, 1);
+  std::string db, listen = DefaultListen, publicUrl = std::string("http://") + DefaultListen;
+  std::filesystem::path page = DefaultPage();
+  const std::string dbHelp =
+      "the database: sqlite:FILE (default: vizora-server.db in the server's data folder) or "
+      "postgresql://…";
+  const auto addCommon = [&](CLI::App* command) {
+    command->add_option("--db", db, dbHelp);
+    command->add_option("--public-url", publicUrl, "the address participants reach the server at (for links)");
+  };
+
+  auto* serve = app.add_subcommand("serve", "serve the participants' pages and API (the default)");
+  for (CLI::App* command : {static_cast<CLI::App*>(&app), serve}) {
+    command->add_option("--listen", listen, "HOST:PORT to listen on (default: 127.0.0.1:8090, this machine only)");
+    command->add_option("--page", page, "the web station's build folder (default: build/web)");
+  }
+  addCommon(serve);
+  app.add_option("--db", db, dbHelp);
+  app.add_option("--public-url", publicUrl, "the address participants reach the server at");
+
+  auto* researcher = app.add_subcommand("researcher", "researcher accounts")->require_subcommand(1);
+  auto* researcherAdd = researcher->add_subcommand("add", "a researcher account; the password from standard input");
+  std::string researcherName;
+  researcherAdd->add_option("NAME", researcherName, "the researcher's name")->required();
+  researcherAdd->add_option("--db", db, dbHelp);
+
+  auto* study = app.add_subcommand("study", "studies and their links")->require_subcommand(1);
+  auto* create = study->add_subcommand("create", "a study; prints its id, then its open link");
+  StudyOptions studyOptions;
+  create->add_option("NAME", studyOptions.name, "the study's name")->required();
+  create->add_option("--lang", studyOptions.lang, "en or ru: the shipped data set and the page's language")
+      ->check(CLI::IsMember({"en", "ru"}));
+  create->add_option("--pictures", studyOptions.pictures, "one's own Vizora.PIC (with --texts)");
+  create->add_option("--texts", studyOptions.texts, "one's own Vizora.txt (with --pictures)");
+  create->add_option("--consent", studyOptions.consent, "a text file shown before the test, to agree to");
+  create->add_option("--closing", studyOptions.closing, "a text file shown once the testing is stored");
+  create->add_option("--completion-url", studyOptions.completionUrl, "where the page goes once the testing is stored")
+      ->check([](const std::string& url) { return WebAddressProblem(url); });
+  addCommon(create);
+  auto* links = study->add_subcommand("links", "personal links, one a line");
+  std::int64_t studyId = 0;
+  int personal = 0;
+  links->add_option("ID", studyId, "the study")->required();
+  links->add_option("--personal", personal, "how many")->required()->check(CLI::Range(1, 100000));
+  addCommon(links);
+
+  auto* exporting = app.add_subcommand("export", "the study's testings on standard output, as vizora-archive export");
+  std::string format = "csv";
+  bool withLog = false;
+  exporting->add_option("ID", studyId, "the study")->required();
+  exporting->add_option("--format", format, "csv or json (default: csv)")->check(CLI::IsMember({"csv", "json"}));
+  exporting->add_flag("--log", withLog, "add the research log's columns");
+  exporting->add_option("--db", db, dbHelp);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : UsageError;
+  }
+  try {
+    if (*researcherAdd) return AddResearcher(researcherName, db);
+    if (*create) return CreateStudy(studyOptions, db, publicUrl);
+    if (*links) return MakePersonalLinks(studyId, personal, db, publicUrl);
+    if (*exporting)
+      return server::ExportStudy(*server::OpenStore(DatabaseUrl(db)), studyId, format, withLog, std::cout, std::cerr);
+    return Serve(listen, db, page);
+  } catch (const std::runtime_error& e) {
+    std::cerr << "vizora-server: " << e.what() << "\n";
+    return DataError;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::StandardOutput output;
+  const int status = host::WithLastResort("vizora-server", DataError, std::cerr, [&] { return Main(argc, argv); });
+  return output.Close("vizora-server", status, DataError, std::cerr);
+}

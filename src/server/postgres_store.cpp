@@ -1,0 +1,291 @@
+#include "server/postgres_store.h"
+
+#include <array>
+#include <condition_variable>
+#include <mutex>
+#include <pqxx/pqxx>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "server/store_text.h"
+
+namespace server {
+
+namespace {
+
+// Each step of the schema, applied once and in order; a database records the
+// last one it has.
+constexpr std::array<std::string_view, 1> Migrations = {
+    R"(CREATE TABLE researchers (
+         id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+         name TEXT NOT NULL UNIQUE,
+         password_hash TEXT NOT NULL,
+         created TIMESTAMPTZ NOT NULL DEFAULT now());
+       CREATE TABLE studies (
+         id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+         name TEXT NOT NULL,
+         lang TEXT NOT NULL,
+         pictures BYTEA NOT NULL,
+         texts BYTEA NOT NULL,
+         consent TEXT,
+         closing TEXT,
+         completion_url TEXT,
+         testings BIGINT NOT NULL DEFAULT 0,
+         created TIMESTAMPTZ NOT NULL DEFAULT now());
+       CREATE TABLE links (
+         token TEXT PRIMARY KEY,
+         study BIGINT NOT NULL REFERENCES studies (id),
+         kind TEXT NOT NULL CHECK (kind IN ('open', 'personal')),
+         created TIMESTAMPTZ NOT NULL DEFAULT clock_timestamp());
+       CREATE INDEX links_of_study ON links (study, kind);
+       CREATE TABLE testings (
+         study BIGINT NOT NULL REFERENCES studies (id),
+         number BIGINT NOT NULL,
+         key TEXT NOT NULL,
+         link TEXT NOT NULL REFERENCES links (token),
+         participant TEXT NOT NULL,
+         ratings TEXT NOT NULL,
+         log TEXT,
+         source TEXT NOT NULL,
+         arrived TIMESTAMPTZ NOT NULL DEFAULT now(),
+         PRIMARY KEY (study, number),
+         UNIQUE (study, key));
+       CREATE INDEX testings_of_link ON testings (link);
+       CREATE TABLE run_events (
+         id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+         link TEXT NOT NULL REFERENCES links (token),
+         key TEXT NOT NULL,
+         state TEXT NOT NULL CHECK (state IN ('started', 'aborted')),
+         arrived TIMESTAMPTZ NOT NULL DEFAULT now());
+       CREATE INDEX run_events_of_link ON run_events (link);)",
+};
+
+// Taken for the migrations, so that servers starting at once apply each step once.
+constexpr std::int64_t MigrationLock = 0x76697a6f7261;  // "vizora"
+
+// The statements every connection prepares, by name.
+constexpr std::array<std::pair<const char*, const char*>, 14> Statements = {{
+    {"insert_study",
+     "INSERT INTO studies (name, lang, pictures, texts, consent, closing, completion_url) "
+     "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id"},
+    {"select_data", "SELECT pictures, texts FROM studies WHERE id = $1"},
+    {"insert_link", "INSERT INTO links (token, study, kind) SELECT $1, id, $3 FROM studies WHERE id = $2"},
+    {"select_open_link", "SELECT token FROM links WHERE study = $1 AND kind = 'open' ORDER BY created, token LIMIT 1"},
+    {"select_link",
+     "SELECT links.kind, studies.id, studies.name, studies.lang, studies.consent, studies.closing, "
+     "studies.completion_url, "
+     "EXISTS (SELECT 1 FROM testings WHERE testings.link = links.token), "
+     "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started') "
+     "FROM links JOIN studies ON studies.id = links.study WHERE links.token = $1"},
+    // The study's row stays locked to the end of the transaction: its testings
+    // are numbered one at a time.
+    {"lock_link_study",
+     "SELECT links.study, links.kind FROM links JOIN studies ON studies.id = links.study "
+     "WHERE links.token = $1 FOR UPDATE OF studies"},
+    {"select_key", "SELECT number FROM testings WHERE study = $1 AND key = $2"},
+    {"select_link_taken", "SELECT 1 FROM testings WHERE link = $1"},
+    {"next_number", "UPDATE studies SET testings = testings + 1 WHERE id = $1 RETURNING testings"},
+    {"insert_testing",
+     "INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
+     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"},
+    {"insert_event", "INSERT INTO run_events (link, key, state) SELECT token, $2, $3 FROM links WHERE token = $1"},
+    {"select_testings", "SELECT number, participant, ratings, log FROM testings WHERE study = $1 ORDER BY number"},
+    {"insert_researcher",
+     "INSERT INTO researchers (name, password_hash) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING"},
+    {"select_one", "SELECT 1"},
+}};
+
+// As many connections as requests are likely to wait on the database at once.
+constexpr std::size_t PoolSize = 16;
+
+std::optional<std::string> OptionalText(const pqxx::field& field) {
+  if (field.is_null()) return std::nullopt;
+  return std::string(field.c_str(), field.size());
+}
+
+std::string Bytes(const pqxx::field& field) { return pqxx::binarystring(field).str(); }
+
+pqxx::binarystring BytesParameter(const std::string& bytes) { return pqxx::binarystring(bytes.data(), bytes.size()); }
+
+class PostgresStore final : public Store {
+ public:
+  explicit PostgresStore(const std::string& connection) {
+    try {
+      for (std::size_t i = 0; i < PoolSize; ++i) {
+        auto& opened = pool_.emplace_back(std::make_unique<pqxx::connection>(connection));
+        if (i == 0) Migrate(*opened);
+        for (const auto& [name, sql] : Statements) opened->prepare(name, sql);
+        idle_.push_back(opened.get());
+      }
+    } catch (const pqxx::broken_connection& e) {
+      throw std::runtime_error(std::string("cannot reach the PostgreSQL server: ") + e.what());
+    }
+  }
+
+  std::int64_t CreateStudy(const NewStudy& study) override {
+    return Transact([&](pqxx::work& work) {
+      const auto pictures = BytesParameter(study.data.pictures);
+      const auto texts = BytesParameter(study.data.texts);
+      const auto row =
+          work.exec_prepared1("insert_study", study.name, study.lang, pictures, texts, Nullable(study.consent),
+                              Nullable(study.closing), Nullable(study.completionUrl));
+      return row[0].as<std::int64_t>();
+    });
+  }
+
+  std::optional<DataSet> StudyData(std::int64_t study) override {
+    return Transact([&](pqxx::work& work) -> std::optional<DataSet> {
+      const auto rows = work.exec_prepared("select_data", study);
+      if (rows.empty()) return std::nullopt;
+      return DataSet{Bytes(rows[0][0]), Bytes(rows[0][1])};
+    });
+  }
+
+  bool AddLink(std::int64_t study, LinkKind kind, const std::string& token) override {
+    return Transact([&](pqxx::work& work) {
+      return work.exec_prepared("insert_link", token, study, std::string(LinkKindName(kind))).affected_rows() == 1;
+    });
+  }
+
+  std::optional<std::string> OpenLink(std::int64_t study) override {
+    return Transact([&](pqxx::work& work) -> std::optional<std::string> {
+      const auto rows = work.exec_prepared("select_open_link", study);
+      if (rows.empty()) return std::nullopt;
+      return rows[0][0].as<std::string>();
+    });
+  }
+
+  std::optional<LinkFacts> FindLink(const std::string& token) override {
+    return Transact([&](pqxx::work& work) -> std::optional<LinkFacts> {
+      const auto rows = work.exec_prepared("select_link", token);
+      if (rows.empty()) return std::nullopt;
+      const auto row = rows[0];
+      LinkFacts facts;
+      facts.kind = LinkKindFromName(row[0].as<std::string>());
+      facts.study = row[1].as<std::int64_t>();
+      facts.studyName = row[2].as<std::string>();
+      facts.lang = row[3].as<std::string>();
+      facts.consent = OptionalText(row[4]);
+      facts.closing = OptionalText(row[5]);
+      facts.completionUrl = OptionalText(row[6]);
+      if (facts.kind == LinkKind::Personal) facts.state = LinkStateOf(row[7].as<bool>(), row[8].as<bool>());
+      return facts;
+    });
+  }
+
+  SubmissionOutcome StoreTesting(const std::string& token, const NewTesting& testing) override {
+    return Transact([&](pqxx::work& work) -> SubmissionOutcome {
+      const auto link = work.exec_prepared("lock_link_study", token);
+      if (link.empty()) return {Submission::UnknownLink, 0};
+      const auto study = link[0][0].as<std::int64_t>();
+      const bool personal = LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal;
+      if (const auto known = work.exec_prepared("select_key", study, testing.key); !known.empty())
+        return {Submission::AlreadyStored, known[0][0].as<std::int64_t>()};
+      if (personal && !work.exec_prepared("select_link_taken", token).empty()) return {Submission::LinkTaken, 0};
+      const auto number = work.exec_prepared1("next_number", study)[0].as<std::int64_t>();
+      work.exec_prepared("insert_testing", study, number, testing.key, token, testing.participant, testing.ratings,
+                         Nullable(testing.logLine), testing.source);
+      return {Submission::Stored, number};
+    });
+  }
+
+  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) override {
+    return Transact([&](pqxx::work& work) {
+      return work.exec_prepared("insert_event", token, key, std::string(RunStateName(state))).affected_rows() == 1;
+    });
+  }
+
+  std::vector<StoredTesting> Testings(std::int64_t study) override {
+    return Transact([&](pqxx::work& work) {
+      std::vector<StoredTesting> testings;
+      for (const auto& row : work.exec_prepared("select_testings", study))
+        testings.push_back(
+            {row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(), OptionalText(row[3])});
+      return testings;
+    });
+  }
+
+  bool AddResearcher(const std::string& name, const std::string& passwordHash) override {
+    return Transact([&](pqxx::work& work) {
+      return work.exec_prepared("insert_researcher", name, passwordHash).affected_rows() == 1;
+    });
+  }
+
+  bool Healthy() override {
+    try {
+      return Transact([](pqxx::work& work) { return !work.exec_prepared("select_one").empty(); });
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+ private:
+  // A text that may be null, as libpqxx passes one: a pointer, null for none.
+  static const char* Nullable(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
+
+  // A connection of the pool for as long as it lives.
+  class Lease {
+   public:
+    explicit Lease(PostgresStore& store) : store_(store) {
+      std::unique_lock lock(store_.mutex_);
+      store_.returned_.wait(lock, [this] { return !store_.idle_.empty(); });
+      connection_ = store_.idle_.back();
+      store_.idle_.pop_back();
+    }
+    ~Lease() {
+      {
+        const std::lock_guard lock(store_.mutex_);
+        store_.idle_.push_back(connection_);
+      }
+      store_.returned_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    pqxx::connection& Connection() { return *connection_; }
+
+   private:
+    PostgresStore& store_;
+    pqxx::connection* connection_ = nullptr;
+  };
+
+  // Runs work in a transaction of its own, committed when it returns; a
+  // transaction left by a return before its end or by an exception is rolled back.
+  template <typename Work>
+  std::invoke_result_t<Work&, pqxx::work&> Transact(Work&& work) {
+    Lease lease(*this);
+    pqxx::work transaction(lease.Connection());
+    auto result = work(transaction);
+    transaction.commit();
+    return result;
+  }
+
+  static void Migrate(pqxx::connection& connection) {
+    pqxx::work work(connection);
+    work.exec_params("SELECT pg_advisory_xact_lock($1)", MigrationLock);
+    work.exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
+    const auto version = work.exec1("SELECT coalesce(max(version), 0) FROM schema_version")[0].as<std::int64_t>();
+    if (version > static_cast<std::int64_t>(Migrations.size()))
+      throw std::runtime_error("the database was made by a newer vizora-server (schema version " +
+                               std::to_string(version) + ")");
+    for (auto step = static_cast<std::size_t>(version); step < Migrations.size(); ++step) {
+      work.exec(std::string(Migrations[step]));
+      work.exec("DELETE FROM schema_version");
+      work.exec_params("INSERT INTO schema_version (version) VALUES ($1)", static_cast<std::int64_t>(step + 1));
+    }
+    work.commit();
+  }
+
+  std::vector<std::unique_ptr<pqxx::connection>> pool_;
+  std::mutex mutex_;
+  std::condition_variable returned_;
+  std::vector<pqxx::connection*> idle_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenPostgresStore(const std::string& connection) {
+  return std::make_unique<PostgresStore>(connection);
+}
+
+}  // namespace server

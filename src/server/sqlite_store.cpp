@@ -1,0 +1,415 @@
+#include "server/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <mutex>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "server/store_text.h"
+
+namespace server {
+
+namespace {
+
+// Each step of the schema, applied once and in order; a database records the
+// last one it has.
+constexpr std::array<std::string_view, 1> Migrations = {
+    R"(CREATE TABLE researchers (
+         id INTEGER PRIMARY KEY,
+         name TEXT NOT NULL UNIQUE,
+         password_hash TEXT NOT NULL,
+         created TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));
+       CREATE TABLE studies (
+         id INTEGER PRIMARY KEY,
+         name TEXT NOT NULL,
+         lang TEXT NOT NULL,
+         pictures BLOB NOT NULL,
+         texts BLOB NOT NULL,
+         consent TEXT,
+         closing TEXT,
+         completion_url TEXT,
+         testings INTEGER NOT NULL DEFAULT 0,
+         created TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));
+       CREATE TABLE links (
+         token TEXT PRIMARY KEY,
+         study INTEGER NOT NULL REFERENCES studies (id),
+         kind TEXT NOT NULL CHECK (kind IN ('open', 'personal')),
+         created TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));
+       CREATE INDEX links_of_study ON links (study, kind);
+       CREATE TABLE testings (
+         study INTEGER NOT NULL REFERENCES studies (id),
+         number INTEGER NOT NULL,
+         key TEXT NOT NULL,
+         link TEXT NOT NULL REFERENCES links (token),
+         participant TEXT NOT NULL,
+         ratings TEXT NOT NULL,
+         log TEXT,
+         source TEXT NOT NULL,
+         arrived TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
+         PRIMARY KEY (study, number),
+         UNIQUE (study, key));
+       CREATE INDEX testings_of_link ON testings (link);
+       CREATE TABLE run_events (
+         id INTEGER PRIMARY KEY,
+         link TEXT NOT NULL REFERENCES links (token),
+         key TEXT NOT NULL,
+         state TEXT NOT NULL CHECK (state IN ('started', 'aborted')),
+         arrived TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')));
+       CREATE INDEX run_events_of_link ON run_events (link);)",
+};
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+  throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+// A prepared statement, its parameters bound by position from 1.
+class Statement {
+ public:
+  Statement(sqlite3* db, std::string_view sql) : db_(db) {
+    if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement_,
+                           nullptr) != SQLITE_OK)
+      Fail(db, "cannot prepare a statement of the database");
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Ready for a new use, its parameters cleared.
+  Statement& Reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    return *this;
+  }
+  Statement& Bind(int at, std::int64_t value) {
+    Check(sqlite3_bind_int64(statement_, at, value));
+    return *this;
+  }
+  Statement& Bind(int at, std::string_view text) {
+    Check(sqlite3_bind_text64(statement_, at, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    return *this;
+  }
+  Statement& Bind(int at, const std::optional<std::string>& text) {
+    if (text) return Bind(at, std::string_view(*text));
+    Check(sqlite3_bind_null(statement_, at));
+    return *this;
+  }
+  Statement& BindBlob(int at, std::string_view bytes) {
+    Check(sqlite3_bind_blob64(statement_, at, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    return *this;
+  }
+  // True while it gives a row.
+  bool Step() {
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) return true;
+    sqlite3_reset(statement_);
+    if (result == SQLITE_DONE) return false;
+    Fail(db_, "the database failed");
+  }
+  // Runs it to its end.
+  void Run() {
+    while (Step()) {
+    }
+  }
+  std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+  bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+  std::string Text(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))) : "";
+  }
+  std::optional<std::string> OptionalText(int column) const {
+    if (IsNull(column)) return std::nullopt;
+    return Text(column);
+  }
+
+ private:
+  void Check(int result) const {
+    if (result != SQLITE_OK) Fail(db_, "cannot bind a value of the database");
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+class SqliteStore final : public Store {
+ public:
+  explicit SqliteStore(const std::filesystem::path& file) {
+    const int opened =
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+      const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
+      sqlite3_close(db_);
+      throw std::runtime_error("cannot open the database " + file.string() + ": " + reason);
+    }
+    try {
+      Exec("PRAGMA journal_mode=WAL");
+      Exec("PRAGMA synchronous=FULL");
+      Exec("PRAGMA foreign_keys=ON");
+      sqlite3_busy_timeout(db_, 10000);
+      Migrate();
+    } catch (...) {
+      sqlite3_close(db_);
+      throw;
+    }
+  }
+  ~SqliteStore() override {
+    statements_ = {};
+    sqlite3_close(db_);
+  }
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  std::int64_t CreateStudy(const NewStudy& study) override {
+    const std::lock_guard lock(mutex_);
+    Statement& insert = Prepared(InsertStudy,
+                                 "INSERT INTO studies (name, lang, pictures, texts, consent, closing, completion_url) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
+    insert.Reset()
+        .Bind(1, std::string_view(study.name))
+        .Bind(2, std::string_view(study.lang))
+        .BindBlob(3, study.data.pictures)
+        .BindBlob(4, study.data.texts)
+        .Bind(5, study.consent)
+        .Bind(6, study.closing)
+        .Bind(7, study.completionUrl);
+    insert.Step();
+    const std::int64_t id = insert.Int(0);
+    insert.Run();
+    return id;
+  }
+
+  std::optional<DataSet> StudyData(std::int64_t study) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectData, "SELECT pictures, texts FROM studies WHERE id = ?");
+    select.Reset().Bind(1, study);
+    if (!select.Step()) return std::nullopt;
+    DataSet data{select.Text(0), select.Text(1)};
+    select.Reset();
+    return data;
+  }
+
+  bool AddLink(std::int64_t study, LinkKind kind, const std::string& token) override {
+    const std::lock_guard lock(mutex_);
+    if (!StudyExists(study)) return false;
+    Prepared(InsertLink, "INSERT INTO links (token, study, kind) VALUES (?, ?, ?)")
+        .Reset()
+        .Bind(1, std::string_view(token))
+        .Bind(2, study)
+        .Bind(3, LinkKindName(kind))
+        .Run();
+    return true;
+  }
+
+  std::optional<std::string> OpenLink(std::int64_t study) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select =
+        Prepared(SelectOpenLink, "SELECT token FROM links WHERE study = ? AND kind = 'open' ORDER BY rowid LIMIT 1");
+    select.Reset().Bind(1, study);
+    if (!select.Step()) return std::nullopt;
+    std::string token = select.Text(0);
+    select.Reset();
+    return token;
+  }
+
+  std::optional<LinkFacts> FindLink(const std::string& token) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectLink,
+                                 "SELECT links.kind, studies.id, studies.name, studies.lang, studies.consent, "
+                                 "studies.closing, studies.completion_url, "
+                                 "EXISTS (SELECT 1 FROM testings WHERE testings.link = links.token), "
+                                 "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token "
+                                 "AND run_events.state = 'started') "
+                                 "FROM links JOIN studies ON studies.id = links.study WHERE links.token = ?");
+    select.Reset().Bind(1, std::string_view(token));
+    if (!select.Step()) return std::nullopt;
+    LinkFacts facts;
+    facts.kind = LinkKindFromName(select.Text(0));
+    facts.study = select.Int(1);
+    facts.studyName = select.Text(2);
+    facts.lang = select.Text(3);
+    facts.consent = select.OptionalText(4);
+    facts.closing = select.OptionalText(5);
+    facts.completionUrl = select.OptionalText(6);
+    if (facts.kind == LinkKind::Personal) facts.state = LinkStateOf(select.Int(7) != 0, select.Int(8) != 0);
+    select.Reset();
+    return facts;
+  }
+
+  SubmissionOutcome StoreTesting(const std::string& token, const NewTesting& testing) override {
+    const std::lock_guard lock(mutex_);
+    Transaction transaction(*this);
+    Statement& link = Prepared(SelectLinkStudy, "SELECT study, kind FROM links WHERE token = ?");
+    link.Reset().Bind(1, std::string_view(token));
+    if (!link.Step()) return {Submission::UnknownLink, 0};
+    const std::int64_t study = link.Int(0);
+    const bool personal = LinkKindFromName(link.Text(1)) == LinkKind::Personal;
+    link.Reset();
+
+    Statement& known = Prepared(SelectKey, "SELECT number FROM testings WHERE study = ? AND key = ?");
+    known.Reset().Bind(1, study).Bind(2, std::string_view(testing.key));
+    if (known.Step()) {
+      const std::int64_t number = known.Int(0);
+      known.Reset();
+      return {Submission::AlreadyStored, number};
+    }
+    if (personal) {
+      Statement& taken = Prepared(SelectLinkTaken, "SELECT 1 FROM testings WHERE link = ?");
+      taken.Reset().Bind(1, std::string_view(token));
+      const bool holds = taken.Step();
+      taken.Reset();
+      if (holds) return {Submission::LinkTaken, 0};
+    }
+    Statement& next =
+        Prepared(NextNumber, "UPDATE studies SET testings = testings + 1 WHERE id = ? RETURNING testings");
+    next.Reset().Bind(1, study);
+    next.Step();
+    const std::int64_t number = next.Int(0);
+    next.Run();
+    Prepared(InsertTesting,
+             "INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        .Reset()
+        .Bind(1, study)
+        .Bind(2, number)
+        .Bind(3, std::string_view(testing.key))
+        .Bind(4, std::string_view(token))
+        .Bind(5, std::string_view(testing.participant))
+        .Bind(6, std::string_view(testing.ratings))
+        .Bind(7, testing.logLine)
+        .Bind(8, std::string_view(testing.source))
+        .Run();
+    transaction.Commit();
+    return {Submission::Stored, number};
+  }
+
+  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) override {
+    const std::lock_guard lock(mutex_);
+    Statement& insert = Prepared(InsertEvent,
+                                 "INSERT INTO run_events (link, key, state) "
+                                 "SELECT token, ?, ? FROM links WHERE token = ?");
+    insert.Reset().Bind(1, std::string_view(key)).Bind(2, RunStateName(state)).Bind(3, std::string_view(token)).Run();
+    return sqlite3_changes(db_) == 1;
+  }
+
+  std::vector<StoredTesting> Testings(std::int64_t study) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(
+        SelectTestings, "SELECT number, participant, ratings, log FROM testings WHERE study = ? ORDER BY number");
+    select.Reset().Bind(1, study);
+    std::vector<StoredTesting> testings;
+    while (select.Step()) testings.push_back({select.Int(0), select.Text(1), select.Text(2), select.OptionalText(3)});
+    return testings;
+  }
+
+  bool AddResearcher(const std::string& name, const std::string& passwordHash) override {
+    const std::lock_guard lock(mutex_);
+    Statement& insert = Prepared(InsertResearcher,
+                                 "INSERT INTO researchers (name, password_hash) VALUES (?, ?) "
+                                 "ON CONFLICT (name) DO NOTHING");
+    insert.Reset().Bind(1, std::string_view(name)).Bind(2, std::string_view(passwordHash)).Run();
+    return sqlite3_changes(db_) == 1;
+  }
+
+  bool Healthy() override {
+    const std::lock_guard lock(mutex_);
+    try {
+      Prepared(SelectOne, "SELECT 1").Reset().Run();
+      return true;
+    } catch (const std::runtime_error&) {
+      return false;
+    }
+  }
+
+ private:
+  enum StatementName {
+    InsertStudy,
+    SelectData,
+    InsertLink,
+    SelectStudy,
+    SelectOpenLink,
+    SelectLink,
+    SelectLinkStudy,
+    SelectKey,
+    SelectLinkTaken,
+    NextNumber,
+    InsertTesting,
+    InsertEvent,
+    SelectTestings,
+    InsertResearcher,
+    SelectOne,
+    StatementCount
+  };
+
+  // A write transaction taken at once, so that concurrent writers (other
+  // processes on the same file) queue for it; rolled back unless committed.
+  class Transaction {
+   public:
+    explicit Transaction(SqliteStore& store) : store_(store) { store_.Exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+      if (!committed_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit() {
+      store_.Exec("COMMIT");
+      committed_ = true;
+    }
+
+   private:
+    SqliteStore& store_;
+    bool committed_ = false;
+  };
+
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, "the database failed");
+  }
+
+  // The schema brought up to date, under the database's write lock, so that two
+  // servers starting at once apply each migration once.
+  void Migrate() {
+    Transaction transaction(*this);
+    Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    Statement current(db_, "SELECT coalesce(max(version), 0) FROM schema_version");
+    current.Step();
+    const std::int64_t version = current.Int(0);
+    if (version > static_cast<std::int64_t>(Migrations.size()))
+      throw std::runtime_error("the database was made by a newer vizora-server (schema version " +
+                               std::to_string(version) + ")");
+    for (auto step = static_cast<std::size_t>(version); step < Migrations.size(); ++step) {
+      Exec(std::string(Migrations[step]).c_str());
+      Statement(db_, "DELETE FROM schema_version").Run();
+      Statement(db_, "INSERT INTO schema_version (version) VALUES (?)")
+          .Bind(1, static_cast<std::int64_t>(step + 1))
+          .Run();
+    }
+    transaction.Commit();
+  }
+
+  bool StudyExists(std::int64_t study) {
+    Statement& select = Prepared(SelectStudy, "SELECT 1 FROM studies WHERE id = ?");
+    select.Reset().Bind(1, study);
+    const bool exists = select.Step();
+    select.Reset();
+    return exists;
+  }
+
+  Statement& Prepared(StatementName name, std::string_view sql) {
+    auto& statement = statements_[name];
+    if (!statement) statement = std::make_unique<Statement>(db_, sql);
+    return *statement;
+  }
+
+  sqlite3* db_ = nullptr;
+  std::mutex mutex_;  // one connection, used by one request at a time
+  std::array<std::unique_ptr<Statement>, StatementCount> statements_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::filesystem::path& file) {
+  return std::make_unique<SqliteStore>(file);
+}
+
+}  // namespace server

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// A study's data set, the two files the participant's station reads.
+struct DataSet {
+  std::string pictures;  // Vizora.PIC
+  std::string texts;     // Vizora.txt, code page 866
+};
+
+struct NewStudy {
+  std::string name;
+  std::string lang;  // en or ru: the language of the page around the test
+  DataSet data;
+  std::optional<std::string> consent;        // shown before the test, which starts only after "I agree"
+  std::optional<std::string> closing;        // shown once the testing is stored
+  std::optional<std::string> completionUrl;  // where the page goes once the testing is stored
+};
+
+enum class LinkKind { Open, Personal };
+
+// What a personal link has come to: no run begun, a run begun, its testing stored.
+enum class LinkState { Unused, Started, Stored };
+
+// A link as its page sees it.
+struct LinkFacts {
+  LinkKind kind = LinkKind::Open;
+  std::int64_t study = 0;
+  std::string studyName;
+  std::string lang;
+  std::optional<std::string> consent, closing, completionUrl;
+  std::optional<LinkState> state;  // personal links only
+};
+
+// A testing as the participant's page sent it, checked.
+struct NewTesting {
+  std::string key;                     // the UUID the page made when the testing began
+  std::string participant;             // may be empty
+  std::string ratings;                 // 48 digits 1-5
+  std::optional<std::string> logLine;  // the research log's testing line; none when its facts are not known
+  std::string source;                  // the station or page it came from
+};
+
+enum class Submission {
+  Stored,         // a new testing, given the next number
+  AlreadyStored,  // its key was stored before, under the number given
+  LinkTaken,      // a personal link that holds another testing: nothing stored
+  UnknownLink,    // nothing stored
+};
+
+struct SubmissionOutcome {
+  Submission result = Submission::UnknownLink;
+  std::int64_t testing = 0;  // its number in the study, for Stored and AlreadyStored
+};
+
+enum class RunState { Started, Aborted };
+
+// A stored testing as the exports read it.
+struct StoredTesting {
+  std::int64_t number = 0;
+  std::string participant;
+  std::string ratings;
+  std::optional<std::string> logLine;
+};
+
+// The study server's database. Every change is committed to disk before the call
+// returns, so what the server acknowledges is never lost; a study's testings are
+// numbered from 1 without a gap in the order they are stored, whoever stores them
+// at once. Any call may throw std::runtime_error when the database fails.
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual std::int64_t CreateStudy(const NewStudy& study) = 0;
+  // Nothing for an unknown study.
+  virtual std::optional<DataSet> StudyData(std::int64_t study) = 0;
+  // False for an unknown study.
+  virtual bool AddLink(std::int64_t study, LinkKind kind, const std::string& token) = 0;
+  // The study's open link; nothing for an unknown study.
+  virtual std::optional<std::string> OpenLink(std::int64_t study) = 0;
+  virtual std::optional<LinkFacts> FindLink(const std::string& token) = 0;
+  // Stores a testing once per key in its study.
+  virtual SubmissionOutcome StoreTesting(const std::string& token, const NewTesting& testing) = 0;
+  // False for an unknown link.
+  virtual bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) = 0;
+  // In number order.
+  virtual std::vector<StoredTesting> Testings(std::int64_t study) = 0;
+  // False when a researcher of that name exists.
+  virtual bool AddResearcher(const std::string& name, const std::string& passwordHash) = 0;
+  // Whether the database answers.
+  virtual bool Healthy() = 0;
+};
+
+}  // namespace server

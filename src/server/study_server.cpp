@@ -1,0 +1,193 @@
+#include "server/study_server.h"
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+
+#include "server/submission_body.h"
+#include "server/token.h"
+
+namespace server {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// No request leaves for another host; no inline script or style; the page is
+// never framed. The station's WebAssembly needs 'wasm-unsafe-eval'.
+constexpr const char* ContentSecurityPolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data: blob:; "
+    "connect-src 'self'; frame-ancestors 'none'";
+
+// The most of a User-Agent kept as a testing's source.
+constexpr std::size_t SourceLimit = 256;
+
+constexpr const char* TokenPattern = "([a-z2-7]{26})";
+
+void SendJson(httplib::Response& res, int status, const Json& body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+}
+
+void SendError(httplib::Response& res, int status, const std::string& reason) {
+  SendJson(res, status, Json{{"error", reason}});
+}
+
+Json TextOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+Json LinkStateJson(const std::optional<LinkState>& state) {
+  if (!state) return nullptr;
+  switch (*state) {
+    case LinkState::Unused: return "unused";
+    case LinkState::Started: return "started";
+    case LinkState::Stored: return "stored";
+  }
+  return nullptr;
+}
+
+Json LinkJson(const LinkFacts& link) {
+  return Json{{"kind", link.kind == LinkKind::Personal ? "personal" : "open"},
+              {"study", link.studyName},
+              {"lang", link.lang},
+              {"consent", TextOrNull(link.consent)},
+              {"closing", TextOrNull(link.closing)},
+              {"completion_url", TextOrNull(link.completionUrl)},
+              {"closed", false},
+              {"state", LinkStateJson(link.state)}};
+}
+
+std::string SourceOf(const httplib::Request& req) {
+  std::string agent = req.get_header_value("User-Agent");
+  if (agent.empty()) return "unknown";
+  if (agent.size() > SourceLimit) agent.resize(SourceLimit);
+  return agent;
+}
+
+bool ReadWhole(const std::filesystem::path& file, std::string& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+void SendNotFoundPage(httplib::Response& res) {
+  res.status = 404;
+  res.set_content(
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Not found</title></head>"
+      "<body><p>There is no study at this address. Please check the link you were given.</p></body></html>",
+      "text/html; charset=utf-8");
+}
+
+void ServeParticipantPage(Store& store, const std::filesystem::path& page, LinkKind kind, const httplib::Request& req,
+                          httplib::Response& res) {
+  const auto link = store.FindLink(req.matches[1]);
+  if (!link || link->kind != kind) return SendNotFoundPage(res);
+  std::string html;
+  if (!ReadWhole(page / "index.html", html))
+    return SendError(res, 500, "the participant's page is not built (scripts/web builds it)");
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(html, "text/html; charset=utf-8");
+}
+
+void ServeDataFile(Store& store, bool pictures, const httplib::Request& req, httplib::Response& res) {
+  const auto link = store.FindLink(req.matches[1]);
+  if (!link) return SendError(res, 404, "no such link");
+  const auto data = store.StudyData(link->study);
+  if (!data) return SendError(res, 404, "no such study");
+  res.set_content(pictures ? data->pictures : data->texts, "application/octet-stream");
+}
+
+void TakeTesting(Store& store, const httplib::Request& req, httplib::Response& res) {
+  auto read = ReadTestingBody(req.body);
+  if (const auto* problem = std::get_if<std::string>(&read)) return SendError(res, 400, *problem);
+  auto& testing = std::get<NewTesting>(read);
+  testing.source = SourceOf(req);
+  const SubmissionOutcome outcome = store.StoreTesting(req.matches[1], testing);
+  switch (outcome.result) {
+    case Submission::Stored: return SendJson(res, 201, Json{{"testing", outcome.testing}});
+    case Submission::AlreadyStored: return SendJson(res, 200, Json{{"testing", outcome.testing}});
+    case Submission::LinkTaken: return SendError(res, 409, "this personal link holds a testing already");
+    case Submission::UnknownLink: return SendError(res, 404, "no such link");
+  }
+}
+
+void TakeRunEvent(Store& store, const httplib::Request& req, httplib::Response& res) {
+  const auto read = ReadRunEventBody(req.body);
+  if (const auto* problem = std::get_if<std::string>(&read)) return SendError(res, 400, *problem);
+  const auto& event = std::get<RunEvent>(read);
+  if (!store.RecordRunEvent(req.matches[1], event.key, event.state)) return SendError(res, 404, "no such link");
+  res.status = 204;
+}
+
+// A page of another site may not post in the participant's name: a browser
+// names the page's origin, which must be this server as the request reached it.
+bool FromAnotherOrigin(const httplib::Request& req) {
+  const std::string origin = req.get_header_value("Origin");
+  if (origin.empty()) return false;
+  const auto scheme = origin.find("://");
+  return scheme == std::string::npos || origin.substr(scheme + 3) != req.get_header_value("Host");
+}
+
+std::string Route(const std::string& before, const std::string& after = "") { return before + TokenPattern + after; }
+
+}  // namespace
+
+void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem::path& page) {
+  http.set_default_headers({{"Content-Security-Policy", ContentSecurityPolicy},
+                            {"X-Content-Type-Options", "nosniff"},
+                            {"Referrer-Policy", "no-referrer"}});
+  http.set_payload_max_length(RequestBodyLimit);
+  http.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+  http.set_file_extension_and_mimetype_mapping("mjs", "text/javascript");
+  http.set_mount_point("/station", page.string());
+  http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (req.method != "POST" || !FromAnotherOrigin(req)) return httplib::Server::HandlerResponse::Unhandled;
+    SendError(res, 403, "a request from another site is refused");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
+  http.Get(Route("/s/"), [&store, page](const httplib::Request& req, httplib::Response& res) {
+    ServeParticipantPage(store, page, LinkKind::Open, req, res);
+  });
+  http.Get(Route("/p/"), [&store, page](const httplib::Request& req, httplib::Response& res) {
+    ServeParticipantPage(store, page, LinkKind::Personal, req, res);
+  });
+  http.Get(Route("/api/v1/links/"), [&store](const httplib::Request& req, httplib::Response& res) {
+    const auto link = store.FindLink(req.matches[1]);
+    if (!link) return SendError(res, 404, "no such link");
+    SendJson(res, 200, LinkJson(*link));
+  });
+  http.Get(Route("/api/v1/links/", "/Vizora\\.PIC"),
+           [&store](const httplib::Request& req, httplib::Response& res) { ServeDataFile(store, true, req, res); });
+  http.Get(Route("/api/v1/links/", "/Vizora\\.txt"),
+           [&store](const httplib::Request& req, httplib::Response& res) { ServeDataFile(store, false, req, res); });
+  http.Post(Route("/api/v1/links/", "/testings"),
+            [&store](const httplib::Request& req, httplib::Response& res) { TakeTesting(store, req, res); });
+  http.Post(Route("/api/v1/links/", "/events"),
+            [&store](const httplib::Request& req, httplib::Response& res) { TakeRunEvent(store, req, res); });
+  // The researcher's routes need a session, which comes with the dashboard's login.
+  http.Get(R"(/api/v1/studies/.*)", [](const httplib::Request&, httplib::Response& res) {
+    SendError(res, 401, "a researcher's session is needed");
+  });
+  http.Get("/healthz", [&store](const httplib::Request&, httplib::Response& res) {
+    if (store.Healthy()) res.set_content("ok\n", "text/plain");
+    else SendError(res, 503, "the database does not answer");
+  });
+
+  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    SendError(res, 500, "the server failed; nothing was stored");
+  });
+  http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    if (req.path.starts_with("/api/")) {
+      if (res.status == 413) SendError(res, 413, "the request is larger than 64 KiB");
+      else SendError(res, res.status, res.status == 404 ? "not found" : "the request was refused");
+    } else if (res.status == 404) {
+      SendNotFoundPage(res);
+    }
+  });
+}
+
+}  // namespace server

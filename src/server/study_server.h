@@ -1,0 +1,20 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <filesystem>
+
+#include "server/store.h"
+
+namespace server {
+
+// The largest request body taken: a testing with its log line is a few KiB.
+inline constexpr std::size_t RequestBodyLimit = 64 * 1024;
+
+// Sets up http as the study server over store: the participant's page (its HTML
+// at the link paths, the web station's files from page under /station/), the
+// participant's API, and the bounds and headers of every response. The store
+// must outlive the server.
+void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem::path& page);
+
+}  // namespace server

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "server/study_server.h"
+
+namespace testing_support {
+
+// The study server on 127.0.0.1 at a port of the system's choosing, in this
+// process, for as long as the object lives.
+class RunningServer {
+ public:
+  RunningServer(server::Store& store, const std::filesystem::path& page) {
+    server::SetUpStudyServer(http_, store, page);
+    port_ = http_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { http_.listen_after_bind(); });
+  }
+  ~RunningServer() {
+    http_.stop();
+    thread_.join();
+  }
+  RunningServer(const RunningServer&) = delete;
+  RunningServer& operator=(const RunningServer&) = delete;
+
+  int Port() const { return port_; }
+  httplib::Client Client() const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    return client;
+  }
+
+ private:
+  httplib::Server http_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace testing_support

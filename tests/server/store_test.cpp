@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/store_fixture.h"
+
+namespace {
+
+using server::LinkKind;
+using server::LinkState;
+using server::Submission;
+using testing_support::StoreTest;
+using testing_support::Testing;
+
+using Backends = ::testing::Types<testing_support::SqliteBackend, testing_support::PostgresBackend>;
+TYPED_TEST_SUITE(StoreTest, Backends);
+
+std::string Key(int n) {
+  char key[37];
+  std::snprintf(key, sizeof key, "00000000-0000-4000-8000-%012d", n);
+  return key;
+}
+
+TYPED_TEST(StoreTest, NumbersAStudysTestingsFromOneAndStoresEachKeyOnce) {
+  const auto study = this->NewStudy();
+  const auto other = this->NewStudy("other");
+  const auto link = this->NewLink(study, LinkKind::Open);
+  const auto otherLink = this->NewLink(other, LinkKind::Open);
+  auto& store = this->Store();
+
+  auto withLog = Testing(Key(2), "P2");
+  withLog.logLine = R"({"kind":"testing","testing":7})";
+  EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).testing, 1);
+  const auto second = store.StoreTesting(link, withLog);
+  EXPECT_EQ(second.result, Submission::Stored);
+  EXPECT_EQ(second.testing, 2);
+  const auto again = store.StoreTesting(link, Testing(Key(1), "someone else"));
+  EXPECT_EQ(again.result, Submission::AlreadyStored);
+  EXPECT_EQ(again.testing, 1);
+  // Another study numbers its own, and a key is a key within its study.
+  EXPECT_EQ(store.StoreTesting(otherLink, Testing(Key(1))).result, Submission::Stored);
+  EXPECT_EQ(store.StoreTesting(otherLink, Testing(Key(1))).testing, 1);
+
+  const auto testings = store.Testings(study);
+  ASSERT_EQ(testings.size(), 2U);
+  EXPECT_EQ(testings[0].number, 1);
+  EXPECT_EQ(testings[0].participant, "P1");
+  EXPECT_EQ(testings[0].ratings, std::string(48, '3'));
+  EXPECT_FALSE(testings[0].logLine.has_value());
+  EXPECT_EQ(testings[1].number, 2);
+  EXPECT_EQ(testings[1].participant, "P2");
+  EXPECT_EQ(testings[1].logLine, withLog.logLine);
+}
+
+TYPED_TEST(StoreTest, APersonalLinkTakesOneTestingAndTellsItsState) {
+  const auto study = this->NewStudy();
+  const auto link = this->NewLink(study, LinkKind::Personal);
+  auto& store = this->Store();
+  EXPECT_EQ(store.FindLink(link)->state, LinkState::Unused);
+  EXPECT_TRUE(store.RecordRunEvent(link, Key(1), server::RunState::Started));
+  EXPECT_EQ(store.FindLink(link)->state, LinkState::Started);
+
+  EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).result, Submission::Stored);
+  EXPECT_EQ(store.FindLink(link)->state, LinkState::Stored);
+  EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).result, Submission::AlreadyStored);
+  EXPECT_EQ(store.StoreTesting(link, Testing(Key(2))).result, Submission::LinkTaken);
+  EXPECT_EQ(store.Testings(study).size(), 1U);
+  // The refused testing took no number: the next one stored is 2.
+  EXPECT_EQ(store.StoreTesting(this->NewLink(study, LinkKind::Open), Testing(Key(3))).testing, 2);
+}
+
+TYPED_TEST(StoreTest, AnUnknownLinkOrStudyTakesNothing) {
+  auto& store = this->Store();
+  EXPECT_FALSE(store.FindLink("nowhere").has_value());
+  EXPECT_EQ(store.StoreTesting("nowhere", Testing(Key(1))).result, Submission::UnknownLink);
+  EXPECT_FALSE(store.RecordRunEvent("nowhere", Key(1), server::RunState::Aborted));
+  EXPECT_FALSE(store.AddLink(42, LinkKind::Open, "link"));
+  EXPECT_FALSE(store.StudyData(42).has_value());
+  EXPECT_FALSE(store.OpenLink(42).has_value());
+  EXPECT_TRUE(store.Testings(42).empty());
+}
+
+TYPED_TEST(StoreTest, KeepsAStudyAsItWasMadeAcrossARestart) {
+  std::string pictures("PIC\0\xFF\x80", 6);
+  const auto study = this->Store().CreateStudy({"Пилот",
+                                                "ru",
+                                                {pictures, std::string("\x8F\x0D\x0A", 3)},
+                                                "I agree to …",
+                                                std::nullopt,
+                                                "https://example.org/done"});
+  const auto link = this->NewLink(study, LinkKind::Open);
+  this->Store().StoreTesting(link, Testing(Key(1)));
+  this->store_.reset();
+
+  const auto store = this->Reopen();
+  const auto data = store->StudyData(study);
+  ASSERT_TRUE(data.has_value());
+  EXPECT_EQ(data->pictures, pictures);
+  EXPECT_EQ(data->texts, std::string("\x8F\x0D\x0A", 3));
+  EXPECT_EQ(store->OpenLink(study), link);
+  const auto facts = store->FindLink(link);
+  ASSERT_TRUE(facts.has_value());
+  EXPECT_EQ(facts->kind, LinkKind::Open);
+  EXPECT_EQ(facts->study, study);
+  EXPECT_EQ(facts->studyName, "Пилот");
+  EXPECT_EQ(facts->lang, "ru");
+  EXPECT_EQ(facts->consent, "I agree to …");
+  EXPECT_FALSE(facts->closing.has_value());
+  EXPECT_EQ(facts->completionUrl, "https://example.org/done");
+  EXPECT_FALSE(facts->state.has_value());
+  EXPECT_EQ(store->StoreTesting(link, Testing(Key(2))).testing, 2);
+}
+
+TYPED_TEST(StoreTest, AResearcherNameIsOneAccount) {
+  EXPECT_TRUE(this->Store().AddResearcher("ada", "hash"));
+  EXPECT_FALSE(this->Store().AddResearcher("ada", "another"));
+  EXPECT_TRUE(this->Store().Healthy());
+}
+
+// Many participants at once: every testing stored once, numbered 1..N without a
+// gap, and a key sent by many at once stored once.
+TYPED_TEST(StoreTest, NumbersConcurrentSubmissionsWithoutAGap) {
+  const auto study = this->NewStudy();
+  const auto link = this->NewLink(study, LinkKind::Open);
+  constexpr int Threads = 8, Each = 15;
+  std::vector<std::unique_ptr<server::Store>> stores;
+  for (int t = 0; t < Threads; ++t) stores.push_back(this->Reopen());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < Each; ++i) {
+        stores[static_cast<std::size_t>(t)]->StoreTesting(link, Testing(Key(t * Each + i)));
+        stores[static_cast<std::size_t>(t)]->StoreTesting(link, Testing(Key(100000)));
+      }
+    });
+  for (auto& thread : threads) thread.join();
+
+  const auto testings = this->Store().Testings(study);
+  ASSERT_EQ(testings.size(), static_cast<std::size_t>(Threads * Each + 1));
+  for (std::size_t i = 0; i < testings.size(); ++i) EXPECT_EQ(testings[i].number, static_cast<std::int64_t>(i + 1));
+}
+
+}  // namespace
