@@ -7,9 +7,9 @@ namespace server {
 
 // What a browser tells of where a request comes from.
 struct RequestOrigin {
-  std::string_view origin;         // the Origin header, or empty
-  std::string_view fetchSite;      // the Sec-Fetch-Site header, or empty
-  std::string_view host;           // the Host header
+  std::string_view origin;     // the Origin header, or empty
+  std::string_view fetchSite;  // the Sec-Fetch-Site header, or empty
+  std::string_view host;       // the Host header
 };
 
 // Whether a request that changes state may be taken: a browser that names
