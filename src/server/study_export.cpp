@@ -40,13 +40,14 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// The testing's log line as the study numbers it; nothing where its facts are not known.
-std::optional<std::string> StudyLogLine(const StoredTesting& testing) {
+// The testing's log line numbered as its record in the archive; nothing where its
+// facts are not known.
+std::optional<std::string> StudyLogLine(const StoredTesting& testing, std::int64_t record) {
   if (!testing.logLine) return std::nullopt;
   auto line = results::ParseLogLine(*testing.logLine);
   auto* logged = line ? std::get_if<results::LoggedTesting>(&*line) : nullptr;
   if (!logged) return std::nullopt;
-  logged->testing = testing.number;
+  logged->testing = record;
   if (!logged->recovered) logged->participant = testing.participant;
   return results::FormatLogLine(*line);
 }
@@ -55,9 +56,12 @@ void WriteArchiveAndLog(const std::vector<StoredTesting>& testings, const std::f
                         const std::filesystem::path& log) {
   std::ofstream records(archive, std::ios::binary);
   std::ofstream lines(log, std::ios::binary);
+  // A participant's withdrawal leaves a gap in the study's numbers; the archive
+  // has none, so its records and their lines are numbered as they follow.
+  std::int64_t record = 0;
   for (const StoredTesting& testing : testings) {
     for (const char digit : testing.ratings) records.put(static_cast<char>(digit - '0'));
-    if (const auto line = StudyLogLine(testing)) lines << *line << "\n";
+    if (const auto line = StudyLogLine(testing, ++record)) lines << *line << "\n";
   }
   records.close();
   lines.close();
