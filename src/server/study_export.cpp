@@ -56,19 +56,31 @@ void WriteArchiveAndLog(const std::vector<StoredTesting>& testings, const std::f
                         const std::filesystem::path& log) {
   std::ofstream records(archive, std::ios::binary);
   std::ofstream lines(log, std::ios::binary);
-  // A participant's withdrawal leaves a gap in the study's numbers; the archive
-  // has none, so its records and their lines are numbered as they follow.
-  std::int64_t record = 0;
-  for (const StoredTesting& testing : testings) {
-    for (const char digit : testing.ratings) records.put(static_cast<char>(digit - '0'));
-    if (const auto line = StudyLogLine(testing, ++record)) lines << *line << "\n";
-  }
+  records << StudyArchive(testings);
+  lines << StudyLog(testings);
   records.close();
   lines.close();
   if (!records || !lines) throw std::runtime_error("cannot write the temporary files of the export");
 }
 
 }  // namespace
+
+std::string StudyArchive(const std::vector<StoredTesting>& testings) {
+  std::string records;
+  for (const StoredTesting& testing : testings)
+    for (const char digit : testing.ratings) records += static_cast<char>(digit - '0');
+  return records;
+}
+
+std::string StudyLog(const std::vector<StoredTesting>& testings) {
+  // A participant's withdrawal leaves a gap in the study's numbers; the archive
+  // has none, so its records and their lines are numbered as they follow.
+  std::string lines;
+  std::int64_t record = 0;
+  for (const StoredTesting& testing : testings)
+    if (const auto line = StudyLogLine(testing, ++record)) lines += *line + "\n";
+  return lines;
+}
 
 int ExportStudy(Store& store, std::int64_t study, const std::string& format, bool withLog, std::ostream& out,
                 std::ostream& err) {

@@ -3,10 +3,16 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "server/store.h"
 
 namespace server {
+
+// The study's testings (in number order) as the records of an archive, VIZORA.DAT,
+// and as the lines of its research log, numbered as those records.
+std::string StudyArchive(const std::vector<StoredTesting>& testings);
+std::string StudyLog(const std::vector<StoredTesting>& testings);
 
 // The study's testings as vizora-archive exports an archive and its research log
 // (format csv or json, with the log's columns when withLog): the testings become

@@ -167,10 +167,6 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
             [&store](const httplib::Request& req, httplib::Response& res) { TakeTesting(store, req, res); });
   http.Post(Route("/api/v1/links/", "/events"),
             [&store](const httplib::Request& req, httplib::Response& res) { TakeRunEvent(store, req, res); });
-  // The researcher's routes need a session, which comes with the dashboard's login.
-  http.Get(R"(/api/v1/studies/.*)", [](const httplib::Request&, httplib::Response& res) {
-    SendError(res, 401, "a researcher's session is needed");
-  });
   http.Get("/healthz", [&store](const httplib::Request&, httplib::Response& res) {
     if (store.Healthy()) res.set_content("ok\n", "text/plain");
     else SendError(res, 503, "the database does not answer");
