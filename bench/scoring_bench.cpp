@@ -1,7 +1,9 @@
 // Scoring and the archive tool: the export's profiles at least a million a second
 // on one core (the program's plain scoring, measured beside them, has no goal of
 // its own but the whole testing's); a million testings exported to CSV within a second, to JSON within twice that a
-// testing; one testing of a million shown within 10 milliseconds. The archive of
+// testing (plain numbers; the exact ones measured beside them); the long CSV of a
+// million testings, 48 million rows, measured; one testing of a million shown
+// within 10 milliseconds. The archive of
 // a million random testings is written once, into a temporary folder.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <streambuf>
 #include <vector>
 
+#include "results/archive_source.h"
 #include "results/export.h"
 #include "results/fast_profile.h"
 #include "support/temp_folder.h"
@@ -63,19 +66,27 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-void Export(benchmark::State& state, void (*exporting)(results::ArchiveReader&, std::ostream&, results::LogJoin*)) {
+// A million testings of one station exported as the options say, without a log
+// beside them (the long rows' log cells empty).
+void Export(benchmark::State& state, results::ExportOptions options) {
   const auto& file = MillionArchive();
   NullBuffer buffer;
   std::ostream out(&buffer);
   for (auto _ : state) {
-    auto archive = results::ArchiveReader::Open(file);
-    exporting(*archive, out, nullptr);
+    results::ArchiveSource source(*results::ArchiveReader::Open(file), file.parent_path() / "vizora-log.jsonl",
+                                  "6f1c2d3e-4b5a-4c6d-8e7f-0a1b2c3d4e5f", [](const std::string&) {});
+    results::Export(source, options, out);
   }
   state.SetItemsProcessed(state.iterations() * MillionTestings);
 }
 
-void BM_ExportCsv(benchmark::State& state) { Export(state, results::ExportCsv); }
-void BM_ExportJson(benchmark::State& state) { Export(state, results::ExportJson); }
+void BM_ExportCsv(benchmark::State& state) { Export(state, {}); }
+void BM_ExportJson(benchmark::State& state) { Export(state, {.format = results::ExportFormat::Json}); }
+void BM_ExportJsonExact(benchmark::State& state) {
+  Export(state, {.format = results::ExportFormat::Json, .numbers = results::ExportNumbers::Exact});
+}
+// 48 rows a testing: 48 million rows.
+void BM_ExportLongCsv(benchmark::State& state) { Export(state, {.shape = results::ExportShape::Long}); }
 
 void BM_ShowTesting(benchmark::State& state) {
   const auto& file = MillionArchive();
@@ -95,6 +106,8 @@ BENCHMARK(BM_ComputeProfile);
 BENCHMARK(BM_ComputeFastProfile);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportJsonExact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportLongCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShowTesting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,4 @@
-# A PostgreSQL server for the tests of the study server's store: a cluster made
+# A PostgreSQL server for the tests and benchmarks of the study server: a cluster made
 # in a temporary folder, listening only on a socket there, run as the user
 # postgres when run as root (PostgreSQL refuses to run as root), and stopped
 # and removed when the shell that started it ends, however it ends. Its URL goes
@@ -9,7 +9,7 @@ start_test_postgres() {
   local bin
   bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
   if [ -z "$bin" ]; then
-    echo "scripts/test: no PostgreSQL server installed; its store tests will be skipped" >&2
+    echo "no PostgreSQL server installed: the study server's tests and benchmarks on it are skipped" >&2
     return 0
   fi
   TEST_POSTGRES_DIR=$(mktemp -d /tmp/vizora-postgres.XXXXXX)

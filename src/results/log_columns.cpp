@@ -42,6 +42,41 @@ void AppendLogMembers(std::string& jsonObject, const LoggedTesting* testing) {
     for (const auto& portrait : testing->portraits) member(Member(portrait.*field));
 }
 
+std::vector<std::string> LogFactColumnNames() {
+  std::vector<std::string> names = {"machine", "vizora_pic_sha256", "vizora_txt_sha256", "station_version"};
+  for (int n = 1; n <= vizora::PortraitCount; ++n) names.push_back("input_" + std::to_string(n));
+  return names;
+}
+
+void AppendLogFactCells(std::string& csvRow, const LoggedTesting* testing) {
+  if (testing == nullptr || testing->recovered) {
+    csvRow.append(LogFactColumnNames().size(), ',');
+    return;
+  }
+  for (const std::string* text :
+       {&testing->machine, &testing->portraitsSha256, &testing->textsSha256, &testing->station})
+    (csvRow += ',') += CsvCell(*text);
+  for (const auto& portrait : testing->portraits) {
+    csvRow += ',';
+    if (portrait.input) csvRow += AnswerInputName(*portrait.input);
+  }
+}
+
+void AppendLogFactMembers(std::string& jsonObject, const LoggedTesting* testing) {
+  const std::vector<std::string> names = LogFactColumnNames();
+  std::size_t column = 0;
+  const auto member = [&](const std::string& value) { jsonObject += ",\"" + names[column++] + "\":" + value; };
+  if (testing == nullptr || testing->recovered) {
+    while (column < names.size()) member("null");
+    return;
+  }
+  for (const std::string* text :
+       {&testing->machine, &testing->portraitsSha256, &testing->textsSha256, &testing->station})
+    member(JsonString(*text));
+  for (const auto& portrait : testing->portraits)
+    member(portrait.input ? JsonString(std::string(AnswerInputName(*portrait.input))) : "null");
+}
+
 std::string CsvCell(const std::string& text) {
   // A spreadsheet takes a cell that begins with one of these as a formula, and
   // shows a text cell whose first character is a single quote as the rest.

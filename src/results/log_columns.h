@@ -14,6 +14,13 @@ std::vector<std::string> LogColumnNames();
 void AppendLogCells(std::string& csvRow, const LoggedTesting* testing);
 void AppendLogMembers(std::string& jsonObject, const LoggedTesting* testing);
 
+// The rest of the log's facts, after the station and the ratings: machine,
+// vizora_pic_sha256, vizora_txt_sha256, station_version and input_1 to input_48
+// (key or touch); empty as above.
+std::vector<std::string> LogFactColumnNames();
+void AppendLogFactCells(std::string& csvRow, const LoggedTesting* testing);
+void AppendLogFactMembers(std::string& jsonObject, const LoggedTesting* testing);
+
 // A CSV text cell, quoted where its text needs it; a text that a spreadsheet
 // would take as a formula (one that begins with =, +, - or @) kept as text.
 std::string CsvCell(const std::string& text);

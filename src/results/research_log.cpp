@@ -14,15 +14,22 @@ constexpr std::string_view TestingKind = "testing";
 constexpr std::string_view ReviewKind = "review";
 constexpr std::string_view AbortedKind = "aborted";
 
+// The station's id, in every line of a station that has one.
+void AddStationId(Json& object, const std::string& id) {
+  if (!id.empty()) object["station_id"] = id;
+}
+
 Json OptionalNumber(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
 
 // A recovered line keeps to what is known: whose station found the testing, and that it did.
 Json RecoveredObject(const LoggedTesting& t) {
-  return Json{{"kind", TestingKind},
+  Json object{{"kind", TestingKind},
               {"testing", t.testing},
               {"recovered", true},
               {"machine", t.machine},
               {"station", t.station}};
+  AddStationId(object, t.stationId);
+  return object;
 }
 
 Json PortraitValues(const std::array<PortraitTiming, vizora::PortraitCount>& portraits,
@@ -54,6 +61,7 @@ void AddWhatOn(Json& object, const Line& line) {
   object["vizora_pic_sha256"] = line.portraitsSha256;
   object["vizora_txt_sha256"] = line.textsSha256;
   object["station"] = line.station;
+  AddStationId(object, line.stationId);
   object["rt_ms"] = PortraitValues(line.portraits, &PortraitTiming::responseMs);
   object["moves"] = PortraitValues(line.portraits, &PortraitTiming::moves);
   object["input"] = PortraitInputs(line.portraits);
@@ -68,7 +76,9 @@ Json TestingObject(const LoggedTesting& t) {
 }
 
 Json ReviewObject(const LoggedReview& r) {
-  return Json{{"kind", ReviewKind}, {"testing", r.testing}, {"time", r.time}};
+  Json object{{"kind", ReviewKind}, {"testing", r.testing}, {"time", r.time}};
+  AddStationId(object, r.stationId);
+  return object;
 }
 
 Json AbortedObject(const LoggedAborted& a) {
@@ -116,13 +126,22 @@ bool ReadPortraitValues(const Json& object, const char* key,
   return true;
 }
 
+// The station's id where the line has one; false where it is no text.
+bool ReadStationId(const Json& object, std::string& id) {
+  const auto at = object.find("station_id");
+  if (at == object.end()) return true;
+  if (!at->is_string()) return false;
+  id = at->get<std::string>();
+  return true;
+}
+
 std::optional<LogLine> RecoveredFrom(const Json& object, std::int64_t testing) {
   LoggedTesting t;
   t.testing = testing;
   t.recovered = true;
   auto machine = Text(object, "machine");
   auto station = Text(object, "station");
-  if (!machine || !station) return std::nullopt;
+  if (!machine || !station || !ReadStationId(object, t.stationId)) return std::nullopt;
   t.machine = std::move(*machine);
   t.station = std::move(*station);
   return t;
@@ -159,7 +178,8 @@ bool ReadRunFacts(const Json& object, Line& line) {
     if (!text) return false;
     line.*field = std::move(*text);
   }
-  return ReadPortraitValues(object, "rt_ms", line.portraits, &PortraitTiming::responseMs) &&
+  return ReadStationId(object, line.stationId) &&
+         ReadPortraitValues(object, "rt_ms", line.portraits, &PortraitTiming::responseMs) &&
          ReadPortraitValues(object, "moves", line.portraits, &PortraitTiming::moves) &&
          ReadPortraitInputs(object, line.portraits);
 }
@@ -205,8 +225,11 @@ std::optional<LogLine> AbortedFrom(const Json& object) {
 std::optional<LogLine> ReviewFrom(const Json& object) {
   const auto testing = TestingNumber(object);
   auto time = Text(object, "time");
-  if (!testing || !time) return std::nullopt;
-  return LoggedReview{*testing, std::move(*time)};
+  LoggedReview review{};
+  if (!testing || !time || !ReadStationId(object, review.stationId)) return std::nullopt;
+  review.testing = *testing;
+  review.time = std::move(*time);
+  return review;
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ struct PortraitTiming {
   bool operator==(const PortraitTiming&) const = default;
 };
 
+// Every line names the station directory it was logged in by its id
+// ("station_id"), beside the station's version ("station").
+
 // A stored testing: who, when, on what, and how each portrait was answered. A
 // recovered line stands for a testing that the archive held without a line of the
 // log (its station was stopped between the two): its facts were lost, and it says
@@ -42,6 +45,7 @@ struct LoggedTesting {
   std::string machine;
   std::string portraitsSha256, textsSha256;                       // of Vizora.PIC and Vizora.txt
   std::string station;                                            // the station's version
+  std::string stationId;                                          // empty in lines logged before stations had one
   std::array<PortraitTiming, vizora::PortraitCount> portraits{};  // portrait n at n - 1
   bool operator==(const LoggedTesting&) const = default;
 };
@@ -50,6 +54,7 @@ struct LoggedTesting {
 struct LoggedReview {
   std::int64_t testing = 0;
   std::string time;
+  std::string stationId;
   bool operator==(const LoggedReview&) const = default;
 };
 
@@ -67,6 +72,7 @@ struct LoggedAborted {
   std::string machine;
   std::string portraitsSha256, textsSha256;
   std::string station;
+  std::string stationId;
   std::array<PortraitTiming, vizora::PortraitCount> portraits{};  // as far as it went
   bool operator==(const LoggedAborted&) const = default;
 };

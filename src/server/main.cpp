@@ -33,9 +33,6 @@ namespace {
 constexpr int DataError = 1;
 constexpr int UsageError = 2;
 constexpr const char* DefaultListen = "127.0.0.1:8090";
-// Enough workers that a crowd of participants on kept-alive connections does
-// not queue behind one another; the store itself takes writers one at a time.
-constexpr std::size_t Workers = 64;
 
 struct Address {
   std::string host;
@@ -85,10 +82,9 @@ int Serve(const std::string& listen, const std::string& db, const std::filesyste
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
 
   httplib::Server http;
-  http.new_task_queue = [] { return new httplib::ThreadPool(Workers); };
   server::SetUpStudyServer(http, *store, page);
   server::SetUpDashboard(http, *store, publicUrl);
-  if (!http.bind_to_port(address->host, address->port)) {
+  if (server::BindStudyServer(http, address->host, address->port) < 0) {
     std::cerr << "vizora-server: cannot listen on " << listen << "\n";
     return DataError;
   }
@@ -242,11 +238,22 @@ int Main(int argc, char** argv) {
   addCommon(links);
 
   auto* exporting = app.add_subcommand("export", "the study's testings on standard output, as vizora-archive export");
-  std::string format = "csv";
-  bool withLog = false;
+  std::string format = "csv", shape = "wide", numbers = "plain";
+  results::ExportOptions exportOptions;
   exporting->add_option("ID", studyId, "the study")->required();
   exporting->add_option("--format", format, "csv or json (default: csv)")->check(CLI::IsMember({"csv", "json"}));
-  exporting->add_flag("--log", withLog, "add the research log's columns");
+  exporting
+      ->add_option("--shape", shape,
+                   "wide: a row per testing; long: a row per portrait of each testing (default: wide)")
+      ->check(CLI::IsMember({"wide", "long"}));
+  exporting
+      ->add_option("--numbers", numbers,
+                   "plain: the reals as numbers; exact: in JSON each as its text beside its exact decimal "
+                   "(default: plain)")
+      ->check(CLI::IsMember({"plain", "exact"}));
+  exporting->add_flag("--log", exportOptions.log, "add the research log's columns to the wide rows");
+  exporting->add_flag("--include-aborted", exportOptions.includeAborted,
+                      "with --shape long: also the runs begun and not stored (the study keeps none)");
   exporting->add_option("--db", db, dbHelp);
 
   try {
@@ -259,8 +266,16 @@ int Main(int argc, char** argv) {
     if (*researcherAdd) return AddResearcher(researcherName, db);
     if (*create) return CreateStudy(studyOptions, db, publicUrl);
     if (*links) return MakePersonalLinks(studyId, personal, db, publicUrl);
-    if (*exporting)
-      return server::ExportStudy(*server::OpenStore(DatabaseUrl(db)), studyId, format, withLog, std::cout, std::cerr);
+    if (*exporting) {
+      if (exportOptions.includeAborted && shape != "long") {
+        std::cerr << "vizora-server: --include-aborted is for --shape long: the wide rows are of stored testings\n";
+        return UsageError;
+      }
+      exportOptions.format = format == "json" ? results::ExportFormat::Json : results::ExportFormat::Csv;
+      exportOptions.shape = shape == "long" ? results::ExportShape::Long : results::ExportShape::Wide;
+      exportOptions.numbers = numbers == "exact" ? results::ExportNumbers::Exact : results::ExportNumbers::Plain;
+      return server::ExportStudy(*server::OpenStore(DatabaseUrl(db)), studyId, exportOptions, std::cout, std::cerr);
+    }
     return Serve(listen, db, page, publicUrl);
   } catch (const std::runtime_error& e) {
     std::cerr << "vizora-server: " << e.what() << "\n";

@@ -80,7 +80,7 @@ constexpr std::array<std::string_view, 2> Migrations = {
 constexpr std::int64_t MigrationLock = 0x76697a6f7261;  // "vizora"
 
 // The statements every connection prepares, by name.
-constexpr std::array<std::pair<const char*, const char*>, 28> Statements = {{
+constexpr std::array<std::pair<const char*, const char*>, 26> Statements = {{
     {"insert_study",
      "INSERT INTO studies (name, lang, pictures, texts, consent, closing, completion_url) "
      "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id"},
@@ -94,16 +94,18 @@ constexpr std::array<std::pair<const char*, const char*>, 28> Statements = {{
      "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started') "
      "FROM links JOIN studies ON studies.id = links.study WHERE links.token = $1"},
     // The study's row stays locked to the end of the transaction: its testings
-    // are numbered one at a time.
+    // are numbered one at a time. What the study holds is asked after the lock
+    // is taken, so that it sees the testings of the transaction waited for.
     {"lock_link_study",
      "SELECT links.study, links.kind FROM links JOIN studies ON studies.id = links.study "
      "WHERE links.token = $1 FOR UPDATE OF studies"},
-    {"select_key", "SELECT number FROM testings WHERE study = $1 AND key = $2"},
-    {"select_link_taken", "SELECT 1 FROM testings WHERE link = $1"},
-    {"next_number", "UPDATE studies SET testings = testings + 1 WHERE id = $1 RETURNING testings"},
+    {"select_stored",
+     "SELECT (SELECT number FROM testings WHERE study = $1 AND key = $2), "
+     "EXISTS (SELECT 1 FROM testings WHERE link = $3)"},
     {"insert_testing",
+     "WITH next AS (UPDATE studies SET testings = testings + 1 WHERE id = $1 RETURNING testings) "
      "INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
-     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"},
+     "SELECT $1, testings, $2, $3, $4, $5, $6, $7 FROM next RETURNING number"},
     {"insert_event", "INSERT INTO run_events (link, key, state) SELECT token, $2, $3 FROM links WHERE token = $1"},
     {"select_testings",
      "SELECT number, participant, ratings, log, "
@@ -226,19 +228,12 @@ class PostgresStore final : public Store {
     });
   }
 
-  SubmissionOutcome StoreTesting(const std::string& token, const NewTesting& testing) override {
-    return Transact([&](pqxx::work& work) -> SubmissionOutcome {
-      const auto link = work.exec_prepared("lock_link_study", token);
-      if (link.empty()) return {Submission::UnknownLink, 0};
-      const auto study = link[0][0].as<std::int64_t>();
-      const bool personal = LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal;
-      if (const auto known = work.exec_prepared("select_key", study, testing.key); !known.empty())
-        return {Submission::AlreadyStored, known[0][0].as<std::int64_t>()};
-      if (personal && !work.exec_prepared("select_link_taken", token).empty()) return {Submission::LinkTaken, 0};
-      const auto number = work.exec_prepared1("next_number", study)[0].as<std::int64_t>();
-      work.exec_prepared("insert_testing", study, number, testing.key, token, testing.participant, testing.ratings,
-                         Nullable(testing.logLine), testing.source);
-      return {Submission::Stored, number};
+  std::vector<SubmissionOutcome> StoreTestings(std::span<const LinkedTesting> testings) override {
+    return Transact([&](pqxx::work& work) {
+      std::vector<SubmissionOutcome> outcomes;
+      for (const LinkedTesting& testing : testings)
+        outcomes.push_back(StoreOne(work, *testing.token, *testing.testing));
+      return outcomes;
     });
   }
 
@@ -367,6 +362,19 @@ class PostgresStore final : public Store {
   }
 
  private:
+  static SubmissionOutcome StoreOne(pqxx::work& work, const std::string& token, const NewTesting& testing) {
+    const auto link = work.exec_prepared("lock_link_study", token);
+    if (link.empty()) return {Submission::UnknownLink, 0};
+    const auto study = link[0][0].as<std::int64_t>();
+    const auto stored = work.exec_prepared1("select_stored", study, testing.key, token);
+    if (!stored[0].is_null()) return {Submission::AlreadyStored, stored[0].as<std::int64_t>()};
+    if (LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal && stored[1].as<bool>())
+      return {Submission::LinkTaken, 0};
+    const auto inserted = work.exec_prepared1("insert_testing", study, testing.key, token, testing.participant,
+                                              testing.ratings, Nullable(testing.logLine), testing.source);
+    return {Submission::Stored, inserted[0].as<std::int64_t>()};
+  }
+
   // A text that may be null, as libpqxx passes one: a pointer, null for none.
   static const char* Nullable(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 

@@ -10,6 +10,7 @@
 
 #include "results/archive_file.h"
 #include "results/chart_file.h"
+#include "results/export.h"
 #include "results/participant_code.h"
 #include "results/profile_chart.h"
 #include "server/download_name.h"
@@ -228,9 +229,17 @@ void ShowStudy(ResearcherSide& side, const Researcher& researcher, std::int64_t 
                            {"researcher", withdrawal.researcher},
                            {"time", withdrawal.time},
                            {"testings", withdrawal.testings}});
+  // Each testing as the exports number it, with the code it was sent for, which
+  // the exports give only from its log line.
+  const auto testings = side.store.Testings(study);
+  Json rows = Json::array();
+  std::int64_t record = 0;
+  for (const auto& testing : testings)
+    rows.push_back({{"testing", ++record}, {"participant", testing.participant}, {"arrived", testing.arrived}});
   Json body = StudyJson(*summary);
   body["links"] = links;
-  body["progress"] = ProgressJson(ProgressOf(side.store.Testings(study), side.store.RunEvents(study)));
+  body["rows"] = rows;
+  body["progress"] = ProgressJson(ProgressOf(testings, side.store.RunEvents(study)));
   body["withdrawals"] = withdrawals;
   SendJson(res, 200, body);
 }
@@ -269,14 +278,37 @@ void Download(httplib::Response& res, const std::string& bytes, const std::strin
   res.set_content(bytes, type);
 }
 
+// The export's options from the download's address: testings.csv or .json, with
+// ?log=1 for the log's columns, ?shape=long for a row a portrait, ?numbers=exact
+// for the exact reals; nothing for any other value.
+std::optional<results::ExportOptions> ExportOptionsOf(const httplib::Request& req) {
+  results::ExportOptions options;
+  options.format = req.matches[2] == "json" ? results::ExportFormat::Json : results::ExportFormat::Csv;
+  const auto param = [&req](const char* name, const char* plain, const char* other) -> std::optional<bool> {
+    const std::string value = req.get_param_value(name);
+    if (value.empty() || value == plain) return false;
+    if (value == other) return true;
+    return std::nullopt;
+  };
+  const auto log = param("log", "0", "1"), longRows = param("shape", "wide", "long"),
+             exact = param("numbers", "plain", "exact");
+  if (!log || !longRows || !exact) return std::nullopt;
+  options.log = *log;
+  options.shape = *longRows ? results::ExportShape::Long : results::ExportShape::Wide;
+  options.numbers = *exact ? results::ExportNumbers::Exact : results::ExportNumbers::Plain;
+  return options;
+}
+
 void ExportTestings(ResearcherSide& side, const Researcher& researcher, std::int64_t study, const httplib::Request& req,
                     httplib::Response& res) {
-  const std::string format = req.matches[2];
-  const bool withLog = req.get_param_value("log") == "1";
+  const auto options = ExportOptionsOf(req);
+  if (!options) return SendError(res, 400, "a download takes log=1, shape=wide or long, numbers=plain or exact");
   std::ostringstream out, warnings;
-  ExportStudy(side.store, study, format, withLog, out, warnings);
+  ExportStudy(side.store, study, *options, out, warnings);
+  const std::string format = req.matches[2];
+  const std::string what = options->shape == results::ExportShape::Long ? "testings-long." : "testings.";
   Download(res, out.str(), format == "json" ? "application/json" : "text/csv; charset=utf-8",
-           StudyName(side, researcher, study), "testings." + format);
+           StudyName(side, researcher, study), what + format);
 }
 
 void Chart(ResearcherSide& side, std::int64_t study, const httplib::Request& req, httplib::Response& res) {

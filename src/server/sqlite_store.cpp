@@ -252,51 +252,13 @@ class SqliteStore final : public Store {
     return facts;
   }
 
-  SubmissionOutcome StoreTesting(const std::string& token, const NewTesting& testing) override {
+  std::vector<SubmissionOutcome> StoreTestings(std::span<const LinkedTesting> testings) override {
     const std::lock_guard lock(mutex_);
     Transaction transaction(*this);
-    Statement& link = Prepared(SelectLinkStudy, "SELECT study, kind FROM links WHERE token = ?");
-    link.Reset().Bind(1, std::string_view(token));
-    if (!link.Step()) return {Submission::UnknownLink, 0};
-    const std::int64_t study = link.Int(0);
-    const bool personal = LinkKindFromName(link.Text(1)) == LinkKind::Personal;
-    link.Reset();
-
-    Statement& known = Prepared(SelectKey, "SELECT number FROM testings WHERE study = ? AND key = ?");
-    known.Reset().Bind(1, study).Bind(2, std::string_view(testing.key));
-    if (known.Step()) {
-      const std::int64_t number = known.Int(0);
-      known.Reset();
-      return {Submission::AlreadyStored, number};
-    }
-    if (personal) {
-      Statement& taken = Prepared(SelectLinkTaken, "SELECT 1 FROM testings WHERE link = ?");
-      taken.Reset().Bind(1, std::string_view(token));
-      const bool holds = taken.Step();
-      taken.Reset();
-      if (holds) return {Submission::LinkTaken, 0};
-    }
-    Statement& next =
-        Prepared(NextNumber, "UPDATE studies SET testings = testings + 1 WHERE id = ? RETURNING testings");
-    next.Reset().Bind(1, study);
-    next.Step();
-    const std::int64_t number = next.Int(0);
-    next.Run();
-    Prepared(InsertTesting,
-             "INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-        .Reset()
-        .Bind(1, study)
-        .Bind(2, number)
-        .Bind(3, std::string_view(testing.key))
-        .Bind(4, std::string_view(token))
-        .Bind(5, std::string_view(testing.participant))
-        .Bind(6, std::string_view(testing.ratings))
-        .Bind(7, testing.logLine)
-        .Bind(8, std::string_view(testing.source))
-        .Run();
+    std::vector<SubmissionOutcome> outcomes;
+    for (const LinkedTesting& testing : testings) outcomes.push_back(StoreOne(*testing.token, *testing.testing));
     transaction.Commit();
-    return {Submission::Stored, number};
+    return outcomes;
   }
 
   bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) override {
@@ -528,6 +490,50 @@ class SqliteStore final : public Store {
     SqliteStore& store_;
     bool committed_ = false;
   };
+
+  SubmissionOutcome StoreOne(const std::string& token, const NewTesting& testing) {
+    Statement& link = Prepared(SelectLinkStudy, "SELECT study, kind FROM links WHERE token = ?");
+    link.Reset().Bind(1, std::string_view(token));
+    if (!link.Step()) return {Submission::UnknownLink, 0};
+    const std::int64_t study = link.Int(0);
+    const bool personal = LinkKindFromName(link.Text(1)) == LinkKind::Personal;
+    link.Reset();
+
+    Statement& known = Prepared(SelectKey, "SELECT number FROM testings WHERE study = ? AND key = ?");
+    known.Reset().Bind(1, study).Bind(2, std::string_view(testing.key));
+    if (known.Step()) {
+      const std::int64_t number = known.Int(0);
+      known.Reset();
+      return {Submission::AlreadyStored, number};
+    }
+    if (personal) {
+      Statement& taken = Prepared(SelectLinkTaken, "SELECT 1 FROM testings WHERE link = ?");
+      taken.Reset().Bind(1, std::string_view(token));
+      const bool holds = taken.Step();
+      taken.Reset();
+      if (holds) return {Submission::LinkTaken, 0};
+    }
+    Statement& next =
+        Prepared(NextNumber, "UPDATE studies SET testings = testings + 1 WHERE id = ? RETURNING testings");
+    next.Reset().Bind(1, study);
+    next.Step();
+    const std::int64_t number = next.Int(0);
+    next.Run();
+    Prepared(InsertTesting,
+             "INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        .Reset()
+        .Bind(1, study)
+        .Bind(2, number)
+        .Bind(3, std::string_view(testing.key))
+        .Bind(4, std::string_view(token))
+        .Bind(5, std::string_view(testing.participant))
+        .Bind(6, std::string_view(testing.ratings))
+        .Bind(7, testing.logLine)
+        .Bind(8, std::string_view(testing.source))
+        .Run();
+    return {Submission::Stored, number};
+  }
 
   void Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, "the database failed");

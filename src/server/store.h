@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ enum class Submission {
 struct SubmissionOutcome {
   Submission result = Submission::UnknownLink;
   std::int64_t testing = 0;  // its number in the study, for Stored and AlreadyStored
+};
+
+// A testing for a link, as one of many stored together.
+struct LinkedTesting {
+  const std::string* token;
+  const NewTesting* testing;
 };
 
 enum class RunState { Started, Aborted };
@@ -128,8 +135,14 @@ class Store {
   // The study's open link; nothing for an unknown study.
   virtual std::optional<std::string> OpenLink(std::int64_t study) = 0;
   virtual std::optional<LinkFacts> FindLink(const std::string& token) = 0;
-  // Stores a testing once per key in its study.
-  virtual SubmissionOutcome StoreTesting(const std::string& token, const NewTesting& testing) = 0;
+  // Stores each testing once per key in its study, in the order given and in one
+  // transaction, so that many take one sync to disk: the outcomes are those of
+  // storing them one after another. When it throws, none is stored.
+  virtual std::vector<SubmissionOutcome> StoreTestings(std::span<const LinkedTesting> testings) = 0;
+  SubmissionOutcome StoreTesting(const std::string& token, const NewTesting& testing) {
+    const LinkedTesting one{&token, &testing};
+    return StoreTestings({&one, 1}).front();
+  }
   // False for an unknown link.
   virtual bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) = 0;
   // In number order.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "results/export.h"
 #include "server/store.h"
 
 namespace server {
@@ -14,13 +15,13 @@ namespace server {
 std::string StudyArchive(const std::vector<StoredTesting>& testings);
 std::string StudyLog(const std::vector<StoredTesting>& testings);
 
-// The study's testings as vizora-archive exports an archive and its research log
-// (format csv or json, with the log's columns when withLog): the testings become
-// the records of an archive in number order and their log lines the lines of its
-// log, numbered as the study numbers them and for the participant the testing
-// was sent for, and the results library exports them, so the bytes are the same.
-// The status: 0, or 1 for an unknown study (said on err).
-int ExportStudy(Store& store, std::int64_t study, const std::string& format, bool withLog, std::ostream& out,
+// The study's testings as vizora-archive exports an archive and its research log,
+// in every shape and with every option it has: the testings are the records of
+// one station in number order and their log lines the lines of its log, numbered
+// as those records and for the participant the testing was sent for.
+// The study keeps no line of a run begun and not stored, so the long rows have
+// none marked aborted. The status: 0, or 1 for an unknown study (said on err).
+int ExportStudy(Store& store, std::int64_t study, const results::ExportOptions& options, std::ostream& out,
                 std::ostream& err);
 
 }  // namespace server

@@ -1,12 +1,18 @@
 #include "server/study_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 
 #include "server/submission_body.h"
+#include "server/testing_queue.h"
 #include "server/token.h"
 
 namespace server {
@@ -20,6 +26,10 @@ using Json = nlohmann::json;
 constexpr const char* ContentSecurityPolicy =
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data: blob:; "
     "connect-src 'self'; frame-ancestors 'none'";
+
+// Enough workers that a crowd of participants on kept-alive connections does
+// not queue behind one another; the store itself takes writers one at a time.
+constexpr std::size_t Workers = 64;
 
 // The most of a User-Agent kept as a testing's source.
 constexpr std::size_t SourceLimit = 256;
@@ -99,12 +109,12 @@ void ServeDataFile(Store& store, bool pictures, const httplib::Request& req, htt
   res.set_content(pictures ? data->pictures : data->texts, "application/octet-stream");
 }
 
-void TakeTesting(Store& store, const httplib::Request& req, httplib::Response& res) {
+void TakeTesting(TestingQueue& queue, const httplib::Request& req, httplib::Response& res) {
   auto read = ReadTestingBody(req.body);
   if (const auto* problem = std::get_if<std::string>(&read)) return SendError(res, 400, *problem);
   auto& testing = std::get<NewTesting>(read);
   testing.source = SourceOf(req);
-  const SubmissionOutcome outcome = store.StoreTesting(req.matches[1], testing);
+  const SubmissionOutcome outcome = queue.Submit(req.matches[1], testing);
   switch (outcome.result) {
     case Submission::Stored: return SendJson(res, 201, Json{{"testing", outcome.testing}});
     case Submission::AlreadyStored: return SendJson(res, 200, Json{{"testing", outcome.testing}});
@@ -138,6 +148,7 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
   http.set_default_headers({{"Content-Security-Policy", ContentSecurityPolicy},
                             {"X-Content-Type-Options", "nosniff"},
                             {"Referrer-Policy", "no-referrer"}});
+  http.new_task_queue = [] { return new httplib::ThreadPool(Workers); };
   http.set_payload_max_length(RequestBodyLimit);
   http.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
   http.set_file_extension_and_mimetype_mapping("mjs", "text/javascript");
@@ -163,8 +174,9 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
            [&store](const httplib::Request& req, httplib::Response& res) { ServeDataFile(store, true, req, res); });
   http.Get(Route("/api/v1/links/", "/Vizora\\.txt"),
            [&store](const httplib::Request& req, httplib::Response& res) { ServeDataFile(store, false, req, res); });
+  auto queue = std::make_shared<TestingQueue>(store);
   http.Post(Route("/api/v1/links/", "/testings"),
-            [&store](const httplib::Request& req, httplib::Response& res) { TakeTesting(store, req, res); });
+            [queue](const httplib::Request& req, httplib::Response& res) { TakeTesting(*queue, req, res); });
   http.Post(Route("/api/v1/links/", "/events"),
             [&store](const httplib::Request& req, httplib::Response& res) { TakeRunEvent(store, req, res); });
   http.Get("/healthz", [&store](const httplib::Request&, httplib::Response& res) {
@@ -184,6 +196,23 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
       SendNotFoundPage(res);
     }
   });
+}
+
+int BindStudyServer(httplib::Server& http, const std::string& host, int port) {
+  // cpp-httplib listens with a queue of 5; listening again on the bound socket
+  // lengthens it. SO_REUSEADDR is what cpp-httplib sets by default; without
+  // TCP_NODELAY, which the connections take from the listening socket, a
+  // response's body waits for the acknowledgement of its headers.
+  auto socket = std::make_shared<int>(-1);
+  http.set_socket_options([socket](int sock) {
+    const int on = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    *socket = sock;
+  });
+  const int bound = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
+  if (bound < 0 || *socket < 0 || ::listen(*socket, SOMAXCONN) != 0) return -1;
+  return bound;
 }
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <string>
 
 #include "server/store.h"
 
@@ -16,5 +17,11 @@ inline constexpr std::size_t RequestBodyLimit = 64 * 1024;
 // participant's API, and the bounds and headers of every response. The store
 // must outlive the server.
 void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem::path& page);
+
+// Binds http to host and port (0: a port the system chooses) with a queue of
+// connections waiting to be taken as long as the system allows, so that a crowd
+// of participants arriving at once is not turned away. The port, or -1 when it
+// cannot be bound.
+int BindStudyServer(httplib::Server& http, const std::string& host, int port);
 
 }  // namespace server

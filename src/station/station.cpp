@@ -11,6 +11,7 @@
 #include "host/last_resort.h"
 #include "host/read_file.h"
 #include "host/regular_file.h"
+#include "host/station_id.h"
 #include "host/whole_file.h"
 #include "pc/dos/dos_files.h"
 #include "pc/machine_events.h"
@@ -114,9 +115,10 @@ std::optional<std::filesystem::path> HostPath(const pc::DosFiles& files, std::st
 
 // The observer of the run's testings, writing to the research log in the station
 // directory. Only a user, not a key script, gives response times.
-TestingObserver ObserveTestings(const Options& options, bool timed, pc::DosFiles& files, ResearchLogFile& log) {
+TestingObserver ObserveTestings(const Options& options, const std::string& stationId, bool timed, pc::DosFiles& files,
+                                ResearchLogFile& log) {
   TestingFacts facts{options.participant, std::string(pc::ModelName(options.machine.model)),
-                     std::string(StationVersion())};
+                     std::string(StationVersion()), stationId};
   ObserverClock clock{[] { return std::chrono::steady_clock::now(); }, LocalTimeNow};
   auto digest = [&files](std::string_view dosName) {
     const auto path = HostPath(files, dosName);
@@ -145,6 +147,7 @@ struct Run {
   bool headless = false;
   std::filesystem::path directory;
   std::optional<DirectoryLock> lock;
+  std::string stationId;
 
   std::optional<pc::Computer> computer;
   std::optional<ResearchLogFile> log;
@@ -189,7 +192,17 @@ bool TakeStationDirectory(Run& run) {
   if (!run.kind.keepsResearchLog) return true;
   const std::vector<std::string> problems = TestFileProblems(run.directory);
   for (const std::string& problem : problems) run.err << run.kind.name << ": " << problem << "\n";
-  return problems.empty();
+  if (!problems.empty()) return false;
+  // The id that the log's lines carry, made with the directory, or at the first
+  // run of one made before stations had ids.
+  std::string idProblem;
+  auto id = host::KeepStationId(run.directory, idProblem);
+  if (!id) {
+    run.err << run.kind.name << ": " << (run.directory / host::StationIdName).string() << ": " << idProblem << "\n";
+    return false;
+  }
+  run.stationId = std::move(*id);
+  return true;
 }
 
 // The first step: the options, the key script, the display, and the station
@@ -255,8 +268,9 @@ std::optional<int> Wire(Run& run) {
   pc::Computer& computer = run.computer.emplace(options.machine, run.directory);
   if (run.kind.keepsResearchLog) {
     run.log.emplace(run.directory / results::ResearchLogName, run.kind.name, run.err);
-    ReconcileResearchLog(*run.log, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion());
-    run.testings.emplace(ObserveTestings(options, !options.keys, computer.Dos().Files(), *run.log));
+    ReconcileResearchLog(*run.log, computer.Dos().Files(), pc::ModelName(options.machine.model), StationVersion(),
+                         run.stationId);
+    run.testings.emplace(ObserveTestings(options, run.stationId, !options.keys, computer.Dos().Files(), *run.log));
     run.presses.emplace(*run.testings, [&files = computer.Dos().Files()]() -> std::optional<std::string> {
       const auto path = HostPath(files, vizora::TextResourceName);
       std::string problem;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "results/archive_file.h"
+#include "results/archive_source.h"
 #include "results/export.h"
 #include "support/export_difference.h"
 #include "support/plain_export.h"
@@ -23,23 +24,30 @@ using testing_support::FirstDifference;
 using testing_support::Format;
 using testing_support::Lines;
 
-// An archive's whole records exported both ways, compared line by line.
-std::string ExportDifference(const std::string& bytes, Format format, const results::ResearchLog* log = nullptr) {
+constexpr const char* StationId = "6f1c2d3e-4b5a-4c6d-8e7f-0a1b2c3d4e5f";
+
+// An archive's whole records exported both ways, compared line by line; in JSON
+// with the reals as plain numbers, or exact.
+std::string ExportDifference(const std::string& bytes, Format format, const results::ResearchLog* log = nullptr,
+                             bool exact = false) {
   const testing_support::TempFolder folder;
   folder.Write("VIZORA.DAT", bytes);
-  auto archive = results::ArchiveReader::Open(folder.Path() / "VIZORA.DAT");
-  std::optional<results::LogJoin> join;
-  if (log != nullptr) join.emplace(testing_support::JoinOf(*log, folder.Path() / "vizora-log.jsonl"));
+  if (log != nullptr) testing_support::WriteLog(*log, folder.Path() / "vizora-log.jsonl");
+  results::ArchiveSource source(*results::ArchiveReader::Open(folder.Path() / "VIZORA.DAT"),
+                                folder.Path() / "vizora-log.jsonl", StationId, [](const std::string&) {});
+  results::ExportOptions options;
+  options.format = format == Format::Csv ? results::ExportFormat::Csv : results::ExportFormat::Json;
+  options.numbers = exact ? results::ExportNumbers::Exact : results::ExportNumbers::Plain;
+  options.log = log != nullptr;
   std::ostringstream out;
-  if (format == Format::Csv) results::ExportCsv(*archive, out, join ? &*join : nullptr);
-  else results::ExportJson(*archive, out, join ? &*join : nullptr);
+  results::Export(source, options, out);
   std::vector<AnswerRecord> records(bytes.size() / vizora::PortraitCount);
   for (std::size_t r = 0; r < records.size(); ++r)
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(r * vizora::PortraitCount), vizora::PortraitCount,
                 records[r].begin());
   return FirstDifference(Lines(out.str()),
-                         format == Format::Csv ? testing_support::PlainCsvLines(records, log)
-                                               : testing_support::PlainJsonLines(records, log),
+                         format == Format::Csv ? testing_support::PlainCsvLines(records, log, StationId)
+                                               : testing_support::PlainJsonLines(records, log, exact, StationId),
                          format);
 }
 
@@ -61,6 +69,7 @@ std::string RandomAndDamaged(int testings, std::uint32_t seed) {
 }
 
 TEST(Export, WritesEveryLineAsThePlainWriterDoes) {
+  EXPECT_EQ(ExportDifference(RandomAndDamaged(1500, 3), Format::Json, nullptr, true), "");
   for (const Format format : {Format::Csv, Format::Json}) {
     EXPECT_EQ(ExportDifference(RandomAndDamaged(1500, 3), format), "");
     EXPECT_EQ(ExportDifference("", format), "");
@@ -87,8 +96,11 @@ TEST(Export, JoinsTheLogAsThePlainWriterDoes) {
     logged.portraits[n] = {1000 + static_cast<std::int64_t>(n), 1, results::AnswerInput::Key};
   log.testings[4] = logged;
   log.testings[4].testing = 4;
+  log.testings[4].stationId = "a line's own station";  // a line that names its station is that station's row
+  log.testings[4].machine = "at";
   for (const Format format : {Format::Csv, Format::Json})
     EXPECT_EQ(ExportDifference(RandomAndDamaged(60, 5), format, &log), "");
+  EXPECT_EQ(ExportDifference(RandomAndDamaged(60, 5), Format::Json, &log, true), "");
 }
 
 }  // namespace

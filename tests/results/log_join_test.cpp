@@ -38,7 +38,9 @@ std::string Recovered(std::int64_t number) {
   return results::FormatLogLine(t) + "\n";
 }
 
-std::string Review(std::int64_t number) { return results::FormatLogLine(results::LoggedReview{number, "T"}) + "\n"; }
+std::string Review(std::int64_t number) {
+  return results::FormatLogLine(results::LoggedReview{number, "T", ""}) + "\n";
+}
 
 // The join gives each of testings 1 to testings the line the whole reading gives
 // it, and warns as that reading does, in the same order.

@@ -51,10 +51,36 @@ TEST(ResearchLog, ALineReadsBackAsWhatWasWritten) {
   for (auto& portrait : withoutInputs.portraits) portrait.input.reset();
   EXPECT_EQ(std::get<LoggedTesting>(*results::ParseLogLine(untold)), withoutInputs) << untold;
 
-  const LoggedReview review{3, "2026-12-22T19:00:00+01:00"};
+  const LoggedReview review{3, "2026-12-22T19:00:00+01:00", ""};
   EXPECT_EQ(results::FormatLogLine(review),
             "{\"kind\":\"review\",\"testing\":3,\"time\":\"2026-12-22T19:00:00+01:00\"}");
   EXPECT_EQ(std::get<LoggedReview>(*results::ParseLogLine(results::FormatLogLine(review))), review);
+}
+
+// Every line names its station directory by its id, after the station's version;
+// a line written before stations had one reads with none.
+TEST(ResearchLog, EveryLineCarriesTheStationsIdAndOlderLinesReadWithout) {
+  const std::string id = "6f1c2d3e-4b5a-4c6d-8e7f-0a1b2c3d4e5f";
+  LoggedTesting testing = SampleTesting();
+  testing.stationId = id;
+  LoggedTesting recovered;
+  recovered.testing = 5;
+  recovered.recovered = true;
+  recovered.stationId = id;
+  results::LoggedAborted aborted;
+  aborted.ended = "esc";
+  aborted.portrait = 1;
+  aborted.stationId = id;
+  for (const results::LogLine& line : {results::LogLine(testing), results::LogLine(recovered),
+                                       results::LogLine(LoggedReview{3, "T", id}), results::LogLine(aborted)}) {
+    const std::string text = results::FormatLogLine(line);
+    EXPECT_THAT(text, HasSubstr(R"(,"station_id":")" + id + "\"")) << text;
+    EXPECT_EQ(*results::ParseLogLine(text), line) << text;
+    std::string wrong = text;
+    wrong.replace(wrong.find('"' + id + '"'), id.size() + 2, "7");
+    EXPECT_FALSE(results::ParseLogLine(wrong)) << wrong;
+  }
+  EXPECT_THAT(results::FormatLogLine(SampleTesting()), Not(HasSubstr("station_id")));
 }
 
 // A testing stored without its line: only the run that found it is known.
@@ -155,9 +181,9 @@ TEST(ResearchLog, SkipsDamagedLinesWithTheirNumbersAndKeepsTheLastLineOfATesting
     return t;
   }();
   folder.Write("vizora-log.jsonl", results::FormatLogLine(first) + "\n" + "{\"kind\":\"testing\",\"tes\n" +
-                                       results::FormatLogLine(LoggedReview{7, "T1"}) + "\r\n\n" +
+                                       results::FormatLogLine(LoggedReview{7, "T1", ""}) + "\r\n\n" +
                                        results::FormatLogLine(other) + "\n" + results::FormatLogLine(again) + "\n" +
-                                       results::FormatLogLine(LoggedReview{7, "T2"}) + "\n" +
+                                       results::FormatLogLine(LoggedReview{7, "T2", ""}) + "\n" +
                                        results::FormatLogLine(SampleAborted()) + "\n");  // no testing's, no damage
   const auto log = results::ReadResearchLog(folder.Path() / "vizora-log.jsonl");
   ASSERT_EQ(log.testings.size(), 2U);
@@ -177,7 +203,7 @@ TEST(ResearchLog, ALastLineWithoutItsLineEndIsNoLineYet) {
   testing_support::TempFolder folder;
   const std::string file = (folder.Path() / "vizora-log.jsonl").string();
   const std::string seven = results::FormatLogLine(SampleTesting());
-  const std::string review = results::FormatLogLine(LoggedReview{7, "T1"});
+  const std::string review = results::FormatLogLine(LoggedReview{7, "T1", ""});
   struct Case {
     std::string log;
     bool logged;
@@ -216,10 +242,10 @@ TEST(ResearchLog, FindsTheFactsOfOneTesting) {
   again.participant = "P-02";
   other.testing = 8;
   folder.Write("vizora-log.jsonl", results::FormatLogLine(first) + "\n" + results::FormatLogLine(other) + "\n" +
-                                       results::FormatLogLine(LoggedReview{7, "T1"}) + "\n" +
+                                       results::FormatLogLine(LoggedReview{7, "T1", ""}) + "\n" +
                                        results::FormatLogLine(other) + "\n{\n" + results::FormatLogLine(again) + "\n" +
-                                       results::FormatLogLine(LoggedReview{8, "T2"}) + "\n" +
-                                       results::FormatLogLine(LoggedReview{7, "T3"}) + "\n" +
+                                       results::FormatLogLine(LoggedReview{8, "T2", ""}) + "\n" +
+                                       results::FormatLogLine(LoggedReview{7, "T3", ""}) + "\n" +
                                        results::FormatLogLine(SampleAborted()) + "\n");
   const auto file = folder.Path() / "vizora-log.jsonl";
   std::vector<std::string> warnings;

@@ -197,15 +197,32 @@ TEST_F(ResearcherApi, DownloadsAreTheExportsBytesNamedByTheStudy) {
   const auto study = NewStudy(session, "Пилот 2");
   StoreTesting(study, "P1", 1);
   const std::string path = "/api/v1/studies/" + std::to_string(study);
-  for (const auto& [format, withLog] :
-       {std::pair{"csv", false}, std::pair{"csv", true}, std::pair{"json", false}, std::pair{"json", true}}) {
-    const auto download = Get(session, path + "/testings." + format + (withLog ? "?log=1" : ""));
+  const struct {
+    std::string query;
+    results::ExportOptions options;
+    std::string fileName;
+  } downloads[] = {
+      {"testings.csv", {}, "2-testings.csv"},
+      {"testings.csv?log=1",
+       {results::ExportFormat::Csv, results::ExportShape::Wide, results::ExportNumbers::Plain, true, false},
+       "2-testings.csv"},
+      {"testings.json?numbers=exact",
+       {results::ExportFormat::Json, results::ExportShape::Wide, results::ExportNumbers::Exact, false, false},
+       "2-testings.json"},
+      {"testings.csv?shape=long",
+       {results::ExportFormat::Csv, results::ExportShape::Long, results::ExportNumbers::Plain, false, false},
+       "2-testings-long.csv"},
+  };
+  for (const auto& download : downloads) {
+    const auto got = Get(session, path + "/" + download.query);
     std::ostringstream exported, warnings;
-    server::ExportStudy(*store_, study, format, withLog, exported, warnings);
-    EXPECT_EQ(download->body, exported.str()) << format << withLog;
-    EXPECT_TRUE(download->get_header_value("Content-Disposition")
-                    .starts_with(std::string("attachment; filename=\"2-testings.") + format + "\""));
+    server::ExportStudy(*store_, study, download.options, exported, warnings);
+    EXPECT_EQ(got->body, exported.str()) << download.query;
+    EXPECT_TRUE(
+        got->get_header_value("Content-Disposition").starts_with("attachment; filename=\"" + download.fileName + "\""))
+        << got->get_header_value("Content-Disposition");
   }
+  EXPECT_EQ(Get(session, path + "/testings.csv?shape=tall")->status, 400);
   const auto archive = Get(session, path + "/VIZORA.DAT");
   EXPECT_EQ(archive->body.size(), 48U);
   EXPECT_EQ(archive->body[0], 1);

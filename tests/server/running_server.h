@@ -20,7 +20,7 @@ class RunningServer {
                 const std::string& publicUrl = "http://127.0.0.1") {
     server::SetUpStudyServer(http_, store, page);
     server::SetUpDashboard(http_, store, publicUrl);
-    port_ = http_.bind_to_any_port("127.0.0.1");
+    port_ = server::BindStudyServer(http_, "127.0.0.1", 0);
     thread_ = std::thread([this] { http_.listen_after_bind(); });
   }
   ~RunningServer() {

@@ -131,7 +131,9 @@ TEST(ServerCommand, ExportsTheSameBytesAsTheArchiveTool) {
   folder.Write("station/VIZORA.DAT", archive);
   folder.Write("station/vizora-log.jsonl", results::FormatLogLine(LoggedAs(1, "P1")) + "\n");
 
-  for (const std::string options : {"--format csv", "--format json", "--format csv --log", "--format json --log"}) {
+  for (const std::string options :
+       {"--format csv", "--format json", "--format csv --log", "--format json --log --numbers exact", "--shape long",
+        "--format json --shape long --include-aborted"}) {
     const auto exported = Server(folder, "export 1 " + options);
     ASSERT_EQ(exported.status, 0) << options << exported.err;
     const auto expected = testing_support::RunCommand(
@@ -140,6 +142,7 @@ TEST(ServerCommand, ExportsTheSameBytesAsTheArchiveTool) {
     EXPECT_EQ(exported.out, expected.output) << options;
   }
   EXPECT_EQ(Server(folder, "export 9").status, 1);
+  EXPECT_EQ(Server(folder, "export 1 --include-aborted").status, 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/station_id.h"
 #include "station/programs.h"
 #include "station/shipped_data.h"
 #include "station/station.h"
@@ -137,8 +138,8 @@ TEST(VizoraStation, AFreshStationDirectoryGetsTheShippedSetOfItsLanguage) {
   EXPECT_FALSE(std::filesystem::exists(kept.Path() / "Vizora.PIC") && kept.Read("Vizora.PIC") != "mine");
 }
 
-// A folder that is there is the user's: the station adds nothing, and the
-// program's own end for a missing file shows.
+// A folder that is there is the user's: the station adds nothing but its id,
+// and the program's own end for a missing file shows.
 TEST(VizoraStation, AnExistingFolderIsUsedAsItIs) {
   TempFolder folder;
   std::filesystem::create_directory(folder.Path() / "mine");
@@ -146,7 +147,8 @@ TEST(VizoraStation, AnExistingFolderIsUsedAsItIs) {
   const auto run = RunStation(station::VizoraKind, station::StartVizora, folder, "Enter", {}, "mine");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "Run-time error 2: cannot open Vizora.txt\n");  // no line of the station's own
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "mine"), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "mine"), {}), 2);
+  EXPECT_TRUE(host::IsStationId(folder.Read("mine/vizora-station-id").substr(0, 36)));
 
   folder.Write("file", "");
   EXPECT_EQ(RunStation(station::VizoraKind, station::StartVizora, folder, "", {}, "file").status, 125);

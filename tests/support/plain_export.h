@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "results/log_columns.h"
-#include "results/log_join.h"
 #include "results/research_log.h"
 #include "support/schoolbook_decimal.h"
 #include "vizora/scoring/profile.h"
@@ -82,14 +81,28 @@ inline const results::LoggedTesting* LoggedTestingOf(const results::ResearchLog*
   return found == log->testings.end() ? nullptr : &found->second;
 }
 
+// The ratings one by one: a whole number 1 to 5, else what stands for none.
+inline std::string Rating(std::uint8_t byte, const std::string& none) {
+  return byte >= 1 && byte <= vizora::RatingCount ? std::to_string(byte) : none;
+}
+
+// The row's station: its log line's id, else the station's.
+inline std::string StationOf(const results::LoggedTesting* logged, const std::string& stationId) {
+  return logged != nullptr && !logged->stationId.empty() ? logged->stationId : stationId;
+}
+
 // The CSV export: its header, then a line for each testing.
 inline std::vector<std::string> PlainCsvLines(const std::vector<vizora::AnswerRecord>& records,
-                                              const results::ResearchLog* log) {
+                                              const results::ResearchLog* log, const std::string& stationId = "") {
   std::string header = "testing,ratings,damaged";
   for (const NamedReal& real : NamedReals(vizora::Profile{})) (header += ',') += real.name;
   for (int v = 1; v <= vizora::ScaleCount; ++v) (header += ",level_F") += std::to_string(v);
   if (log != nullptr)
     for (const std::string& name : results::LogColumnNames()) (header += ',') += name;
+  header += ",station";
+  for (int n = 1; n <= vizora::PortraitCount; ++n) (header += ",rating_") += std::to_string(n);
+  if (log != nullptr)
+    for (const std::string& name : results::LogFactColumnNames()) (header += ',') += name;
   std::vector<std::string> lines{header};
   for (std::size_t testing = 1; testing <= records.size(); ++testing) {
     const vizora::AnswerRecord& record = records[testing - 1];
@@ -98,19 +111,25 @@ inline std::vector<std::string> PlainCsvLines(const std::vector<vizora::AnswerRe
     vizora::Profile profile{};
     const bool scored = IsWellFormed(record);
     if (scored) vizora::ComputeProfile(record, profile);
-    line += scored ? ",no" : ",yes";
+    line += scored ? ",false" : ",true";
     for (const NamedReal& real : NamedReals(profile)) (line += ',') += scored ? real.value.Fixed2(0).View() : "";
     for (int v = 1; v <= vizora::ScaleCount; ++v) (line += ',') += scored ? std::to_string(profile.Levels[v]) : "";
-    if (log != nullptr) results::AppendLogCells(line, LoggedTestingOf(log, testing));
+    const results::LoggedTesting* logged = LoggedTestingOf(log, testing);
+    if (log != nullptr) results::AppendLogCells(line, logged);
+    (line += ',') += results::CsvCell(StationOf(logged, stationId));
+    for (const std::uint8_t byte : record) (line += ',') += Rating(byte, "");
+    if (log != nullptr) results::AppendLogFactCells(line, logged);
     lines.push_back(line);
   }
   return lines;
 }
 
 // The JSON export: its opening bracket, an object a line for each testing (a
-// comma ending all but the last) and its closing bracket.
+// comma ending all but the last) and its closing bracket; the reals as numbers,
+// or exact: as their text and their exact decimal.
 inline std::vector<std::string> PlainJsonLines(const std::vector<vizora::AnswerRecord>& records,
-                                               const results::ResearchLog* log) {
+                                               const results::ResearchLog* log, bool exact,
+                                               const std::string& stationId = "") {
   std::vector<std::string> lines{"["};
   for (std::size_t testing = 1; testing <= records.size(); ++testing) {
     const vizora::AnswerRecord& record = records[testing - 1];
@@ -121,7 +140,12 @@ inline std::vector<std::string> PlainJsonLines(const std::vector<vizora::AnswerR
       vizora::ComputeProfile(record, profile);
       object += ",\"damaged\":false";
       for (const NamedReal& real : NamedReals(profile)) {
-        object.append(",\"").append(real.name).append("\":{\"text\":\"").append(real.value.Fixed2(0).View());
+        object.append(",\"").append(real.name).append("\":");
+        if (!exact) {
+          object.append(real.value.Fixed2(0).View());
+          continue;
+        }
+        object.append("{\"text\":\"").append(real.value.Fixed2(0).View());
         object.append("\",\"exact\":\"").append(ExactDecimal(real.value)).append("\"}");
       }
       object += ",\"levels\":[";
@@ -131,7 +155,12 @@ inline std::vector<std::string> PlainJsonLines(const std::vector<vizora::AnswerR
     } else {
       object += ",\"damaged\":true";
     }
-    if (log != nullptr) results::AppendLogMembers(object, LoggedTestingOf(log, testing));
+    const results::LoggedTesting* logged = LoggedTestingOf(log, testing);
+    if (log != nullptr) results::AppendLogMembers(object, logged);
+    object.append(",\"station\":").append(results::JsonString(StationOf(logged, stationId)));
+    for (int n = 1; n <= vizora::PortraitCount; ++n)
+      object.append(",\"rating_").append(std::to_string(n)).append("\":").append(Rating(record[n], "null"));
+    if (log != nullptr) results::AppendLogFactMembers(object, logged);
     lines.push_back(object.append("}").append(testing < records.size() ? "," : ""));
   }
   lines.emplace_back("]");
@@ -139,12 +168,10 @@ inline std::vector<std::string> PlainJsonLines(const std::vector<vizora::AnswerR
 }
 
 // The export reads its log from a file: the log's testings written as the
-// station writes them, joined as the export joins a log it walks.
-inline results::LogJoin JoinOf(const results::ResearchLog& log, const std::filesystem::path& file) {
+// station writes them.
+inline void WriteLog(const results::ResearchLog& log, const std::filesystem::path& file) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   for (const auto& [number, testing] : log.testings) out << results::FormatLogLine(testing) << "\n";
-  out.close();
-  return results::LogJoin(file, [](const std::string&) {});
 }
 
 }  // namespace testing_support

@@ -56,8 +56,8 @@ function duration(start, end) {
 function levelText(row, factor) {
   const balance = row[`balance_F${factor}`];
   const level = row.levels ? row.levels[factor - 1] : null;
-  if (!balance) return '';
-  return `${balance.text} (level ${level > 0 ? '+' : ''}${level})`;
+  if (typeof balance !== 'number') return '';
+  return `${balance.toFixed(2)} (level ${level > 0 ? '+' : ''}${level})`;
 }
 
 async function showStudies() {
@@ -137,14 +137,18 @@ function showChart(studyId, testing) {
   $('chart').scrollIntoView({ block: 'nearest' });
 }
 
-function fillTestings(studyId, testings) {
+// The rows of the export, each with the code and the arrival the study keeps.
+function fillTestings(studyId, stored, testings) {
   const rows = $('testing-rows');
   clear(rows);
-  for (const testing of testings) {
+  testings.forEach((testing, at) => {
+    // A testing stored between the two requests has no entry yet.
+    const facts = stored[at] || { participant: '', arrived: '' };
+    testing.participant = facts.participant;
     const row = rows.insertRow();
     cell(row, testing.testing);
     cell(row, testing.participant, 'code');
-    cell(row, testing.start);
+    cell(row, testing.start || `${facts.arrived} (arrived)`);
     cell(row, duration(testing.start, testing.end));
     for (const factor of [1, 2, 3, 4]) cell(row, levelText(testing, factor));
     const button = document.createElement('button');
@@ -154,7 +158,7 @@ function fillTestings(studyId, testings) {
     button.setAttribute('aria-label', `Profile chart of testing ${testing.testing}`);
     button.addEventListener('click', () => showChart(studyId, testing));
     cell(row, '').appendChild(button);
-  }
+  });
   if (testings.length === 0) cell(rows.insertRow(), 'No testing stored yet.').colSpan = 9;
   $('chart').hidden = true;
 }
@@ -164,8 +168,13 @@ function fillDownloads(studyId) {
   clear(list);
   const base = `/api/v1/studies/${studyId}`;
   for (const [path, name] of [
-    ['testings.csv', 'Testings as CSV'], ['testings.csv?log=1', 'Testings as CSV, with the research log\'s columns'],
-    ['testings.json', 'Testings as JSON'], ['testings.json?log=1', 'Testings as JSON, with the research log\'s columns'],
+    ['testings.csv', 'Testings as CSV, a row a testing'],
+    ['testings.csv?log=1', 'Testings as CSV, a row a testing, with the research log\'s columns'],
+    ['testings.csv?shape=long', 'Testings as CSV, a row a portrait'],
+    ['testings.json', 'Testings as JSON, a row a testing'],
+    ['testings.json?log=1', 'Testings as JSON, a row a testing, with the research log\'s columns'],
+    ['testings.json?log=1&numbers=exact', 'Testings as JSON with the log\'s columns and the exact reals'],
+    ['testings.json?shape=long', 'Testings as JSON lines, a line a portrait'],
     ['VIZORA.DAT', 'The archive VIZORA.DAT (for vizora-archive)'], ['vizora-log.jsonl', 'The research log']]) {
     const link = document.createElement('a');
     link.href = `${base}/${path}`;
@@ -219,7 +228,7 @@ async function showStudy(studyId) {
   $('study-facts').textContent = `Data set ${study.lang}, made ${study.created}`;
   fillProgress(study.progress);
   fillParticipants(studyId, study.progress.by_participant);
-  fillTestings(studyId, testings);
+  fillTestings(studyId, study.rows, testings);
   fillDownloads(studyId);
   fillLinks(study.links);
   fillWithdrawals(study.withdrawals);

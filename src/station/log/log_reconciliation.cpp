@@ -44,7 +44,7 @@ std::optional<std::vector<bool>> LoggedTestings(const std::filesystem::path& fil
 }  // namespace
 
 void ReconcileResearchLog(ResearchLogFile& log, const pc::DosFiles& files, std::string_view machine,
-                          std::string_view station) {
+                          std::string_view station, std::string_view stationId) {
   log.CutUnfinishedLine();
   const std::size_t stored = StoredTestings(files);
   const auto logged = LoggedTestings(log.File(), stored);
@@ -53,6 +53,7 @@ void ReconcileResearchLog(ResearchLogFile& log, const pc::DosFiles& files, std::
   recovered.recovered = true;
   recovered.machine = machine;
   recovered.station = station;
+  recovered.stationId = stationId;
   std::string lines;
   std::size_t batched = 0;
   for (std::size_t testing = 1; testing <= stored; ++testing) {

@@ -53,7 +53,7 @@ void TestingObserver::OnFileEvent(const pc::FileEvent& event) {
   if (event.name != ArchiveFile || event.count != RecordSize || event.position % RecordSize != 0) return;
   const std::int64_t testing = event.position / RecordSize + 1;
   if (event.kind == Kind::Written) Stored(testing);
-  if (event.kind == Kind::Read) sink_(results::LoggedReview{testing, clock_.localTime()});
+  if (event.kind == Kind::Read) sink_(results::LoggedReview{testing, clock_.localTime(), facts_.stationId});
 }
 
 void TestingObserver::PortraitRead(int portrait) {
@@ -105,6 +105,7 @@ void TestingObserver::Stored(std::int64_t testing) {
   testing_.portraitsSha256 = digest_(PictureFile);
   testing_.textsSha256 = digest_(TextFile);
   testing_.station = facts_.station;
+  testing_.stationId = facts_.stationId;
   sink_(testing_);
   stored_.push_back(testing);
   testing_ = results::LoggedTesting{};
@@ -125,6 +126,7 @@ void TestingObserver::EndedEarly(std::string_view how, std::optional<int> status
   aborted.portraitsSha256 = digest_(PictureFile);
   aborted.textsSha256 = digest_(TextFile);
   aborted.station = facts_.station;
+  aborted.stationId = facts_.stationId;
   aborted.portraits = testing_.portraits;
   sink_(aborted);
   loggedEarlyEnd_ = true;

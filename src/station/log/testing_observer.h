@@ -16,7 +16,8 @@ namespace station {
 struct TestingFacts {
   std::string participant;  // of the run's first testing only: a code belongs to one person
   std::string machine;
-  std::string station;  // the version
+  std::string station;    // the version
+  std::string stationId;  // the station directory's own
 };
 
 // The clocks a testing is measured by: the host's monotonic clock for response

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,13 +15,15 @@
 #include "host/last_resort.h"
 #include "host/standard_output.h"
 #include "host/station_directory_place.h"
+#include "host/station_id.h"
 #include "results/archive_file.h"
+#include "results/archive_source.h"
 #include "results/chart_file.h"
 #include "results/export.h"
 #include "results/log_columns.h"
-#include "results/log_join.h"
 #include "results/profile_chart.h"
 #include "results/research_log.h"
+#include "results/run_list.h"
 #include "vizora/scoring/profile.h"
 #include "vizora/scoring/score_table.h"
 
@@ -185,19 +188,36 @@ int Score(const std::vector<std::string>& parts, const std::optional<std::filesy
   return chart ? WriteProfileChart(*record, "Profile of the record given", *chart) : 0;
 }
 
-int Export(const ArchivePlace& place, const std::string& format, bool withLog) {
-  auto archive = Open(place);
-  if (!archive) return DataError;
-  // An archive not made yet exports as an empty one, so that a script reading
-  // the export gets its columns; the note says why it is empty.
-  if (archive->notMadeYet) std::cerr << "vizora-archive: " << archive->holding << "\n";
-  std::optional<results::LogJoin> log;
-  if (withLog) log.emplace(LogFile(place), WarnOfLog);
-  results::LogJoin* joined = log ? &*log : nullptr;
-  if (format == "json") results::ExportJson(archive->reader, std::cout, joined);
-  else results::ExportCsv(archive->reader, std::cout, joined);
+// The station's id beside the archive: its directory's, empty for one made
+// before stations had one. Nothing, after saying why, for a malformed one.
+std::optional<std::string> StationIdOf(const ArchivePlace& place) {
+  const std::filesystem::path folder = place.Path().parent_path();
+  std::string problem;
+  auto id = host::ReadStationId(folder.empty() ? "." : folder, problem);
+  if (!id) std::cerr << "vizora-archive: " << (folder / host::StationIdName).string() << ": " << problem << "\n";
+  return id;
+}
+
+int Export(const std::vector<ArchivePlace>& places, const results::ExportOptions& options) {
+  std::vector<std::unique_ptr<results::ArchiveSource>> sources;
+  for (const ArchivePlace& place : places) {
+    auto archive = Open(place);
+    if (!archive) return DataError;
+    // An archive not made yet exports as an empty one, so that a script reading
+    // the export gets its columns; the note says why it is empty.
+    if (archive->notMadeYet) std::cerr << "vizora-archive: " << archive->holding << "\n";
+    auto id = StationIdOf(place);
+    if (!id) return DataError;
+    sources.push_back(std::make_unique<results::ArchiveSource>(std::move(archive->reader), LogFile(place),
+                                                               std::move(*id), WarnOfLog));
+  }
+  std::vector<results::ExportSource*> read;
+  for (const auto& source : sources) read.push_back(source.get());
+  results::Export(read, options, std::cout);
   return 0;
 }
+
+int Log(const ArchivePlace& place) { return results::ListRuns(LogFile(place), std::cout, WarnOfLog) ? 0 : DataError; }
 
 // An unknown or missing subcommand: what is wrong, then the subcommands there are.
 int NoSubcommand(const CLI::App& app, const CLI::ParseError& error) {
@@ -209,23 +229,38 @@ int NoSubcommand(const CLI::App& app, const CLI::ParseError& error) {
 }
 
 int Main(int argc, char** argv) {
-  CLI::App app{"The result archive of the portrait test: list, show, score, chart and export testings.",
+  CLI::App app{"The result archive of the portrait test: list, show, score, chart and export testings, and list runs.",
                "vizora-archive"};
   app.require_subcommand(1);
   app.fallthrough();
   app.footer(
       "The archive is VIZORA.DAT in the station directory: --dir, else $VIZORA_HOME, else "
       "$XDG_DATA_HOME/vizora, else ~/.local/share/vizora; --file names any other archive.");
-  ArchivePlace place;
-  std::string format = "csv";
+  // The archives in the order named: export reads them all, the others one.
+  std::vector<ArchivePlace> places;
+  std::string format = "csv", shape = "wide", numbers = "plain";
   std::string testing;
-  bool withLog = false;
+  results::ExportOptions options;
   std::vector<std::string> digits;
   std::filesystem::path chartFile;
   std::optional<std::filesystem::path> scoreChart;
 
-  app.add_option("--dir", place.dir, "the station directory whose VIZORA.DAT is read")->type_name("DIR");
-  app.add_option("--file", place.file, "an archive anywhere else")->type_name("FILE")->excludes("--dir");
+  app.add_option_function<std::filesystem::path>(
+         "--dir",
+         [&places](const std::filesystem::path& dir) {
+           places.push_back({dir, std::nullopt});
+         },
+         "the station directory whose VIZORA.DAT is read (export: each one given)")
+      ->type_name("DIR")
+      ->trigger_on_parse();
+  app.add_option_function<std::filesystem::path>(
+         "--file",
+         [&places](const std::filesystem::path& file) {
+           places.push_back({std::nullopt, file});
+         },
+         "an archive anywhere else (export: each one given)")
+      ->type_name("FILE")
+      ->trigger_on_parse();
   const auto isChart = [](const std::string& file) {
     return results::IsChartName(file) ? "" : "a chart is an .svg or .png file";
   };
@@ -241,11 +276,24 @@ int Main(int argc, char** argv) {
   auto* chart = app.add_subcommand("chart", "the profile of testing N drawn as a chart");
   chart->add_option("N", testing, "the testing number")->required()->check(IsTestingNumber);
   chart->add_option("-o", chartFile, "the chart file: .svg or .png")->type_name("FILE")->required()->check(isChart);
-  auto* exporting = app.add_subcommand("export", "one row per testing with every score");
+  auto* exporting = app.add_subcommand("export", "one row per testing with every score, of every archive named");
   exporting->add_option("--format", format, "csv or json (default: csv)")->check(CLI::IsMember({"csv", "json"}));
-  exporting->add_flag("--log", withLog,
+  exporting
+      ->add_option("--shape", shape,
+                   "wide: a row per testing; long: a row per portrait of each testing, with the log's facts "
+                   "(default: wide)")
+      ->check(CLI::IsMember({"wide", "long"}));
+  exporting
+      ->add_option("--numbers", numbers,
+                   "plain: the reals as numbers; exact: in JSON each as its text beside its exact decimal "
+                   "(default: plain)")
+      ->check(CLI::IsMember({"plain", "exact"}));
+  exporting->add_flag("--log", options.log,
                       "join the research log beside the archive: participant, start, end, rt_1..rt_48, "
-                      "moves_1..moves_48");
+                      "moves_1..moves_48, machine, the data set's digests, station_version, input_1..input_48");
+  exporting->add_flag("--include-aborted", options.includeAborted,
+                      "with --shape long: also the runs begun and not stored, marked aborted");
+  auto* log = app.add_subcommand("log", "every run of the station that its research log tells of");
 
   try {
     app.parse(argc, argv);
@@ -254,14 +302,28 @@ int Main(int argc, char** argv) {
     const int status = app.exit(e);
     return status == 0 ? 0 : UsageError;
   }
+  if (places.empty()) places.emplace_back();
+  if (places.size() > 1 && !exporting->parsed()) {
+    std::cerr << "vizora-archive: only export reads more than one archive; give one --dir or --file\n";
+    return UsageError;
+  }
+  if (options.includeAborted && shape != "long") {
+    std::cerr << "vizora-archive: --include-aborted is for --shape long: the wide rows are of stored testings\n";
+    return UsageError;
+  }
+  const ArchivePlace& place = places.front();
   try {
     if (list->parsed()) return List(place);
     if (show->parsed()) return Show(place, testing);
     if (score->parsed()) return Score(digits, scoreChart);
     if (chart->parsed()) return Chart(place, testing, chartFile);
-    return Export(place, format, withLog);
+    if (log->parsed()) return Log(place);
+    options.format = format == "json" ? results::ExportFormat::Json : results::ExportFormat::Csv;
+    options.shape = shape == "long" ? results::ExportShape::Long : results::ExportShape::Wide;
+    options.numbers = numbers == "exact" ? results::ExportNumbers::Exact : results::ExportNumbers::Plain;
+    return Export(places, options);
   } catch (const std::exception& e) {
-    std::cerr << "vizora-archive: " << place.Path().string() << ": " << e.what() << "\n";
+    std::cerr << "vizora-archive: " << (places.size() == 1 ? place.Path().string() + ": " : "") << e.what() << "\n";
     return DataError;
   }
 }

@@ -44,7 +44,7 @@ Reconciled Reconcile(const TempFolder& folder, std::size_t archiveBytes, const s
   std::ostringstream err;
   station::ResearchLogFile file(folder.Path() / "vizora-log.jsonl", "vizora", err);
   const pc::DosFiles files(folder.Path());
-  station::ReconcileResearchLog(file, files, "pcjr", "9.9.9");
+  station::ReconcileResearchLog(file, files, "pcjr", "9.9.9", "");
   return {folder.Read("vizora-log.jsonl"), err.str()};
 }
 
@@ -90,7 +90,7 @@ TEST(LogReconciliation, LeavesALogThatIsNoFileToItsWriter) {
   std::ostringstream err;
   station::ResearchLogFile file(folder.Path() / "vizora-log.jsonl", "vizora", err);
   const pc::DosFiles files(folder.Path());
-  station::ReconcileResearchLog(file, files, "xt", "1.0");
+  station::ReconcileResearchLog(file, files, "xt", "1.0", "");
   EXPECT_EQ(folder.Read("elsewhere/log.jsonl"), Logged(1).substr(0, 30));
   EXPECT_EQ(err.str(), "");
 }

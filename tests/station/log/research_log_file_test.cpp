@@ -39,8 +39,8 @@ TEST(ResearchLogFile, WritesOnlyARegularFile) {
     std::ostringstream err;
     station::ResearchLogFile file(log, "vizora", err);
     file.CutUnfinishedLine();
-    file.Append(results::LoggedReview{1, "T"});
-    file.Append(results::LoggedReview{2, "T"});
+    file.Append(results::LoggedReview{1, "T", ""});
+    file.Append(results::LoggedReview{2, "T", ""});
     EXPECT_EQ(folder.Read("outside.txt"), "keep me, unfinished") << c.what;
     EXPECT_EQ(err.str(), "vizora: " + log.string() + ": cannot write the research log (" + c.what +
                              "); the testings are still stored in the archive\n");

@@ -77,12 +77,21 @@ TEST(ResearchLog, AKeyScriptTestingIsLoggedWithoutTimesUnderItsNumberAndTheExpor
   const std::string csv = ArchiveTool(folder, "export --format csv --log --file VIZORA.DAT");
   const std::string header = csv.substr(0, csv.find('\n'));
   EXPECT_THAT(header, HasSubstr(",participant,start,end,rt_1,rt_2,"));
-  EXPECT_EQ(header.substr(header.size() - 18), ",moves_47,moves_48");
+  EXPECT_THAT(header, HasSubstr(",moves_47,moves_48,station,rating_1,"));
+  EXPECT_EQ(header.substr(header.size() - 18), ",input_47,input_48");
   const std::string third = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
   EXPECT_EQ(third.rfind("3,", 0), 0U);
   EXPECT_THAT(third, HasSubstr(",S-12," + t.start + "," + t.end + std::string(48, ',') + ",1,2,0,1,"));
+  // The station's id, as its directory and the log's line have it, and the log's facts.
+  const std::string id = folder.Read("vizora-station-id").substr(0, 36);
+  EXPECT_EQ(t.stationId, id);
+  EXPECT_THAT(third, HasSubstr(",1,2,0," + id + ",4,5,3,"));
+  EXPECT_THAT(third, HasSubstr(",5,3,xt," + t.portraitsSha256 + "," + t.textsSha256 + ","));
+  EXPECT_EQ(third.substr(third.size() - 9), ",key,key\n");
   const std::string first = csv.substr(header.size() + 1, csv.find('\n', header.size() + 1) - header.size() - 1);
-  EXPECT_EQ(first.substr(first.size() - 99), std::string(99, ','));  // no log line: empty cells
+  // A recovered line: empty cells, but for the station's id from the directory and the ratings.
+  EXPECT_THAT(first, HasSubstr(std::string(99, ',') + id + ",3,3,"));
+  EXPECT_EQ(first.substr(first.size() - 52), std::string(52, ','));
 }
 
 TEST(ResearchLog, ReviewsAreLoggedAsLinesOfTheirOwn) {
@@ -149,7 +158,7 @@ std::string LoggedLine(std::int64_t testing) {
 TEST(ResearchLog, TestingsStoredWithoutTheirLinesAreRecoveredAtTheNextStart) {
   TempFolder folder;
   Prepare(folder, std::string(48 * 3, '\3'));
-  folder.Write("vizora-log.jsonl", LoggedLine(1) + results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n");
+  folder.Write("vizora-log.jsonl", LoggedLine(1) + results::FormatLogLine(results::LoggedReview{1, "T", ""}) + "\n");
   const auto run = testing_support::RunVizora(folder, TestingWithMoves() + "n", {"--machine", "at"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -174,7 +183,7 @@ TEST(ResearchLog, ALineCutShortByTheFileSizeLimitIsCutOffAndItsTestingRecovered)
   TempFolder folder;
   Prepare(folder, std::string(48, '\3'));
   std::string log = LoggedLine(1);
-  for (int review = 0; review < 20; ++review) log += results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n";
+  for (int review = 0; review < 20; ++review) log += results::FormatLogLine(results::LoggedReview{1, "T", ""}) + "\n";
   folder.Write("vizora-log.jsonl", log);
   constexpr rlim_t Room = 100;  // of the log's next line, far short of its whole
   const pid_t child = ::fork();

@@ -20,7 +20,8 @@ constexpr std::uint16_t Right = 0x4D00, Left = 0x4B00, PgUp = 0x4900, Home = 0x4
 struct Observed {
   explicit Observed(bool timed)
       : observer(
-            {"P7", "xt", "1.2.3"}, timed, {[this] { return now; }, [this] { return std::to_string(times++) + "T"; }},
+            {"P7", "xt", "1.2.3", "id-7"}, timed,
+            {[this] { return now; }, [this] { return std::to_string(times++) + "T"; }},
             [](std::string_view name) { return std::string("sha of ") + std::string(name); },
             [this](const results::LogLine& line) { lines.push_back(line); }) {}
 
@@ -78,6 +79,7 @@ TEST(TestingObserver, TimesEachPortraitFromItsFirstFrameAndCountsTheMovesOfTheRa
   EXPECT_EQ(t.portraitsSha256, "sha of VIZORA.PIC");
   EXPECT_EQ(t.textsSha256, "sha of VIZORA.TXT");
   EXPECT_EQ(t.station, "1.2.3");
+  EXPECT_EQ(t.stationId, "id-7");
   EXPECT_EQ(t.portraits[0], (results::PortraitTiming{200, 2, results::AnswerInput::Key}));
   EXPECT_EQ(t.portraits[1], (results::PortraitTiming{55, 5, results::AnswerInput::Key}));
   EXPECT_EQ(t.portraits[2], (results::PortraitTiming{57, 1, results::AnswerInput::Key}));
@@ -103,7 +105,7 @@ TEST(TestingObserver, AReadOfAnArchiveRecordIsAReviewAndOtherFilesAreNoTestings)
   o.File(Kind::Written, "VIZORA.TMP", 0, 48);   // the report, however long
   o.File(Kind::Written, "VIZORA.DAT", 50, 48);  // no whole record
   ASSERT_EQ(o.lines.size(), 1U);
-  EXPECT_EQ(std::get<LoggedReview>(o.lines[0]), (LoggedReview{5, "0T"}));
+  EXPECT_EQ(std::get<LoggedReview>(o.lines[0]), (LoggedReview{5, "0T", "id-7"}));
 }
 
 // The highlight starts on box 3 and stops at either end; the line has the boxes
@@ -127,6 +129,7 @@ TEST(TestingObserver, ATestingEndedEarlyIsLoggedWithTheBoxesAcceptedSoFar) {
   EXPECT_EQ(a.participant, "P7");
   EXPECT_EQ(a.start, "0T");
   EXPECT_EQ(a.end, "1T");
+  EXPECT_EQ(a.stationId, "id-7");
   EXPECT_EQ(a.portraits[0], (results::PortraitTiming{40, 3, results::AnswerInput::Key}));
   EXPECT_EQ(a.portraits[3], (results::PortraitTiming{std::nullopt, 1, std::nullopt}));
   EXPECT_EQ(a.portraits[4], (results::PortraitTiming{}));

@@ -38,6 +38,11 @@ ToolRun RunTool(const TempFolder& folder, const std::string& arguments, const st
 
 const std::string AllThrees(48, '\3');
 
+// The columns a row had before stations had ids: the station and the ratings one
+// by one (and with the log its facts) follow them.
+constexpr int StationAndRatings = 1 + 48;
+constexpr int LogFacts = 4 + 48;
+
 TEST(ArchiveTool, ScoresARecordGivenAsDigits) {
   TempFolder folder;
   const auto run = RunTool(folder, "score 333 333 333 333 333 333 333 333 333 333 333 333 333 333 333 333");
@@ -175,24 +180,30 @@ TEST(ArchiveTool, ExportsEveryScoreAsCsvAndJson) {
   const auto csv = RunTool(folder, "export --dir .");
   EXPECT_EQ(csv.status, 0);
   const std::string header = csv.out.substr(0, csv.out.find('\n'));
-  EXPECT_EQ(std::count(header.begin(), header.end(), ','), 3 + 54 + 4 - 1);
+  EXPECT_EQ(std::count(header.begin(), header.end(), ','), 3 + 54 + 4 - 1 + StationAndRatings);
   EXPECT_THAT(csv.out, HasSubstr("\n1,333 333"));
-  EXPECT_THAT(csv.out, HasSubstr(",-0.10,-2,-2,0,-2\n"));  // F4's balance, then the levels
-  EXPECT_THAT(csv.out, HasSubstr(",1,0,-2,2\n"));
+  EXPECT_THAT(csv.out, HasSubstr(",false,"));
+  EXPECT_THAT(csv.out, HasSubstr(",-0.10,-2,-2,0,-2,,3,3,"));  // F4's balance, the levels, no station's id, the ratings
+  EXPECT_THAT(csv.out, HasSubstr(",1,0,-2,2,,2,2,"));
 
   const auto json = RunTool(folder, "export --file VIZORA.DAT --format json");
   EXPECT_EQ(json.status, 0);
+  EXPECT_THAT(json.out, HasSubstr(R"("ratio_e":0.60,)"));
+  EXPECT_THAT(json.out, HasSubstr(R"("levels":[-2,-2,0,-2],"station":"","rating_1":3,)"));
+  const auto exact = RunTool(folder, "export --file VIZORA.DAT --format json --numbers exact");
   // floor(0.6 * 2^40) / 2^40
-  EXPECT_THAT(json.out, HasSubstr(R"("ratio_e":{"text":"0.60","exact":"0.5999999999994543031789362430572509765625"})"));
-  EXPECT_THAT(json.out, HasSubstr(R"("levels":[-2,-2,0,-2])"));
+  EXPECT_THAT(exact.out,
+              HasSubstr(R"("ratio_e":{"text":"0.60","exact":"0.5999999999994543031789362430572509765625"})"));
 
   std::string damaged = AllThrees;
   damaged[47] = '\0';
   folder.Write("VIZORA.DAT", damaged);
   const auto row = RunTool(folder, "export --dir .").out;
   const std::string last = row.substr(row.find('\n') + 1);
-  EXPECT_EQ(std::count(last.begin(), last.end(), ','), 3 + 54 + 4 - 1);  // every column, empty but for the first three
-  EXPECT_THAT(last, HasSubstr(",yes,,"));
+  // every column, empty but for the first three and the ratings that are ratings
+  EXPECT_EQ(std::count(last.begin(), last.end(), ','), 3 + 54 + 4 - 1 + StationAndRatings);
+  EXPECT_THAT(last, HasSubstr(",true,,"));
+  EXPECT_EQ(last.substr(last.size() - 6), ",3,3,\n");
 }
 
 // A thousand testings from a fixed generator: the extremes, every rating at every
@@ -212,6 +223,26 @@ std::string ThousandTestings() {
   return archive;
 }
 
+// The export as it was before stations had ids: each row without its last
+// cells (CSV) or members (JSON, from the station's on), its damage mark yes or no.
+std::string WithoutStationAndRatings(const std::string& text, testing_support::Format format) {
+  std::string old;
+  for (std::string line : testing_support::Lines(text)) {
+    if (format == testing_support::Format::Csv) {
+      std::size_t cut = line.size();
+      for (int cell = 0; cell < StationAndRatings; ++cell) cut = line.rfind(',', cut - 1);
+      line.erase(cut);
+      for (const auto& [now, before] : {std::pair{",false,", ",no,"}, std::pair{",true,", ",yes,"}})
+        if (const std::size_t at = line.find(now); at != std::string::npos && at == line.find(',', line.find(',') + 1))
+          line.replace(at, std::string_view(now).size(), before);
+    } else if (const std::size_t station = line.find(",\"station\":"); station != std::string::npos) {
+      line.erase(station, line.rfind('}') - station);
+    }
+    old += line + "\n";
+  }
+  return old;
+}
+
 std::string Sha256(const TempFolder& folder, const std::string& text) {
   folder.Write("digest.in", text);
   return testing_support::RunCommand("sha256sum '" + (folder.Path() / "digest.in").string() + "'").output.substr(0, 64);
@@ -219,13 +250,14 @@ std::string Sha256(const TempFolder& folder, const std::string& text) {
 
 // The exports of the thousand testings, byte for byte as first released (but for
 // the ten damaged records, whose ratings now show their bytes, "[06]" where "?"
-// stood, and whose CSV rows keep every column, empty where there is no score):
-// their size and SHA-256 digest.
+// stood, and whose CSV rows keep every column, empty where there is no score),
+// once the station's id and the ratings one by one are cut off and the damage
+// mark is said as it was, the JSON's numbers exact: their size and SHA-256 digest.
 TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
   TempFolder folder;
   folder.Write("VIZORA.DAT", ThousandTestings());
   const auto csv = RunTool(folder, "export --dir .");
-  const auto json = RunTool(folder, "export --dir . --format json");
+  const auto json = RunTool(folder, "export --dir . --format json --numbers exact");
   ASSERT_EQ(csv.status, 0);
   ASSERT_EQ(json.status, 0);
   // Which testing and value broke, where the digests below would only say that one did.
@@ -239,13 +271,15 @@ TEST(ArchiveTool, ExportsAThousandTestingsByteForByteAsBefore) {
                                        testing_support::PlainCsvLines(records, nullptr), testing_support::Format::Csv),
       "");
   EXPECT_EQ(testing_support::FirstDifference(testing_support::Lines(json.out),
-                                             testing_support::PlainJsonLines(records, nullptr),
+                                             testing_support::PlainJsonLines(records, nullptr, true),
                                              testing_support::Format::Json),
             "");
-  EXPECT_EQ(csv.out.size(), 362153U);
-  EXPECT_EQ(Sha256(folder, csv.out), "99a47dd9ddcc67d828288392e87d4c9370834f8d783379a0ff0cc7d47ba03fbb");
-  EXPECT_EQ(json.out.size(), 4164669U);
-  EXPECT_EQ(Sha256(folder, json.out), "96accc9dca294d808afcb9b71a834a91544f78dc46679bf71cb7430947c9958f");
+  const std::string oldCsv = WithoutStationAndRatings(csv.out, testing_support::Format::Csv);
+  const std::string oldJson = WithoutStationAndRatings(json.out, testing_support::Format::Json);
+  EXPECT_EQ(oldCsv.size(), 362153U);
+  EXPECT_EQ(Sha256(folder, oldCsv), "99a47dd9ddcc67d828288392e87d4c9370834f8d783379a0ff0cc7d47ba03fbb");
+  EXPECT_EQ(oldJson.size(), 4164669U);
+  EXPECT_EQ(Sha256(folder, oldJson), "96accc9dca294d808afcb9b71a834a91544f78dc46679bf71cb7430947c9958f");
 }
 
 // A log line of testing 2: participant "P,1" (a comma, so quoted in CSV),
@@ -270,7 +304,7 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   damaged[0] = '\7';
   folder.Write("VIZORA.DAT", AllThrees + AllThrees + damaged);
   folder.Write("vizora-log.jsonl", "{\"kind\":\"testing\",\"testing\":1,\"participant\n" + LogLineOfTestingTwo() +
-                                       "\n" + results::FormatLogLine(results::LoggedReview{2, "T"}) + "\n");
+                                       "\n" + results::FormatLogLine(results::LoggedReview{2, "T", ""}) + "\n");
   const auto csv = RunTool(folder, "export --format csv --log --dir .");
   EXPECT_EQ(csv.status, 0);
   EXPECT_THAT(csv.err, HasSubstr("vizora-log.jsonl:1: not a line of the research log; skipped")) << csv.err;
@@ -282,11 +316,17 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   }
   ASSERT_EQ(rows.size(), 4U);
   for (std::size_t r = 0; r < rows.size(); ++r)  // the participant's own comma in row 2 is quoted
-    EXPECT_EQ(std::count(rows[r].begin(), rows[r].end(), ','), 3 + 54 + 4 - 1 + 99 + (r == 2 ? 1 : 0)) << rows[r];
-  EXPECT_EQ(rows[1].substr(rows[1].size() - 99), std::string(99, ','));
+    EXPECT_EQ(std::count(rows[r].begin(), rows[r].end(), ','),
+              3 + 54 + 4 - 1 + 99 + StationAndRatings + LogFacts + (r == 2 ? 1 : 0))
+        << rows[r];
+  const std::string threes =
+      ",,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3";
+  EXPECT_THAT(rows[1], HasSubstr(std::string(99, ',') + threes + std::string(LogFacts, ',')));
   EXPECT_THAT(rows[2], HasSubstr(",\"P,1\",2026-12-22T10:00:00+01:00,2026-12-22T10:05:00+01:00,1001,1002,"));
-  EXPECT_EQ(rows[2].substr(rows[2].size() - 6), ",2,3,0");
-  EXPECT_EQ(rows[3].substr(rows[3].size() - 99), std::string(99, ','));  // damaged, and no log line
+  EXPECT_THAT(rows[2], HasSubstr(",2,3,0" + threes + ",at,,,0.1.0,key,key,"));
+  EXPECT_EQ(rows[2].substr(rows[2].size() - 4), ",key");
+  EXPECT_THAT(rows[3], HasSubstr(std::string(99, ',') + ",,,3,3,"));  // damaged, and no log line
+  EXPECT_EQ(rows[3].substr(rows[3].size() - LogFacts), std::string(LogFacts, ','));
 
   const auto json = RunTool(folder, "export --format json --log --file VIZORA.DAT");
   EXPECT_EQ(json.status, 0);
@@ -294,6 +334,11 @@ TEST(ArchiveTool, ExportJoinsTheResearchLogAndSkipsItsDamagedLines) {
   EXPECT_THAT(json.out, HasSubstr(R"("participant":"P,1","start":"2026-12-22T10:00:00+01:00",)"));
   EXPECT_THAT(json.out, HasSubstr(R"("rt_48":1048,"moves_1":1,)"));
   EXPECT_THAT(json.out, HasSubstr(R"("damaged":true,"participant":null,)"));
+  EXPECT_THAT(json.out, HasSubstr(R"("rating_1":null,"rating_2":3,)"));
+  EXPECT_THAT(
+      json.out,
+      HasSubstr(
+          R"("machine":"at","vizora_pic_sha256":"","vizora_txt_sha256":"","station_version":"0.1.0","input_1":"key",)"));
 
   const auto show = RunTool(folder, "show 2 --dir .");
   EXPECT_EQ(show.status, 0);
@@ -312,7 +357,7 @@ TEST(ArchiveTool, ShowsARecoveredLineAndExportsItWithoutFacts) {
   folder.Write("vizora-log.jsonl",
                LogLineOfTestingTwo() + "\n" +
                    R"({"kind":"testing","testing":1,"recovered":true,"machine":"xt","station":"0.2.0"})" + "\n" +
-                   results::FormatLogLine(results::LoggedReview{1, "T"}) + "\n" +
+                   results::FormatLogLine(results::LoggedReview{1, "T", ""}) + "\n" +
                    R"({"kind":"testing","testing":3,"parti)");
   const auto show = RunTool(folder, "show 1 --dir .");
   EXPECT_EQ(show.status, 0);
@@ -328,7 +373,8 @@ TEST(ArchiveTool, ShowsARecoveredLineAndExportsItWithoutFacts) {
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.err, "");
   const std::string first = csv.out.substr(csv.out.find('\n') + 1, csv.out.find("\n2,") - csv.out.find('\n') - 1);
-  EXPECT_EQ(first.substr(first.size() - 99), std::string(99, ','));
+  EXPECT_THAT(first, HasSubstr(",-2" + std::string(99, ',') + ",,3,3,"));
+  EXPECT_EQ(first.substr(first.size() - LogFacts), std::string(LogFacts, ','));
   EXPECT_THAT(csv.out, HasSubstr(",\"P,1\",2026-12-22T10:00:00+01:00,"));
   const auto json = RunTool(folder, "export --log --dir . --format json");
   EXPECT_EQ(json.err, "");
@@ -414,6 +460,80 @@ TEST(ArchiveTool, AChartThatCannotBeWrittenWholeEndsWithStatusOne) {
     EXPECT_EQ(run.output, std::string("vizora-archive: cannot write ") + chart + "\n");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / chart)) << chart;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two station directories whose testings are numbered 1 to 3 each, and an archive
+// elsewhere beside its own id: one table of all, each row with its station's id.
+TEST(ArchiveTool, ExportsTheTestingsOfEveryArchiveNamedAsOneTable) {
+  TempFolder folder;
+  const std::string ids[] = {"6f1c2d3e-4b5a-4c6d-8e7f-0a1b2c3d4e5f", "0a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d"};
+  for (const char* station : {"one", "two"}) {
+    std::filesystem::create_directory(folder.Path() / station);
+    folder.Write(std::string(station) + "/VIZORA.DAT", AllThrees + AllThrees + AllThrees);
+    folder.Write(std::string(station) + "/vizora-station-id", ids[station[0] == 't'] + "\n");
+  }
+  const auto csv = RunTool(folder, "export --dir one --file two/VIZORA.DAT");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto rows = testing_support::Lines(csv.out);
+  ASSERT_EQ(rows.size(), 7U);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    EXPECT_EQ(rows[r].rfind(std::to_string((r - 1) % 3 + 1) + ",", 0), 0U) << rows[r];
+    EXPECT_THAT(rows[r], HasSubstr("," + ids[r > 3] + ",3,3,")) << r;
+  }
+  const auto json = RunTool(folder, "export --format json --dir two --dir one");
+  EXPECT_THAT(json.out, HasSubstr(R"("station":")" + ids[1]));
+  EXPECT_LT(json.out.find(ids[1]), json.out.find(ids[0]));  // in the order named
+  EXPECT_EQ(testing_support::Lines(RunTool(folder, "export --shape long --dir one --dir two").out).size(), 1 + 6 * 48U);
+}
+
+TEST(ArchiveTool, RefusesWhatItCannotDoWithTheReason) {
+  TempFolder folder;
+  folder.Write("VIZORA.DAT", AllThrees);
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"list --dir . --dir .", 2, "only export reads more than one archive"},
+        Case{"export --include-aborted --dir .", 2, "--include-aborted is for --shape long"},
+        Case{"export --shape tall --dir .", 2, "--shape"}, Case{"export --numbers round --dir .", 2, "--numbers"}}) {
+    const auto run = RunTool(folder, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_THAT(run.err, HasSubstr(c.says)) << c.arguments;
+  }
+  folder.Write("vizora-station-id", "not an id\n");
+  const auto run = RunTool(folder, "export --dir .");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr("vizora-station-id: the station's id is not one line of a random UUID"));
+}
+
+TEST(ArchiveTool, LogListsEveryRunOfTheStation) {
+  TempFolder folder;
+  results::LoggedAborted aborted;
+  aborted.participant = "P9";
+  aborted.start = "S";
+  aborted.end = "E";
+  aborted.ended = "esc";
+  aborted.portrait = 2;
+  folder.Write("vizora-log.jsonl", LogLineOfTestingTwo() + "\n" + results::FormatLogLine(aborted) + "\n");
+  const auto run = RunTool(folder, "log --dir .");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "testing\tparticipant\tstart\tend\tended\n"
+            "2\tP,1\t2026-12-22T10:00:00+01:00\t2026-12-22T10:05:00+01:00\tstored\n"
+            "-\tP9\tS\tE\tesc\n");
+  std::filesystem::remove(folder.Path() / "vizora-log.jsonl");
+  EXPECT_EQ(RunTool(folder, "log --dir .").out, "testing\tparticipant\tstart\tend\tended\n");  // no run yet
+  std::filesystem::create_directory(folder.Path() / "vizora-log.jsonl");
+  const auto unreadable = RunTool(folder, "log --dir .");
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_THAT(unreadable.err, HasSubstr("cannot read the research log"));
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+// Testings posted to the study server by many participants at once: testings
+// stored per second and the 99th percentile of a submission's time, on SQLite
+// and on PostgreSQL, beside the database's own rate of the same single-row
+// insert and commit (for PostgreSQL, pgbench with a one-insert script). The
+// PostgreSQL cases need a server: scripts/bench starts one and names it in
+// VIZORA_TEST_POSTGRES_URL.
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/postgres_store.h"
+#include "server/running_server.h"
+#include "server/sqlite_store.h"
+#include "server/token.h"
+#include "support/command.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing_support::TempFolder;
+
+constexpr int SubmissionsPerClient = 20;
+const std::string Ratings = "123451234512345123451234512345123451234512345123";
+
+enum class Backend { Sqlite, Postgres };
+
+const char* PostgresUrl() {
+  const char* url = std::getenv("VIZORA_TEST_POSTGRES_URL");
+  return url != nullptr && *url != '\0' ? url : nullptr;
+}
+
+// A database of its own on the PostgreSQL server, dropped afterwards.
+class PostgresDatabase {
+ public:
+  PostgresDatabase() : name_("vizora_bench_" + std::to_string(std::random_device()())) {
+    pqxx::connection admin(PostgresUrl());
+    pqxx::nontransaction(admin).exec("CREATE DATABASE " + name_);
+  }
+  ~PostgresDatabase() {
+    try {
+      pqxx::connection admin(PostgresUrl());
+      pqxx::nontransaction(admin).exec("DROP DATABASE " + name_ + " WITH (FORCE)");
+    } catch (const std::exception&) {
+      // The server's folder goes at the end of the run all the same.
+    }
+  }
+  PostgresDatabase(const PostgresDatabase&) = delete;
+  PostgresDatabase& operator=(const PostgresDatabase&) = delete;
+
+  std::string Url() const {
+    std::string url = PostgresUrl();
+    url.replace(url.find("/postgres"), 9, "/" + name_);
+    return url;
+  }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+std::string Key(int client, int n) {
+  char key[37];
+  std::snprintf(key, sizeof key, "%08x-0000-4000-8000-%012d", client, n);
+  return key;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+// Each client posts its testings one after another on a connection of its own.
+void PostTestings(benchmark::State& state, server::Store& store, const TempFolder& folder) {
+  const int clients = static_cast<int>(state.range(0));
+  const auto study = store.CreateStudy({"bench", "en", {"PIC", "TXT"}, std::nullopt, std::nullopt, std::nullopt});
+  const std::string path = "/api/v1/links/" + server::NewToken();
+  store.AddLink(study, server::LinkKind::Open, path.substr(path.rfind('/') + 1));
+  const testing_support::RunningServer running(store, folder.Path());
+  std::vector<std::vector<double>> times(static_cast<std::size_t>(clients));
+  const auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; ++c)
+    threads.emplace_back([&, c] {
+      auto client = running.Client();
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      for (int i = 0; i < SubmissionsPerClient; ++i) {
+        const std::string body = nlohmann::json{{"key", Key(c, i)}, {"participant", "P"}, {"ratings", Ratings}}.dump();
+        const auto sent = Clock::now();
+        const auto result = client.Post((path + "/testings").c_str(), body, "application/json");
+        if (!result || result->status != 201) {
+          std::fprintf(stderr, "submission failed: %s\n",
+                       result ? std::to_string(result->status).c_str() : httplib::to_string(result.error()).c_str());
+          std::abort();
+        }
+        times[static_cast<std::size_t>(c)].push_back(std::chrono::duration<double>(Clock::now() - sent).count());
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  state.SetIterationTime(seconds);
+  std::vector<double> all;
+  for (const auto& some : times) all.insert(all.end(), some.begin(), some.end());
+  state.counters["stored_per_s"] = static_cast<double>(all.size()) / seconds;
+  state.counters["p99_ms"] = Percentile(all, 0.99) * 1000;
+}
+
+void Submissions(benchmark::State& state, Backend backend) {
+  if (backend == Backend::Postgres && !PostgresUrl()) {
+    state.SkipWithError("VIZORA_TEST_POSTGRES_URL names no PostgreSQL server (scripts/bench starts one)");
+    return;
+  }
+  for (auto _ : state) {
+    const TempFolder folder;
+    if (backend == Backend::Sqlite) {
+      const auto store = server::OpenSqliteStore(folder.Path() / "studies.db");
+      PostTestings(state, *store, folder);
+    } else {
+      const PostgresDatabase database;
+      const auto store = server::OpenPostgresStore(database.Url());
+      PostTestings(state, *store, folder);
+    }
+  }
+}
+
+// SQLite's own rate: the testing's row inserted and committed, one at a time, on
+// a file kept as the store keeps it.
+void SqliteInsertAndCommit(benchmark::State& state) {
+  const TempFolder folder;
+  sqlite3* db = nullptr;
+  sqlite3_open((folder.Path() / "rate.db").c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE testings (number INTEGER PRIMARY "
+               "KEY, key TEXT UNIQUE, participant TEXT, ratings TEXT)",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO testings (key, participant, ratings) VALUES (?, 'P', ?)", -1, &insert, nullptr);
+  int n = 0;
+  for (auto _ : state) {
+    const std::string key = Key(0, ++n);
+    sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, Ratings.c_str(), -1, SQLITE_STATIC);
+    if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  state.counters["stored_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+}
+
+// PostgreSQL's own rate, as pgbench measures it with as many clients, each
+// transaction the one insert.
+void PostgresInsertAndCommit(benchmark::State& state) {
+  if (!PostgresUrl()) {
+    state.SkipWithError("VIZORA_TEST_POSTGRES_URL names no PostgreSQL server (scripts/bench starts one)");
+    return;
+  }
+  const PostgresDatabase database;
+  {
+    pqxx::connection connection(database.Url());
+    pqxx::nontransaction(connection)
+        .exec(
+            "CREATE TABLE testings (number BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, key TEXT UNIQUE, "
+            "participant TEXT, ratings TEXT)");
+  }
+  const TempFolder folder;
+  folder.Write(
+      "insert.sql",
+      "INSERT INTO testings (key, participant, ratings) VALUES (gen_random_uuid()::text, 'P', '" + Ratings + "');\n");
+  const std::string clients = std::to_string(state.range(0));
+  for (auto _ : state) {
+    const auto run =
+        testing_support::RunCommand("pgbench -n -j 2 -c " + clients + " -T 5 -f '" +
+                                    (folder.Path() / "insert.sql").string() + "' '" + database.Url() + "' 2>&1");
+    std::smatch tps;
+    if (run.status != 0 || !std::regex_search(run.output, tps, std::regex(R"(tps = ([0-9.]+))"))) {
+      state.SkipWithError(("pgbench failed: " + run.output).c_str());
+      return;
+    }
+    state.SetIterationTime(5);
+    state.counters["stored_per_s"] = std::stod(tps[1]);
+  }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Submissions, sqlite, Backend::Sqlite)
+    ->Arg(50)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Submissions, postgresql, Backend::Postgres)
+    ->Arg(50)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteInsertAndCommit)->MinTime(2.0)->UseRealTime();
+BENCHMARK(PostgresInsertAndCommit)->Arg(50)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
