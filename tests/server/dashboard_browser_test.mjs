@@ -3,7 +3,8 @@
 // taken on one of them (sent through the participants' API, as the page sends it)
 // seen with its chart, the CSV downloaded and compared with vizora-server export,
 // the participant withdrawn and gone; a participant code made of markup shown as
-// text and run never; no request to another host; log out.
+// text and run never; no request to another host; no password in the server's
+// output; log out.
 //
 // usage: node dashboard_browser_test.mjs --build build/default [--shots FOLDER]
 
@@ -52,7 +53,10 @@ const port = await freePort();
 const origin = `http://127.0.0.1:${port}`;
 fs.mkdirSync(path.join(work, 'web'));
 const server = spawn(serverTool, ['serve', '--listen', `127.0.0.1:${port}`, '--db', db, '--public-url', origin,
-  '--page', path.join(work, 'web')], { stdio: ['ignore', 'ignore', 'inherit'] });
+  '--page', path.join(work, 'web')], { stdio: ['ignore', 'pipe', 'pipe'] });
+let serverOutput = '';
+server.stdout.on('data', (data) => { serverOutput += data; });
+server.stderr.on('data', (data) => { serverOutput += data; });
 const bound = setTimeout(() => {
   console.error('FAILED: the test took longer than two minutes');
   server.kill();
@@ -175,6 +179,8 @@ try {
   check(await page.evaluate(() => window.ranMarkup === undefined), 'the participant code ran nothing');
   check(foreign.length === 0, `no request to another host ${foreign.join(' ')}`);
   check(pageErrors.length === 0, `no error in the page ${pageErrors.join(' ')}`);
+  check(serverOutput.includes('serving') && !serverOutput.includes(password) && !serverOutput.includes('wrong'),
+    'the server\'s output names no password');
 } finally {
   await browser.close();
   server.kill();
