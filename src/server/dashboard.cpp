@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "server/dashboard_pages.h"
-#include "server/researcher_api.h"
+#include "server/researcher_routes.h"
 
 namespace server {
 
 void SetUpDashboard(httplib::Server& http, Store& store, const std::string& publicUrl) {
-  SetUpResearcherApi(http, std::make_shared<ResearcherSide>(store, publicUrl));
+  SetUpResearcherRoutes(http, std::make_shared<ResearcherSide>(store, publicUrl));
   SetUpDashboardPages(http);
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int FreeFailuresOfName = 3;
 constexpr int FreeFailuresOfAddress = 10;
-constexpr std::chrono::seconds FirstWait{2};
+constexpr std::chrono::seconds FirstWait{1};
 constexpr std::chrono::seconds LongestWait{15 * 60};
 // Failures this old are forgotten.
 constexpr std::chrono::hours Memory{1};
@@ -22,10 +22,9 @@ std::string AddressKey(const std::string& address) { return "address:" + address
 }  // namespace
 
 std::chrono::seconds LoginThrottle::WaitAfter(const Failures& failures, int freeFailures, Clock::time_point now) {
-  const int beyond = failures.count - freeFailures;
-  if (beyond <= 0) return std::chrono::seconds(0);
+  if (failures.count < freeFailures) return std::chrono::seconds(0);
   std::chrono::seconds wait = FirstWait;
-  for (int i = 1; i < beyond && wait < LongestWait; ++i) wait *= 2;
+  for (int i = freeFailures; i < failures.count && wait < LongestWait; ++i) wait *= 2;
   wait = std::min(wait, LongestWait);
   const auto passed = std::chrono::duration_cast<std::chrono::seconds>(now - failures.last);
   return passed >= wait ? std::chrono::seconds(0) : wait - passed;

@@ -8,8 +8,10 @@
 
 namespace server {
 
-// Slows the guessing of passwords: after a few failed logins for a name, or from
-// an address, each further attempt must wait, twice as long after each failure,
+// Slows the guessing of passwords: once a name has failed three times, or an
+// address ten, each further attempt must wait, a second, then twice as long
+// after each failure (so that guessing a password takes years while a
+// researcher who mistyped waits seconds),
 // and an attempt before its wait is over is refused unchecked (429). A name gets
 // fewer tries than an address, which many researchers of a lab may share. The
 // same rule holds for a name no researcher has, so that its answers tell nothing.

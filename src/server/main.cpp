@@ -10,14 +10,15 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <variant>
 
 #include "host/last_resort.h"
+#include "host/read_file.h"
 #include "host/standard_output.h"
 #include "server/dashboard.h"
 #include "server/link_address.h"
@@ -69,8 +70,8 @@ int Serve(const std::string& listen, const std::string& db, const std::filesyste
     return UsageError;
   }
   const auto store = server::OpenStore(DatabaseUrl(db));
-  if (!std::filesystem::is_regular_file(page / "index.html"))
-    std::cerr << "vizora-server: warning: " << (page / "index.html").string()
+  if (!std::filesystem::is_regular_file(page / "study.html"))
+    std::cerr << "vizora-server: warning: " << (page / "study.html").string()
               << " is missing; scripts/web builds the participant's page\n";
 
   // SIGINT and SIGTERM stop the server from a thread of their own, so that
@@ -127,14 +128,27 @@ struct StudyOptions {
   std::string completionUrl;
 };
 
+// The most of a study's name, of its consent and closing texts and of its
+// completion address that the page is given.
+constexpr std::size_t NameLimit = 200, TextLimit = 64 * 1024, AddressLimit = 2048;
+
+// Why a study's text cannot go to the page, which shows it as UTF-8; "" when it can.
+std::string TextProblem(const std::string& what, const std::string& text, std::size_t limit) {
+  if (text.size() > limit) return what + " is longer than " + std::to_string(limit) + " bytes";
+  try {
+    static_cast<void>(nlohmann::json(text).dump());
+  } catch (const nlohmann::json::type_error&) {
+    return what + " is not UTF-8 text";
+  }
+  return "";
+}
+
 std::optional<std::string> ReadTextOption(const std::filesystem::path& file, std::string& problem) {
   if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problem = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  auto text = host::ReadWholeFile(file, problem);
+  if (!text) problem = file.string() + ": " + problem;
+  else problem = TextProblem(file.string(), *text, TextLimit);
+  return text;
 }
 
 int CreateStudy(const StudyOptions& options, const std::string& db, const std::string& publicUrl) {
@@ -153,8 +167,9 @@ int CreateStudy(const StudyOptions& options, const std::string& db, const std::s
     }
     study.data = std::get<server::DataSet>(std::move(own));
   }
-  std::string problem;
-  study.consent = ReadTextOption(options.consent, problem);
+  std::string problem = TextProblem("the study's name", options.name, NameLimit);
+  if (problem.empty()) problem = TextProblem("the completion address", options.completionUrl, AddressLimit);
+  if (problem.empty()) study.consent = ReadTextOption(options.consent, problem);
   if (problem.empty()) study.closing = ReadTextOption(options.closing, problem);
   if (!problem.empty()) {
     std::cerr << "vizora-server: the study is not created: " << problem << "\n";

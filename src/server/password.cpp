@@ -24,7 +24,7 @@ std::string PasswordHash(const std::string& password) {
   return hash.data();
 }
 
-bool PasswordMatches(const std::string& hash, const std::string& password) {
+bool PasswordMatches(const std::string& password, const std::string& hash) {
   StartSodium();
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
@@ -37,7 +37,7 @@ bool NoOnesPasswordMatches(const std::string& password) {
     randombytes_buf(secret.data(), secret.size());
     return PasswordHash(std::string(secret.begin(), secret.end()));
   }();
-  PasswordMatches(noOnes, password);
+  PasswordMatches(password, noOnes);
   return false;
 }
 

@@ -10,7 +10,7 @@ namespace server {
 std::string PasswordHash(const std::string& password);
 
 // Whether password is the one hash was made of.
-bool PasswordMatches(const std::string& hash, const std::string& password);
+bool PasswordMatches(const std::string& password, const std::string& hash);
 
 // Checks password against a hash of no one's, taking as long as a real check,
 // so that an unknown name is not told apart from a wrong password by the time

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <pqxx/pqxx>
 #include <string_view>
 #include <type_traits>
@@ -16,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 2> Migrations = {
+constexpr std::array<std::string_view, 3> Migrations = {
     R"(CREATE TABLE researchers (
          id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -60,10 +62,10 @@ constexpr std::array<std::string_view, 2> Migrations = {
          arrived TIMESTAMPTZ NOT NULL DEFAULT now());
        CREATE INDEX run_events_of_link ON run_events (link);)",
     R"(CREATE TABLE sessions (
-         digest TEXT PRIMARY KEY,
+         token_hash TEXT PRIMARY KEY,
          researcher BIGINT NOT NULL REFERENCES researchers (id),
-         expires BIGINT NOT NULL);
-       CREATE TABLE study_researchers (
+         expires BIGINT NOT NULL);)",
+    R"(CREATE TABLE study_researchers (
          study BIGINT NOT NULL REFERENCES studies (id),
          researcher BIGINT NOT NULL REFERENCES researchers (id),
          PRIMARY KEY (study, researcher));
@@ -80,7 +82,7 @@ constexpr std::array<std::string_view, 2> Migrations = {
 constexpr std::int64_t MigrationLock = 0x76697a6f7261;  // "vizora"
 
 // The statements every connection prepares, by name.
-constexpr std::array<std::pair<const char*, const char*>, 26> Statements = {{
+constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
     {"insert_study",
      "INSERT INTO studies (name, lang, pictures, texts, consent, closing, completion_url) "
      "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id"},
@@ -94,18 +96,21 @@ constexpr std::array<std::pair<const char*, const char*>, 26> Statements = {{
      "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started') "
      "FROM links JOIN studies ON studies.id = links.study WHERE links.token = $1"},
     // The study's row stays locked to the end of the transaction: its testings
-    // are numbered one at a time. What the study holds is asked after the lock
-    // is taken, so that it sees the testings of the transaction waited for.
+    // are numbered one at a time.
     {"lock_link_study",
      "SELECT links.study, links.kind FROM links JOIN studies ON studies.id = links.study "
      "WHERE links.token = $1 FOR UPDATE OF studies"},
-    {"select_stored",
-     "SELECT (SELECT number FROM testings WHERE study = $1 AND key = $2), "
-     "EXISTS (SELECT 1 FROM testings WHERE link = $3)"},
-    {"insert_testing",
-     "WITH next AS (UPDATE studies SET testings = testings + 1 WHERE id = $1 RETURNING testings) "
-     "INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
-     "SELECT $1, testings, $2, $3, $4, $5, $6, $7 FROM next RETURNING number"},
+    // A testing stored unless its key is ($4: the link is personal, and then
+    // unless the link holds one), in one round trip. It runs with the study's
+    // lock held, so it sees every testing of the study committed before.
+    {"store_testing",
+     "WITH known AS (SELECT number FROM testings WHERE study = $1 AND key = $2), "
+     "taken AS (SELECT 1 FROM testings WHERE link = $3 AND $4::boolean), "
+     "next AS (UPDATE studies SET testings = testings + 1 WHERE id = $1 "
+     "AND NOT EXISTS (SELECT 1 FROM known) AND NOT EXISTS (SELECT 1 FROM taken) RETURNING testings), "
+     "stored AS (INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
+     "SELECT $1, testings, $2, $3, $5, $6, $7, $8 FROM next RETURNING number) "
+     "SELECT (SELECT number FROM known), (SELECT number FROM stored)"},
     {"insert_event", "INSERT INTO run_events (link, key, state) SELECT token, $2, $3 FROM links WHERE token = $1"},
     {"select_testings",
      "SELECT number, participant, ratings, log, "
@@ -113,14 +118,14 @@ constexpr std::array<std::pair<const char*, const char*>, 26> Statements = {{
      "FROM testings WHERE study = $1 ORDER BY number"},
     {"insert_researcher",
      "INSERT INTO researchers (name, password_hash) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING"},
-    {"select_one", "SELECT 1"},
-    {"select_researcher", "SELECT id, name, password_hash FROM researchers WHERE name = $1"},
-    {"delete_expired_sessions", "DELETE FROM sessions WHERE expires <= extract(epoch FROM now())"},
-    {"insert_session", "INSERT INTO sessions (digest, researcher, expires) VALUES ($1, $2, $3)"},
+    {"select_password", "SELECT password_hash FROM researchers WHERE name = $1"},
+    {"insert_session",
+     "INSERT INTO sessions (token_hash, researcher, expires) SELECT $1, id, $2 FROM researchers WHERE name = $3"},
     {"select_session",
      "SELECT researchers.id, researchers.name FROM sessions JOIN researchers ON researchers.id = sessions.researcher "
-     "WHERE sessions.digest = $1 AND sessions.expires > $2"},
-    {"delete_session", "DELETE FROM sessions WHERE digest = $1"},
+     "WHERE sessions.token_hash = $1 AND sessions.expires > $2"},
+    {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"select_one", "SELECT 1"},
     {"insert_share",
      "INSERT INTO study_researchers (study, researcher) "
      "SELECT studies.id, researchers.id FROM studies, researchers WHERE studies.id = $1 AND researchers.name = $2 "
@@ -132,9 +137,11 @@ constexpr std::array<std::pair<const char*, const char*>, 26> Statements = {{
      "SELECT studies.id, studies.name, studies.lang, "
      "to_char(studies.created AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
      "(SELECT count(*) FROM testings WHERE testings.study = studies.id) "
-     "FROM studies JOIN study_researchers ON study_researchers.study = studies.id "
-     "WHERE study_researchers.researcher = $1 ORDER BY studies.id DESC"},
-    {"select_may_see", "SELECT 1 FROM study_researchers WHERE researcher = $1 AND study = $2"},
+     "FROM studies WHERE EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id AND researcher = $1) "
+     "OR NOT EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id) ORDER BY studies.id DESC"},
+    {"select_may_see",
+     "SELECT 1 FROM studies WHERE id = $2 AND (EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id "
+     "AND researcher = $1) OR NOT EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id))"},
     {"select_links",
      "SELECT token, kind, EXISTS (SELECT 1 FROM testings WHERE testings.link = links.token), "
      "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started') "
@@ -148,7 +155,7 @@ constexpr std::array<std::pair<const char*, const char*>, 26> Statements = {{
     {"select_withdrawals",
      "SELECT participant, researcher, to_char(time AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), testings "
      "FROM withdrawals WHERE study = $1 ORDER BY id"},
-}};
+});
 
 // As many connections as requests are likely to wait on the database at once.
 constexpr std::size_t PoolSize = 16;
@@ -230,9 +237,14 @@ class PostgresStore final : public Store {
 
   std::vector<SubmissionOutcome> StoreTestings(std::span<const LinkedTesting> testings) override {
     return Transact([&](pqxx::work& work) {
+      std::map<std::string, std::optional<LockedLink>> links;  // by token, each locked once a batch
       std::vector<SubmissionOutcome> outcomes;
-      for (const LinkedTesting& testing : testings)
-        outcomes.push_back(StoreOne(work, *testing.token, *testing.testing));
+      for (const LinkedTesting& testing : testings) {
+        auto [link, fresh] = links.try_emplace(*testing.token);
+        if (fresh) link->second = LockLink(work, *testing.token);
+        outcomes.push_back(link->second ? StoreOne(work, *link->second, *testing.token, *testing.testing)
+                                        : SubmissionOutcome{Submission::UnknownLink, 0});
+      }
       return outcomes;
     });
   }
@@ -259,44 +271,36 @@ class PostgresStore final : public Store {
     });
   }
 
+  std::optional<std::string> PasswordHashOf(const std::string& name) override {
+    return Transact([&](pqxx::work& work) -> std::optional<std::string> {
+      const auto rows = work.exec_prepared("select_password", name);
+      if (rows.empty()) return std::nullopt;
+      return rows[0][0].as<std::string>();
+    });
+  }
+
+  void AddSession(const std::string& name, const std::string& tokenHash, std::int64_t expires) override {
+    Transact([&](pqxx::work& work) { return work.exec_prepared("insert_session", tokenHash, expires, name).empty(); });
+  }
+
+  std::optional<Researcher> SessionResearcher(const std::string& tokenHash, std::int64_t now) override {
+    return Transact([&](pqxx::work& work) -> std::optional<Researcher> {
+      const auto rows = work.exec_prepared("select_session", tokenHash, now);
+      if (rows.empty()) return std::nullopt;
+      return Researcher{rows[0][0].as<std::int64_t>(), rows[0][1].as<std::string>()};
+    });
+  }
+
+  void EndSession(const std::string& tokenHash) override {
+    Transact([&](pqxx::work& work) { return work.exec_prepared("delete_session", tokenHash).empty(); });
+  }
+
   bool Healthy() override {
     try {
       return Transact([](pqxx::work& work) { return !work.exec_prepared("select_one").empty(); });
     } catch (const std::exception&) {
       return false;
     }
-  }
-
-  std::optional<ResearcherLogin> FindResearcher(const std::string& name) override {
-    return Transact([&](pqxx::work& work) -> std::optional<ResearcherLogin> {
-      const auto rows = work.exec_prepared("select_researcher", name);
-      if (rows.empty()) return std::nullopt;
-      return ResearcherLogin{{rows[0][0].as<std::int64_t>(), rows[0][1].as<std::string>()},
-                             rows[0][2].as<std::string>()};
-    });
-  }
-
-  void AddSession(const std::string& digest, std::int64_t researcher, std::int64_t expires) override {
-    Transact([&](pqxx::work& work) {
-      work.exec_prepared("delete_expired_sessions");
-      work.exec_prepared("insert_session", digest, researcher, expires);
-      return true;
-    });
-  }
-
-  std::optional<Researcher> SessionResearcher(const std::string& digest, std::int64_t now) override {
-    return Transact([&](pqxx::work& work) -> std::optional<Researcher> {
-      const auto rows = work.exec_prepared("select_session", digest, now);
-      if (rows.empty()) return std::nullopt;
-      return Researcher{rows[0][0].as<std::int64_t>(), rows[0][1].as<std::string>()};
-    });
-  }
-
-  void EndSession(const std::string& digest) override {
-    Transact([&](pqxx::work& work) {
-      work.exec_prepared("delete_session", digest);
-      return true;
-    });
   }
 
   bool ShareStudy(std::int64_t study, const std::string& researcherName) override {
@@ -362,17 +366,26 @@ class PostgresStore final : public Store {
   }
 
  private:
-  static SubmissionOutcome StoreOne(pqxx::work& work, const std::string& token, const NewTesting& testing) {
+  struct LockedLink {
+    std::int64_t study = 0;
+    bool personal = false;
+  };
+
+  static std::optional<LockedLink> LockLink(pqxx::work& work, const std::string& token) {
     const auto link = work.exec_prepared("lock_link_study", token);
-    if (link.empty()) return {Submission::UnknownLink, 0};
-    const auto study = link[0][0].as<std::int64_t>();
-    const auto stored = work.exec_prepared1("select_stored", study, testing.key, token);
-    if (!stored[0].is_null()) return {Submission::AlreadyStored, stored[0].as<std::int64_t>()};
-    if (LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal && stored[1].as<bool>())
-      return {Submission::LinkTaken, 0};
-    const auto inserted = work.exec_prepared1("insert_testing", study, testing.key, token, testing.participant,
-                                              testing.ratings, Nullable(testing.logLine), testing.source);
-    return {Submission::Stored, inserted[0].as<std::int64_t>()};
+    if (link.empty()) return std::nullopt;
+    return LockedLink{link[0][0].as<std::int64_t>(),
+                      LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal};
+  }
+
+  static SubmissionOutcome StoreOne(pqxx::work& work, const LockedLink& link, const std::string& token,
+                                    const NewTesting& testing) {
+    const auto row =
+        work.exec_prepared1("store_testing", link.study, testing.key, token, link.personal, testing.participant,
+                            testing.ratings, Nullable(testing.logLine), testing.source);
+    if (!row[0].is_null()) return {Submission::AlreadyStored, row[0].as<std::int64_t>()};
+    if (!row[1].is_null()) return {Submission::Stored, row[1].as<std::int64_t>()};
+    return {Submission::LinkTaken, 0};
   }
 
   // A text that may be null, as libpqxx passes one: a pointer, null for none.

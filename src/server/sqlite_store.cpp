@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "server/store_text.h"
@@ -16,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 2> Migrations = {
+constexpr std::array<std::string_view, 3> Migrations = {
     R"(CREATE TABLE researchers (
          id INTEGER PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -60,10 +62,10 @@ constexpr std::array<std::string_view, 2> Migrations = {
          arrived TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')));
        CREATE INDEX run_events_of_link ON run_events (link);)",
     R"(CREATE TABLE sessions (
-         digest TEXT PRIMARY KEY,
+         token_hash TEXT PRIMARY KEY,
          researcher INTEGER NOT NULL REFERENCES researchers (id),
-         expires INTEGER NOT NULL);
-       CREATE TABLE study_researchers (
+         expires INTEGER NOT NULL);)",
+    R"(CREATE TABLE study_researchers (
          study INTEGER NOT NULL REFERENCES studies (id),
          researcher INTEGER NOT NULL REFERENCES researchers (id),
          PRIMARY KEY (study, researcher));
@@ -76,8 +78,16 @@ constexpr std::array<std::string_view, 2> Migrations = {
          time TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));)",
 };
 
+// The database held by another connection past the busy timeout, or where
+// waiting for it would deadlock.
+struct Busy : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-  throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+  const std::string message = std::string(what) + ": " + sqlite3_errmsg(db);
+  if (sqlite3_errcode(db) == SQLITE_BUSY) throw Busy(message);
+  throw std::runtime_error(message);
 }
 
 // A prepared statement, its parameters bound by position from 1.
@@ -159,11 +169,9 @@ class SqliteStore final : public Store {
       throw std::runtime_error("cannot open the database " + file.string() + ": " + reason);
     }
     try {
-      Exec("PRAGMA journal_mode=WAL");
-      Exec("PRAGMA synchronous=FULL");
-      Exec("PRAGMA foreign_keys=ON");
+      // Another server or command may hold the file for a moment: wait for it.
       sqlite3_busy_timeout(db_, 10000);
-      Migrate();
+      Prepare();
     } catch (...) {
       sqlite3_close(db_);
       throw;
@@ -291,6 +299,48 @@ class SqliteStore final : public Store {
     return sqlite3_changes(db_) == 1;
   }
 
+  std::optional<std::string> PasswordHashOf(const std::string& name) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectPassword, "SELECT password_hash FROM researchers WHERE name = ?");
+    select.Reset().Bind(1, std::string_view(name));
+    if (!select.Step()) return std::nullopt;
+    std::string hash = select.Text(0);
+    select.Reset();
+    return hash;
+  }
+
+  void AddSession(const std::string& name, const std::string& tokenHash, std::int64_t expires) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(InsertSession,
+             "INSERT INTO sessions (token_hash, researcher, expires) SELECT ?, id, ? FROM researchers WHERE name = ?")
+        .Reset()
+        .Bind(1, std::string_view(tokenHash))
+        .Bind(2, expires)
+        .Bind(3, std::string_view(name))
+        .Run();
+  }
+
+  std::optional<Researcher> SessionResearcher(const std::string& tokenHash, std::int64_t now) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectSession,
+                                 "SELECT researchers.id, researchers.name FROM sessions "
+                                 "JOIN researchers ON researchers.id = sessions.researcher "
+                                 "WHERE sessions.token_hash = ? AND sessions.expires > ?");
+    select.Reset().Bind(1, std::string_view(tokenHash)).Bind(2, now);
+    if (!select.Step()) return std::nullopt;
+    Researcher researcher{select.Int(0), select.Text(1)};
+    select.Reset();
+    return researcher;
+  }
+
+  void EndSession(const std::string& tokenHash) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(DeleteSession, "DELETE FROM sessions WHERE token_hash = ?")
+        .Reset()
+        .Bind(1, std::string_view(tokenHash))
+        .Run();
+  }
+
   bool Healthy() override {
     const std::lock_guard lock(mutex_);
     try {
@@ -299,47 +349,6 @@ class SqliteStore final : public Store {
     } catch (const std::runtime_error&) {
       return false;
     }
-  }
-
-  std::optional<ResearcherLogin> FindResearcher(const std::string& name) override {
-    const std::lock_guard lock(mutex_);
-    Statement& select = Prepared(SelectResearcher, "SELECT id, name, password_hash FROM researchers WHERE name = ?");
-    select.Reset().Bind(1, std::string_view(name));
-    if (!select.Step()) return std::nullopt;
-    ResearcherLogin login{{select.Int(0), select.Text(1)}, select.Text(2)};
-    select.Reset();
-    return login;
-  }
-
-  void AddSession(const std::string& digest, std::int64_t researcher, std::int64_t expires) override {
-    const std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
-    Prepared(DeleteExpiredSessions, "DELETE FROM sessions WHERE expires <= strftime('%s', 'now')").Reset().Run();
-    Prepared(InsertSession, "INSERT INTO sessions (digest, researcher, expires) VALUES (?, ?, ?)")
-        .Reset()
-        .Bind(1, std::string_view(digest))
-        .Bind(2, researcher)
-        .Bind(3, expires)
-        .Run();
-    transaction.Commit();
-  }
-
-  std::optional<Researcher> SessionResearcher(const std::string& digest, std::int64_t now) override {
-    const std::lock_guard lock(mutex_);
-    Statement& select = Prepared(SelectSession,
-                                 "SELECT researchers.id, researchers.name FROM sessions "
-                                 "JOIN researchers ON researchers.id = sessions.researcher "
-                                 "WHERE sessions.digest = ? AND sessions.expires > ?");
-    select.Reset().Bind(1, std::string_view(digest)).Bind(2, now);
-    if (!select.Step()) return std::nullopt;
-    Researcher researcher{select.Int(0), select.Text(1)};
-    select.Reset();
-    return researcher;
-  }
-
-  void EndSession(const std::string& digest) override {
-    const std::lock_guard lock(mutex_);
-    Prepared(DeleteSession, "DELETE FROM sessions WHERE digest = ?").Reset().Bind(1, std::string_view(digest)).Run();
   }
 
   bool ShareStudy(std::int64_t study, const std::string& researcherName) override {
@@ -357,8 +366,9 @@ class SqliteStore final : public Store {
     Statement& select = Prepared(SelectStudiesOf,
                                  "SELECT studies.id, studies.name, studies.lang, studies.created, "
                                  "(SELECT count(*) FROM testings WHERE testings.study = studies.id) "
-                                 "FROM studies JOIN study_researchers ON study_researchers.study = studies.id "
-                                 "WHERE study_researchers.researcher = ? ORDER BY studies.id DESC");
+                                 "FROM studies WHERE EXISTS (SELECT 1 FROM study_researchers WHERE "
+                                 "study = studies.id AND researcher = ?1) OR NOT EXISTS (SELECT 1 FROM "
+                                 "study_researchers WHERE study = studies.id) ORDER BY studies.id DESC");
     select.Reset().Bind(1, researcher);
     std::vector<StudySummary> studies;
     while (select.Step())
@@ -368,7 +378,10 @@ class SqliteStore final : public Store {
 
   bool MaySee(std::int64_t researcher, std::int64_t study) override {
     const std::lock_guard lock(mutex_);
-    Statement& select = Prepared(SelectMaySee, "SELECT 1 FROM study_researchers WHERE researcher = ? AND study = ?");
+    Statement& select = Prepared(SelectMaySee,
+                                 "SELECT 1 FROM studies WHERE id = ?2 AND (EXISTS (SELECT 1 FROM study_researchers "
+                                 "WHERE study = studies.id AND researcher = ?1) OR NOT EXISTS (SELECT 1 FROM "
+                                 "study_researchers WHERE study = studies.id))");
     select.Reset().Bind(1, researcher).Bind(2, study);
     const bool may = select.Step();
     select.Reset();
@@ -453,12 +466,11 @@ class SqliteStore final : public Store {
     InsertEvent,
     SelectTestings,
     InsertResearcher,
-    SelectOne,
-    SelectResearcher,
-    DeleteExpiredSessions,
+    SelectPassword,
     InsertSession,
     SelectSession,
     DeleteSession,
+    SelectOne,
     InsertShare,
     SelectShared,
     SelectStudiesOf,
@@ -537,6 +549,24 @@ class SqliteStore final : public Store {
 
   void Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, "the database failed");
+  }
+
+  // The file in WAL mode and the schema up to date. Servers opening a new file
+  // at once may find it busy without SQLite waiting (it would deadlock
+  // instead), so that is tried again a while.
+  void Prepare() {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+        Exec("PRAGMA foreign_keys=ON");
+        Migrate();
+        return;
+      } catch (const Busy&) {
+        if (attempt == 500) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
   }
 
   // The schema brought up to date, under the database's write lock, so that two

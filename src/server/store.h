@@ -81,12 +81,6 @@ struct Researcher {
   std::string name;
 };
 
-// A researcher with what a login is checked against.
-struct ResearcherLogin {
-  Researcher researcher;
-  std::string passwordHash;
-};
-
 // A study as the researcher's list shows it.
 struct StudySummary {
   std::int64_t id = 0;
@@ -149,23 +143,25 @@ class Store {
   virtual std::vector<StoredTesting> Testings(std::int64_t study) = 0;
   // False when a researcher of that name exists.
   virtual bool AddResearcher(const std::string& name, const std::string& passwordHash) = 0;
+  // Nothing for an unknown researcher.
+  virtual std::optional<std::string> PasswordHashOf(const std::string& name) = 0;
+  // A researcher's session, known by its token's hash (never the token), open
+  // until expires (seconds since 1970).
+  virtual void AddSession(const std::string& name, const std::string& tokenHash, std::int64_t expires) = 0;
+  // The researcher of that session while it is open at now; nothing otherwise.
+  virtual std::optional<Researcher> SessionResearcher(const std::string& tokenHash, std::int64_t now) = 0;
+  virtual void EndSession(const std::string& tokenHash) = 0;
   // Whether the database answers.
   virtual bool Healthy() = 0;
 
-  // The researchers' side: accounts, sessions, who sees which study, withdrawals.
+  // Who sees which study, and withdrawals.
 
-  // Nothing for an unknown name.
-  virtual std::optional<ResearcherLogin> FindResearcher(const std::string& name) = 0;
-  // A session, kept by its token's digest until expires (seconds since 1970);
-  // sessions past their time are forgotten here.
-  virtual void AddSession(const std::string& digest, std::int64_t researcher, std::int64_t expires) = 0;
-  // The researcher of a session that has not expired by now; nothing otherwise.
-  virtual std::optional<Researcher> SessionResearcher(const std::string& digest, std::int64_t now) = 0;
-  virtual void EndSession(const std::string& digest) = 0;
   // Lets the researcher of that name see the study; false for an unknown name or study.
   virtual bool ShareStudy(std::int64_t study, const std::string& researcherName) = 0;
-  // The studies the researcher made or was given, newest first.
+  // The studies the researcher made or was given, and those made on the command
+  // line, which are no one's and every researcher's; newest first.
   virtual std::vector<StudySummary> StudiesOf(std::int64_t researcher) = 0;
+  // Whether the study is among StudiesOf(researcher).
   virtual bool MaySee(std::int64_t researcher, std::int64_t study) = 0;
   // In the order they were made.
   virtual std::vector<StudyLink> Links(std::int64_t study) = 0;

@@ -95,7 +95,8 @@ void ServeParticipantPage(Store& store, const std::filesystem::path& page, LinkK
   const auto link = store.FindLink(req.matches[1]);
   if (!link || link->kind != kind) return SendNotFoundPage(res);
   std::string html;
-  if (!ReadWhole(page / "index.html", html))
+  // The web build's page for a link's address, which finds its files under /station/.
+  if (!ReadWhole(page / "study.html", html))
     return SendError(res, 500, "the participant's page is not built (scripts/web builds it)");
   res.set_header("Cache-Control", "no-store");
   res.set_content(html, "text/html; charset=utf-8");

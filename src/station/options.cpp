@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "host/station_directory_place.h"
-#include "station/script/key_script.h"
 #include "results/participant_code.h"
+#include "station/script/key_script.h"
 
 namespace station {
 

@@ -33,7 +33,7 @@ class ParticipantApi : public ::testing::Test {
  protected:
   ParticipantApi() : store_(server::OpenSqliteStore(folder_.Path() / "studies.db")) {
     std::filesystem::create_directories(folder_.Path() / "web");
-    folder_.Write("web/index.html", "<!DOCTYPE html><title>station</title>");
+    folder_.Write("web/study.html", "<!DOCTYPE html><title>station</title>");
     folder_.Write("web/station.wasm", "\0asm");
     study_ = store_->CreateStudy({"pilot", "en", {"PIC", "TXT"}, "Consent", std::nullopt, std::nullopt});
     store_->AddLink(study_, server::LinkKind::Open, open_);
@@ -149,7 +149,7 @@ TEST_F(ParticipantApi, ServesThePageAtItsLinksOnlyUnderItsPolicy) {
       {"/s/" + server::NewToken(), 404, ""},
       {"/station/station.wasm", 200, ""},
       {"/station/../studies.db", 404, ""},
-      {"/api/v1/studies/1/VIZORA.DAT", 401, ""},
+      {"/api/v1/studies/1/VIZORA.DAT", 401, ""},  // a researcher's, with a session
       {"/healthz", 200, ""},
   };
   for (const auto& c : cases) {

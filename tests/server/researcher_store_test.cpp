@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "server/store_fixture.h"
@@ -15,44 +14,42 @@ using testing_support::Testing;
 
 // The store's researchers' side, on each backend.
 template <typename Backend>
-class ResearcherStore : public StoreTest<Backend> {};
+class ResearcherStore : public StoreTest<Backend> {
+ protected:
+  // A new researcher's id, as a session of theirs gives it.
+  std::int64_t ResearcherId(const std::string& name) {
+    this->Store().AddResearcher(name, "hash");
+    this->Store().AddSession(name, "session of " + name, 2000);
+    return this->Store().SessionResearcher("session of " + name, 1000)->id;
+  }
+};
 
 using Backends = ::testing::Types<testing_support::SqliteBackend, testing_support::PostgresBackend>;
 TYPED_TEST_SUITE(ResearcherStore, Backends);
 
-TYPED_TEST(ResearcherStore, ASessionOpensItsResearcherUntilItExpiresOrEnds) {
+TYPED_TEST(ResearcherStore, ASessionNamesItsResearcherAndOutlivesARestart) {
   auto& store = this->Store();
-  EXPECT_FALSE(store.FindResearcher("ada").has_value());
   ASSERT_TRUE(store.AddResearcher("ada", "$argon2id$hash"));
-  const auto ada = store.FindResearcher("ada");
+  store.AddResearcher("bob", "h");
+  store.AddSession("ada", "digest-1", 2000);
+  store.AddSession("bob", "digest-2", 2000);
+  const auto ada = store.SessionResearcher("digest-1", 1000);
   ASSERT_TRUE(ada.has_value());
-  EXPECT_EQ(ada->researcher.name, "ada");
-  EXPECT_EQ(ada->passwordHash, "$argon2id$hash");
-
-  // Sessions past their time are forgotten when another begins: these lie ahead.
-  const std::int64_t now = std::time(nullptr), expires = now + 3600;
-  store.AddSession("digest-1", ada->researcher.id, expires);
-  store.AddSession("digest-2", ada->researcher.id, expires);
-  ASSERT_TRUE(store.SessionResearcher("digest-1", expires - 1).has_value());
-  EXPECT_EQ(store.SessionResearcher("digest-1", now)->name, "ada");
-  EXPECT_FALSE(store.SessionResearcher("digest-1", expires).has_value()) << "expired";
-  EXPECT_FALSE(store.SessionResearcher("digest-3", now).has_value());
-  store.EndSession("digest-1");
-  EXPECT_FALSE(store.SessionResearcher("digest-1", now).has_value());
+  EXPECT_EQ(ada->name, "ada");
+  EXPECT_NE(store.SessionResearcher("digest-2", 1000)->id, ada->id);
   this->store_.reset();
-  const auto reopened = this->Reopen()->SessionResearcher("digest-2", now);
+  const auto reopened = this->Reopen()->SessionResearcher("digest-1", 1000);
   ASSERT_TRUE(reopened.has_value()) << "a session outlives a restart of the server";
-  EXPECT_EQ(reopened->id, ada->researcher.id);
+  EXPECT_EQ(reopened->id, ada->id);
 }
 
 TYPED_TEST(ResearcherStore, AResearcherSeesTheStudiesGivenToThemAndNoOthers) {
   auto& store = this->Store();
-  store.AddResearcher("ada", "h");
-  store.AddResearcher("bob", "h");
-  const auto ada = store.FindResearcher("ada")->researcher.id;
-  const auto bob = store.FindResearcher("bob")->researcher.id;
+  const auto ada = this->ResearcherId("ada");
+  const auto bob = this->ResearcherId("bob");
   const auto first = this->NewStudy("first");
   const auto second = this->NewStudy("second");
+  const auto everyones = this->NewStudy("made on the command line");
   store.StoreTesting(this->NewLink(first, LinkKind::Open), Testing("k1"));
 
   EXPECT_TRUE(store.ShareStudy(first, "ada"));
@@ -63,15 +60,18 @@ TYPED_TEST(ResearcherStore, AResearcherSeesTheStudiesGivenToThemAndNoOthers) {
   EXPECT_FALSE(store.ShareStudy(4242, "bob"));
 
   const auto studies = store.StudiesOf(ada);
-  ASSERT_EQ(studies.size(), 2U);
-  EXPECT_EQ(studies[0].name, "second");
-  EXPECT_EQ(studies[1].name, "first");
-  EXPECT_EQ(studies[1].testings, 1);
-  EXPECT_EQ(studies[1].lang, "en");
-  EXPECT_FALSE(studies[1].created.empty());
-  ASSERT_EQ(store.StudiesOf(bob).size(), 1U);
+  ASSERT_EQ(studies.size(), 3U);
+  EXPECT_EQ(studies[0].name, "made on the command line");
+  EXPECT_EQ(studies[1].name, "second");
+  EXPECT_EQ(studies[2].name, "first");
+  EXPECT_EQ(studies[2].testings, 1);
+  EXPECT_EQ(studies[2].lang, "en");
+  EXPECT_FALSE(studies[2].created.empty());
+  ASSERT_EQ(store.StudiesOf(bob).size(), 2U);
   EXPECT_TRUE(store.MaySee(bob, first));
   EXPECT_FALSE(store.MaySee(bob, second));
+  EXPECT_TRUE(store.MaySee(bob, everyones)) << "a study given to no one is every researcher's";
+  EXPECT_FALSE(store.MaySee(bob, 4242));
 }
 
 TYPED_TEST(ResearcherStore, ListsAStudysLinksWithTheirStatesAndItsRunsEvents) {

@@ -69,6 +69,11 @@ TEST(ServerCommand, CreatesAStudyWithItsOpenLinkAndPersonalLinks) {
   EXPECT_NE(personal[0], personal[1]);
   EXPECT_THAT(personal[2], ::testing::MatchesRegex("http://127\\.0\\.0\\.1:8090/p/[a-z2-7]{26}"));
   EXPECT_EQ(Server(folder, "study links 2 --personal 1").status, 1);
+  folder.Write("consent.txt", "I agree \xFF");
+  const auto latin1 = Server(folder, "study create Other --consent consent.txt");
+  EXPECT_EQ(latin1.status, 1);
+  EXPECT_THAT(latin1.err, HasSubstr("consent.txt is not UTF-8 text"));
+  EXPECT_EQ(Server(folder, "study create Other --completion-url javascript:alert(1)").status, 2);
   EXPECT_EQ(Server(folder, "study links 1 --personal 0").status, 2);
 }
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "pc/devices/scan_codes.h"
-#include "station/script/key_names.h"
 #include "results/participant_code.h"
+#include "station/script/key_names.h"
 
 namespace station {
 

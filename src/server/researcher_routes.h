@@ -22,6 +22,6 @@ struct ResearcherSide {
 };
 
 // The login, logout and the researcher's API under /api/v1/.
-void SetUpResearcherApi(httplib::Server& http, const std::shared_ptr<ResearcherSide>& side);
+void SetUpResearcherRoutes(httplib::Server& http, const std::shared_ptr<ResearcherSide>& side);
 
 }  // namespace server

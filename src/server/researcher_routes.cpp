@@ -1,4 +1,4 @@
-#include "server/researcher_api.h"
+#include "server/researcher_routes.h"
 
 #include <chrono>
 #include <ctime>
@@ -119,19 +119,19 @@ void LogIn(ResearcherSide& side, const httplib::Request& req, httplib::Response&
     res.set_header("Retry-After", std::to_string(wait.count()));
     return SendError(res, 429, "too many failed logins; try again in " + std::to_string(wait.count()) + " s");
   }
-  const auto found = side.store.FindResearcher(*name);
-  const bool matches = found ? PasswordMatches(found->passwordHash, *password) : NoOnesPasswordMatches(*password);
+  const auto hash = side.store.PasswordHashOf(*name);
+  const bool matches = hash ? PasswordMatches(*password, *hash) : NoOnesPasswordMatches(*password);
   if (!matches) {
     side.throttle.Failed(*name, req.remote_addr, now);
     return SendError(res, 401, "the name or the password is wrong");
   }
   side.throttle.Succeeded(*name);
   const std::string token = NewToken();
-  side.store.AddSession(SessionDigest(token), found->researcher.id,
+  side.store.AddSession(*name, SessionDigest(token),
                         Now() + std::chrono::duration_cast<std::chrono::seconds>(SessionLifetime).count());
   res.set_header("Set-Cookie", SessionCookie(token, side.secure));
   res.set_header("Cache-Control", "no-store");
-  SendJson(res, 200, Json{{"name", found->researcher.name}});
+  res.status = 204;
 }
 
 void LogOut(ResearcherSide& side, const httplib::Request& req, httplib::Response& res) {
@@ -335,7 +335,7 @@ void Withdraw(ResearcherSide& side, const Researcher& researcher, std::int64_t s
 ResearcherSide::ResearcherSide(Store& theStore, const std::string& address)
     : store(theStore), publicUrl(address), publicOrigin(OriginOf(address)), secure(address.starts_with("https://")) {}
 
-void SetUpResearcherApi(httplib::Server& http, const std::shared_ptr<ResearcherSide>& side) {
+void SetUpResearcherRoutes(httplib::Server& http, const std::shared_ptr<ResearcherSide>& side) {
   http.Post("/api/v1/login", [side](const httplib::Request& req, httplib::Response& res) { LogIn(*side, req, res); });
   http.Post("/api/v1/logout", [side](const httplib::Request& req, httplib::Response& res) { LogOut(*side, req, res); });
   http.Get("/api/v1/session",
