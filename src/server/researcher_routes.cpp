@@ -122,7 +122,8 @@ void LogIn(ResearcherSide& side, const httplib::Request& req, httplib::Response&
   const auto hash = side.store.PasswordHashOf(*name);
   const bool matches = hash ? PasswordMatches(*password, *hash) : NoOnesPasswordMatches(*password);
   if (!matches) {
-    side.throttle.Failed(*name, req.remote_addr, now);
+    // The wait runs from the answer, since the check itself takes a while.
+    side.throttle.Failed(*name, req.remote_addr, LoginThrottle::Clock::now());
     return SendError(res, 401, "the name or the password is wrong");
   }
   side.throttle.Succeeded(*name);
