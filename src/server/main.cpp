@@ -20,6 +20,8 @@
 #include "host/last_resort.h"
 #include "host/read_file.h"
 #include "host/standard_output.h"
+#include "server/dashboard.h"
+#include "server/link_address.h"
 #include "server/open_store.h"
 #include "server/password.h"
 #include "server/study_data.h"
@@ -60,13 +62,8 @@ std::filesystem::path DefaultPage() {
 
 std::string DatabaseUrl(const std::string& given) { return given.empty() ? server::DefaultDatabaseUrl() : given; }
 
-std::string LinkAddress(const std::string& publicUrl, server::LinkKind kind, const std::string& token) {
-  std::string base = publicUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + (kind == server::LinkKind::Personal ? "/p/" : "/s/") + token;
-}
-
-int Serve(const std::string& listen, const std::string& db, const std::filesystem::path& page) {
+int Serve(const std::string& listen, const std::string& db, const std::filesystem::path& page,
+          const std::string& publicUrl) {
   const auto address = ParseListen(listen);
   if (!address) {
     std::cerr << "vizora-server: --listen wants HOST:PORT, not " << listen << "\n";
@@ -87,6 +84,7 @@ int Serve(const std::string& listen, const std::string& db, const std::filesyste
 
   httplib::Server http;
   server::SetUpStudyServer(http, *store, page);
+  server::SetUpDashboard(http, *store, publicUrl);
   if (server::BindStudyServer(http, address->host, address->port) < 0) {
     std::cerr << "vizora-server: cannot listen on " << listen << "\n";
     return DataError;
@@ -182,7 +180,7 @@ int CreateStudy(const StudyOptions& options, const std::string& db, const std::s
   const std::int64_t id = store->CreateStudy(study);
   const std::string token = server::NewToken();
   store->AddLink(id, server::LinkKind::Open, token);
-  std::cout << id << "\n" << LinkAddress(publicUrl, server::LinkKind::Open, token) << "\n";
+  std::cout << id << "\n" << server::LinkAddress(publicUrl, server::LinkKind::Open, token) << "\n";
   return 0;
 }
 
@@ -194,7 +192,7 @@ int MakePersonalLinks(std::int64_t study, int count, const std::string& db, cons
       std::cerr << "vizora-server: there is no study " << study << "\n";
       return DataError;
     }
-    std::cout << LinkAddress(publicUrl, server::LinkKind::Personal, token) << "\n";
+    std::cout << server::LinkAddress(publicUrl, server::LinkKind::Personal, token) << "\n";
   }
   return 0;
 }
@@ -293,7 +291,7 @@ int Main(int argc, char** argv) {
       exportOptions.numbers = numbers == "exact" ? results::ExportNumbers::Exact : results::ExportNumbers::Plain;
       return server::ExportStudy(*server::OpenStore(DatabaseUrl(db)), studyId, exportOptions, std::cout, std::cerr);
     }
-    return Serve(listen, db, page);
+    return Serve(listen, db, page, publicUrl);
   } catch (const std::runtime_error& e) {
     std::cerr << "vizora-server: " << e.what() << "\n";
     return DataError;

@@ -18,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 2> Migrations = {
+constexpr std::array<std::string_view, 3> Migrations = {
     R"(CREATE TABLE researchers (
          id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -65,6 +65,17 @@ constexpr std::array<std::string_view, 2> Migrations = {
          token_hash TEXT PRIMARY KEY,
          researcher BIGINT NOT NULL REFERENCES researchers (id),
          expires BIGINT NOT NULL);)",
+    R"(CREATE TABLE study_researchers (
+         study BIGINT NOT NULL REFERENCES studies (id),
+         researcher BIGINT NOT NULL REFERENCES researchers (id),
+         PRIMARY KEY (study, researcher));
+       CREATE TABLE withdrawals (
+         id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+         study BIGINT NOT NULL REFERENCES studies (id),
+         participant TEXT NOT NULL,
+         researcher TEXT NOT NULL,
+         testings BIGINT NOT NULL,
+         time TIMESTAMPTZ NOT NULL DEFAULT now());)",
 };
 
 // Taken for the migrations, so that servers starting at once apply each step once.
@@ -101,15 +112,49 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "SELECT $1, testings, $2, $3, $5, $6, $7, $8 FROM next RETURNING number) "
      "SELECT (SELECT number FROM known), (SELECT number FROM stored)"},
     {"insert_event", "INSERT INTO run_events (link, key, state) SELECT token, $2, $3 FROM links WHERE token = $1"},
-    {"select_testings", "SELECT number, participant, ratings, log FROM testings WHERE study = $1 ORDER BY number"},
+    {"select_testings",
+     "SELECT number, participant, ratings, log, "
+     "to_char(arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
+     "FROM testings WHERE study = $1 ORDER BY number"},
     {"insert_researcher",
      "INSERT INTO researchers (name, password_hash) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING"},
     {"select_password", "SELECT password_hash FROM researchers WHERE name = $1"},
     {"insert_session",
      "INSERT INTO sessions (token_hash, researcher, expires) SELECT $1, id, $2 FROM researchers WHERE name = $3"},
-    {"select_session", "SELECT 1 FROM sessions WHERE token_hash = $1 AND expires > $2"},
+    {"select_session",
+     "SELECT researchers.id, researchers.name FROM sessions JOIN researchers ON researchers.id = sessions.researcher "
+     "WHERE sessions.token_hash = $1 AND sessions.expires > $2"},
     {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
     {"select_one", "SELECT 1"},
+    {"insert_share",
+     "INSERT INTO study_researchers (study, researcher) "
+     "SELECT studies.id, researchers.id FROM studies, researchers WHERE studies.id = $1 AND researchers.name = $2 "
+     "ON CONFLICT DO NOTHING"},
+    {"select_shared",
+     "SELECT 1 FROM study_researchers JOIN researchers ON researchers.id = study_researchers.researcher "
+     "WHERE study_researchers.study = $1 AND researchers.name = $2"},
+    {"select_studies_of",
+     "SELECT studies.id, studies.name, studies.lang, "
+     "to_char(studies.created AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
+     "(SELECT count(*) FROM testings WHERE testings.study = studies.id) "
+     "FROM studies WHERE EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id AND researcher = $1) "
+     "OR NOT EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id) ORDER BY studies.id DESC"},
+    {"select_may_see",
+     "SELECT 1 FROM studies WHERE id = $2 AND (EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id "
+     "AND researcher = $1) OR NOT EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id))"},
+    {"select_links",
+     "SELECT token, kind, EXISTS (SELECT 1 FROM testings WHERE testings.link = links.token), "
+     "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started') "
+     "FROM links WHERE study = $1 ORDER BY created, token"},
+    {"select_run_events",
+     "SELECT run_events.link, run_events.key, run_events.state, "
+     "to_char(run_events.arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
+     "FROM run_events JOIN links ON links.token = run_events.link WHERE links.study = $1 ORDER BY run_events.id"},
+    {"delete_participant", "DELETE FROM testings WHERE study = $1 AND participant = $2"},
+    {"insert_withdrawal", "INSERT INTO withdrawals (study, participant, researcher, testings) VALUES ($1, $2, $3, $4)"},
+    {"select_withdrawals",
+     "SELECT participant, researcher, to_char(time AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), testings "
+     "FROM withdrawals WHERE study = $1 ORDER BY id"},
 });
 
 // As many connections as requests are likely to wait on the database at once.
@@ -214,8 +259,8 @@ class PostgresStore final : public Store {
     return Transact([&](pqxx::work& work) {
       std::vector<StoredTesting> testings;
       for (const auto& row : work.exec_prepared("select_testings", study))
-        testings.push_back(
-            {row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(), OptionalText(row[3])});
+        testings.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(),
+                            OptionalText(row[3]), row[4].as<std::string>()});
       return testings;
     });
   }
@@ -238,8 +283,12 @@ class PostgresStore final : public Store {
     Transact([&](pqxx::work& work) { return work.exec_prepared("insert_session", tokenHash, expires, name).empty(); });
   }
 
-  bool SessionOpen(const std::string& tokenHash, std::int64_t now) override {
-    return Transact([&](pqxx::work& work) { return !work.exec_prepared("select_session", tokenHash, now).empty(); });
+  std::optional<Researcher> SessionResearcher(const std::string& tokenHash, std::int64_t now) override {
+    return Transact([&](pqxx::work& work) -> std::optional<Researcher> {
+      const auto rows = work.exec_prepared("select_session", tokenHash, now);
+      if (rows.empty()) return std::nullopt;
+      return Researcher{rows[0][0].as<std::int64_t>(), rows[0][1].as<std::string>()};
+    });
   }
 
   void EndSession(const std::string& tokenHash) override {
@@ -252,6 +301,68 @@ class PostgresStore final : public Store {
     } catch (const std::exception&) {
       return false;
     }
+  }
+
+  bool ShareStudy(std::int64_t study, const std::string& researcherName) override {
+    return Transact([&](pqxx::work& work) {
+      return work.exec_prepared("insert_share", study, researcherName).affected_rows() == 1 ||
+             !work.exec_prepared("select_shared", study, researcherName).empty();
+    });
+  }
+
+  std::vector<StudySummary> StudiesOf(std::int64_t researcher) override {
+    return Transact([&](pqxx::work& work) {
+      std::vector<StudySummary> studies;
+      for (const auto& row : work.exec_prepared("select_studies_of", researcher))
+        studies.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(),
+                           row[3].as<std::string>(), row[4].as<std::int64_t>()});
+      return studies;
+    });
+  }
+
+  bool MaySee(std::int64_t researcher, std::int64_t study) override {
+    return Transact([&](pqxx::work& work) { return !work.exec_prepared("select_may_see", researcher, study).empty(); });
+  }
+
+  std::vector<StudyLink> Links(std::int64_t study) override {
+    return Transact([&](pqxx::work& work) {
+      std::vector<StudyLink> links;
+      for (const auto& row : work.exec_prepared("select_links", study)) {
+        StudyLink link{row[0].as<std::string>(), LinkKindFromName(row[1].as<std::string>()), std::nullopt};
+        if (link.kind == LinkKind::Personal) link.state = LinkStateOf(row[2].as<bool>(), row[3].as<bool>());
+        links.push_back(std::move(link));
+      }
+      return links;
+    });
+  }
+
+  std::vector<RunEventRecord> RunEvents(std::int64_t study) override {
+    return Transact([&](pqxx::work& work) {
+      std::vector<RunEventRecord> events;
+      for (const auto& row : work.exec_prepared("select_run_events", study))
+        events.push_back({row[0].as<std::string>(), row[1].as<std::string>(),
+                          RunStateFromName(row[2].as<std::string>()), row[3].as<std::string>()});
+      return events;
+    });
+  }
+
+  std::int64_t Withdraw(std::int64_t study, const std::string& participant, const std::string& researcher) override {
+    return Transact([&](pqxx::work& work) {
+      const auto removed =
+          static_cast<std::int64_t>(work.exec_prepared("delete_participant", study, participant).affected_rows());
+      work.exec_prepared("insert_withdrawal", study, participant, researcher, removed);
+      return removed;
+    });
+  }
+
+  std::vector<Withdrawal> Withdrawals(std::int64_t study) override {
+    return Transact([&](pqxx::work& work) {
+      std::vector<Withdrawal> withdrawals;
+      for (const auto& row : work.exec_prepared("select_withdrawals", study))
+        withdrawals.push_back(
+            {row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::string>(), row[3].as<std::int64_t>()});
+      return withdrawals;
+    });
   }
 
  private:

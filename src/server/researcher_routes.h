@@ -2,13 +2,26 @@
 
 #include <httplib.h>
 
+#include <memory>
+#include <string>
+
+#include "server/login_throttle.h"
 #include "server/store.h"
 
 namespace server {
 
-// The researcher's side of the server: login and logout with a session cookie,
-// and with a session the study's testings (VIZORA.DAT, testings.csv and .json).
-// Without a session each answers 401. The store must outlive the server.
-void SetUpResearcherRoutes(httplib::Server& http, Store& store);
+// What the researcher's routes share for as long as the server runs.
+struct ResearcherSide {
+  ResearcherSide(Store& theStore, const std::string& address);
+
+  Store& store;
+  std::string publicUrl;
+  std::string publicOrigin;
+  bool secure = false;  // the public address is https
+  LoginThrottle throttle;
+};
+
+// The login, logout and the researcher's API under /api/v1/.
+void SetUpResearcherRoutes(httplib::Server& http, const std::shared_ptr<ResearcherSide>& side);
 
 }  // namespace server

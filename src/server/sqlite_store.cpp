@@ -18,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 2> Migrations = {
+constexpr std::array<std::string_view, 3> Migrations = {
     R"(CREATE TABLE researchers (
          id INTEGER PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -65,6 +65,17 @@ constexpr std::array<std::string_view, 2> Migrations = {
          token_hash TEXT PRIMARY KEY,
          researcher INTEGER NOT NULL REFERENCES researchers (id),
          expires INTEGER NOT NULL);)",
+    R"(CREATE TABLE study_researchers (
+         study INTEGER NOT NULL REFERENCES studies (id),
+         researcher INTEGER NOT NULL REFERENCES researchers (id),
+         PRIMARY KEY (study, researcher));
+       CREATE TABLE withdrawals (
+         id INTEGER PRIMARY KEY,
+         study INTEGER NOT NULL REFERENCES studies (id),
+         participant TEXT NOT NULL,
+         researcher TEXT NOT NULL,
+         testings INTEGER NOT NULL,
+         time TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));)",
 };
 
 // The database held by another connection past the busy timeout, or where
@@ -269,11 +280,13 @@ class SqliteStore final : public Store {
 
   std::vector<StoredTesting> Testings(std::int64_t study) override {
     const std::lock_guard lock(mutex_);
-    Statement& select = Prepared(
-        SelectTestings, "SELECT number, participant, ratings, log FROM testings WHERE study = ? ORDER BY number");
+    Statement& select =
+        Prepared(SelectTestings,
+                 "SELECT number, participant, ratings, log, arrived FROM testings WHERE study = ? ORDER BY number");
     select.Reset().Bind(1, study);
     std::vector<StoredTesting> testings;
-    while (select.Step()) testings.push_back({select.Int(0), select.Text(1), select.Text(2), select.OptionalText(3)});
+    while (select.Step())
+      testings.push_back({select.Int(0), select.Text(1), select.Text(2), select.OptionalText(3), select.Text(4)});
     return testings;
   }
 
@@ -307,13 +320,17 @@ class SqliteStore final : public Store {
         .Run();
   }
 
-  bool SessionOpen(const std::string& tokenHash, std::int64_t now) override {
+  std::optional<Researcher> SessionResearcher(const std::string& tokenHash, std::int64_t now) override {
     const std::lock_guard lock(mutex_);
-    Statement& select = Prepared(SelectSession, "SELECT 1 FROM sessions WHERE token_hash = ? AND expires > ?");
+    Statement& select = Prepared(SelectSession,
+                                 "SELECT researchers.id, researchers.name FROM sessions "
+                                 "JOIN researchers ON researchers.id = sessions.researcher "
+                                 "WHERE sessions.token_hash = ? AND sessions.expires > ?");
     select.Reset().Bind(1, std::string_view(tokenHash)).Bind(2, now);
-    const bool open = select.Step();
+    if (!select.Step()) return std::nullopt;
+    Researcher researcher{select.Int(0), select.Text(1)};
     select.Reset();
-    return open;
+    return researcher;
   }
 
   void EndSession(const std::string& tokenHash) override {
@@ -332,6 +349,105 @@ class SqliteStore final : public Store {
     } catch (const std::runtime_error&) {
       return false;
     }
+  }
+
+  bool ShareStudy(std::int64_t study, const std::string& researcherName) override {
+    const std::lock_guard lock(mutex_);
+    if (!StudyExists(study)) return false;
+    Statement& insert = Prepared(InsertShare,
+                                 "INSERT INTO study_researchers (study, researcher) "
+                                 "SELECT ?, id FROM researchers WHERE name = ? ON CONFLICT DO NOTHING");
+    insert.Reset().Bind(1, study).Bind(2, std::string_view(researcherName)).Run();
+    return sqlite3_changes(db_) == 1 || SharedWith(study, researcherName);
+  }
+
+  std::vector<StudySummary> StudiesOf(std::int64_t researcher) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectStudiesOf,
+                                 "SELECT studies.id, studies.name, studies.lang, studies.created, "
+                                 "(SELECT count(*) FROM testings WHERE testings.study = studies.id) "
+                                 "FROM studies WHERE EXISTS (SELECT 1 FROM study_researchers WHERE "
+                                 "study = studies.id AND researcher = ?1) OR NOT EXISTS (SELECT 1 FROM "
+                                 "study_researchers WHERE study = studies.id) ORDER BY studies.id DESC");
+    select.Reset().Bind(1, researcher);
+    std::vector<StudySummary> studies;
+    while (select.Step())
+      studies.push_back({select.Int(0), select.Text(1), select.Text(2), select.Text(3), select.Int(4)});
+    return studies;
+  }
+
+  bool MaySee(std::int64_t researcher, std::int64_t study) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectMaySee,
+                                 "SELECT 1 FROM studies WHERE id = ?2 AND (EXISTS (SELECT 1 FROM study_researchers "
+                                 "WHERE study = studies.id AND researcher = ?1) OR NOT EXISTS (SELECT 1 FROM "
+                                 "study_researchers WHERE study = studies.id))");
+    select.Reset().Bind(1, researcher).Bind(2, study);
+    const bool may = select.Step();
+    select.Reset();
+    return may;
+  }
+
+  std::vector<StudyLink> Links(std::int64_t study) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectLinks,
+                                 "SELECT token, kind, "
+                                 "EXISTS (SELECT 1 FROM testings WHERE testings.link = links.token), "
+                                 "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token "
+                                 "AND run_events.state = 'started') "
+                                 "FROM links WHERE study = ? ORDER BY rowid");
+    select.Reset().Bind(1, study);
+    std::vector<StudyLink> links;
+    while (select.Step()) {
+      StudyLink link{select.Text(0), LinkKindFromName(select.Text(1)), std::nullopt};
+      if (link.kind == LinkKind::Personal) link.state = LinkStateOf(select.Int(2) != 0, select.Int(3) != 0);
+      links.push_back(std::move(link));
+    }
+    return links;
+  }
+
+  std::vector<RunEventRecord> RunEvents(std::int64_t study) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectRunEvents,
+                                 "SELECT run_events.link, run_events.key, run_events.state, run_events.arrived "
+                                 "FROM run_events JOIN links ON links.token = run_events.link "
+                                 "WHERE links.study = ? ORDER BY run_events.id");
+    select.Reset().Bind(1, study);
+    std::vector<RunEventRecord> events;
+    while (select.Step())
+      events.push_back({select.Text(0), select.Text(1), RunStateFromName(select.Text(2)), select.Text(3)});
+    return events;
+  }
+
+  std::int64_t Withdraw(std::int64_t study, const std::string& participant, const std::string& researcher) override {
+    const std::lock_guard lock(mutex_);
+    Transaction transaction(*this);
+    Prepared(DeleteParticipant, "DELETE FROM testings WHERE study = ? AND participant = ?")
+        .Reset()
+        .Bind(1, study)
+        .Bind(2, std::string_view(participant))
+        .Run();
+    const std::int64_t removed = sqlite3_changes(db_);
+    Prepared(InsertWithdrawal, "INSERT INTO withdrawals (study, participant, researcher, testings) VALUES (?, ?, ?, ?)")
+        .Reset()
+        .Bind(1, study)
+        .Bind(2, std::string_view(participant))
+        .Bind(3, std::string_view(researcher))
+        .Bind(4, removed)
+        .Run();
+    transaction.Commit();
+    return removed;
+  }
+
+  std::vector<Withdrawal> Withdrawals(std::int64_t study) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select =
+        Prepared(SelectWithdrawals,
+                 "SELECT participant, researcher, time, testings FROM withdrawals WHERE study = ? ORDER BY id");
+    select.Reset().Bind(1, study);
+    std::vector<Withdrawal> withdrawals;
+    while (select.Step()) withdrawals.push_back({select.Text(0), select.Text(1), select.Text(2), select.Int(3)});
+    return withdrawals;
   }
 
  private:
@@ -355,6 +471,15 @@ class SqliteStore final : public Store {
     SelectSession,
     DeleteSession,
     SelectOne,
+    InsertShare,
+    SelectShared,
+    SelectStudiesOf,
+    SelectMaySee,
+    SelectLinks,
+    SelectRunEvents,
+    DeleteParticipant,
+    InsertWithdrawal,
+    SelectWithdrawals,
     StatementCount
   };
 
@@ -471,6 +596,17 @@ class SqliteStore final : public Store {
     const bool exists = select.Step();
     select.Reset();
     return exists;
+  }
+
+  bool SharedWith(std::int64_t study, const std::string& researcherName) {
+    Statement& select =
+        Prepared(SelectShared,
+                 "SELECT 1 FROM study_researchers JOIN researchers ON researchers.id = "
+                 "study_researchers.researcher WHERE study_researchers.study = ? AND researchers.name = ?");
+    select.Reset().Bind(1, study).Bind(2, std::string_view(researcherName));
+    const bool shared = select.Step();
+    select.Reset();
+    return shared;
   }
 
   Statement& Prepared(StatementName name, std::string_view sql) {

@@ -73,6 +73,44 @@ struct StoredTesting {
   std::string participant;
   std::string ratings;
   std::optional<std::string> logLine;
+  std::string arrived;  // when the server stored it, ISO 8601 in UTC
+};
+
+struct Researcher {
+  std::int64_t id = 0;
+  std::string name;
+};
+
+// A study as the researcher's list shows it.
+struct StudySummary {
+  std::int64_t id = 0;
+  std::string name;
+  std::string lang;
+  std::string created;  // ISO 8601 in UTC
+  std::int64_t testings = 0;
+};
+
+// A link of a study, and for a personal one what it has come to.
+struct StudyLink {
+  std::string token;
+  LinkKind kind = LinkKind::Open;
+  std::optional<LinkState> state;
+};
+
+// A run's state as its page sent it.
+struct RunEventRecord {
+  std::string link;
+  std::string key;
+  RunState state = RunState::Started;
+  std::string arrived;  // ISO 8601 in UTC
+};
+
+// A participant's withdrawal: whose testings went, who removed them, when, how many.
+struct Withdrawal {
+  std::string participant;
+  std::string researcher;
+  std::string time;  // ISO 8601 in UTC
+  std::int64_t testings = 0;
 };
 
 // The study server's database. Every change is committed to disk before the call
@@ -110,11 +148,30 @@ class Store {
   // A researcher's session, known by its token's hash (never the token), open
   // until expires (seconds since 1970).
   virtual void AddSession(const std::string& name, const std::string& tokenHash, std::int64_t expires) = 0;
-  // Whether that session is open at now.
-  virtual bool SessionOpen(const std::string& tokenHash, std::int64_t now) = 0;
+  // The researcher of that session while it is open at now; nothing otherwise.
+  virtual std::optional<Researcher> SessionResearcher(const std::string& tokenHash, std::int64_t now) = 0;
   virtual void EndSession(const std::string& tokenHash) = 0;
   // Whether the database answers.
   virtual bool Healthy() = 0;
+
+  // Who sees which study, and withdrawals.
+
+  // Lets the researcher of that name see the study; false for an unknown name or study.
+  virtual bool ShareStudy(std::int64_t study, const std::string& researcherName) = 0;
+  // The studies the researcher made or was given, and those made on the command
+  // line, which are no one's and every researcher's; newest first.
+  virtual std::vector<StudySummary> StudiesOf(std::int64_t researcher) = 0;
+  // Whether the study is among StudiesOf(researcher).
+  virtual bool MaySee(std::int64_t researcher, std::int64_t study) = 0;
+  // In the order they were made.
+  virtual std::vector<StudyLink> Links(std::int64_t study) = 0;
+  // In the order they arrived.
+  virtual std::vector<RunEventRecord> RunEvents(std::int64_t study) = 0;
+  // Removes the participant's testings (with their log lines) from the study and
+  // records the withdrawal, at once; how many testings went.
+  virtual std::int64_t Withdraw(std::int64_t study, const std::string& participant, const std::string& researcher) = 0;
+  // In the order they were made.
+  virtual std::vector<Withdrawal> Withdrawals(std::int64_t study) = 0;
 };
 
 }  // namespace server

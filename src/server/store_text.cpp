@@ -8,6 +8,8 @@ LinkKind LinkKindFromName(std::string_view name) { return name == "personal" ? L
 
 std::string_view RunStateName(RunState state) { return state == RunState::Aborted ? "aborted" : "started"; }
 
+RunState RunStateFromName(std::string_view name) { return name == "aborted" ? RunState::Aborted : RunState::Started; }
+
 LinkState LinkStateOf(bool holdsTesting, bool started) {
   if (holdsTesting) return LinkState::Stored;
   return started ? LinkState::Started : LinkState::Unused;

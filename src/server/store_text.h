@@ -10,6 +10,7 @@ namespace server {
 std::string_view LinkKindName(LinkKind kind);
 LinkKind LinkKindFromName(std::string_view name);
 std::string_view RunStateName(RunState state);
+RunState RunStateFromName(std::string_view name);
 // A personal link's state from what it holds: a stored testing, a run begun.
 LinkState LinkStateOf(bool holdsTesting, bool started);
 

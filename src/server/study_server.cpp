@@ -11,7 +11,6 @@
 #include <string>
 #include <variant>
 
-#include "server/researcher_routes.h"
 #include "server/submission_body.h"
 #include "server/testing_queue.h"
 #include "server/token.h"
@@ -181,7 +180,6 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
             [queue](const httplib::Request& req, httplib::Response& res) { TakeTesting(*queue, req, res); });
   http.Post(Route("/api/v1/links/", "/events"),
             [&store](const httplib::Request& req, httplib::Response& res) { TakeRunEvent(store, req, res); });
-  SetUpResearcherRoutes(http, store);
   http.Get("/healthz", [&store](const httplib::Request&, httplib::Response& res) {
     if (store.Healthy()) res.set_content("ok\n", "text/plain");
     else SendError(res, 503, "the database does not answer");

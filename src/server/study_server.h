@@ -14,8 +14,8 @@ inline constexpr std::size_t RequestBodyLimit = 64 * 1024;
 
 // Sets up http as the study server over store: the participant's page (its HTML
 // at the link paths, the web station's files from page under /station/), the
-// participant's API, the researcher's routes, and the bounds and headers of
-// every response. The store must outlive the server.
+// participant's API, and the bounds and headers of every response (the
+// researchers' side is SetUpDashboard's). The store must outlive the server.
 void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem::path& page);
 
 // Binds http to host and port (0: a port the system chooses) with a queue of

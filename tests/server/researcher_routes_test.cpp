@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "server/password.h"
 #include "server/running_server.h"
 #include "server/sqlite_store.h"
+#include "server/study_export.h"
 #include "server/token.h"
 #include "support/temp_folder.h"
 
@@ -77,6 +82,263 @@ TEST_F(ResearcherRoutes, SlowsFailedLogins) {
   EXPECT_EQ(slowed->status, 429);
   EXPECT_EQ(slowed->get_header_value("Retry-After"), "1");
   EXPECT_EQ(server_->Client().Post("/api/v1/login", "{}", "application/json")->status, 400);
+}
+
+using Json = nlohmann::json;
+
+const std::string Ratings = "123451234512345123451234512345123451234512345123";
+const std::string AdaPassword = "correct horse battery";
+
+// A server with the researchers ada and bob, over a database file of its own.
+class ResearcherApi : public ::testing::Test {
+ protected:
+  ResearcherApi() : store_(server::OpenSqliteStore(Database())) {
+    std::filesystem::create_directories(folder_.Path() / "web");
+    store_->AddResearcher("ada", server::PasswordHash(AdaPassword));
+    store_->AddResearcher("bob", server::PasswordHash("bob's own"));
+    server_.emplace(*store_, folder_.Path() / "web");
+  }
+
+  std::filesystem::path Database() const { return folder_.Path() / "studies.db"; }
+  httplib::Client Client() { return server_->Client(); }
+
+  httplib::Result LogIn(const std::string& name, const std::string& password) {
+    return Client().Post("/api/v1/login", Json{{"name", name}, {"password", password}}.dump(), "application/json");
+  }
+  // The session's Cookie header, from a login that must succeed.
+  std::string Session(const std::string& name = "ada", const std::string& password = AdaPassword) {
+    const auto login = LogIn(name, password);
+    EXPECT_EQ(login->status, 204);
+    const std::string cookie = login->get_header_value("Set-Cookie");
+    return cookie.substr(0, cookie.find(';'));
+  }
+  httplib::Result Get(const std::string& cookie, const std::string& path) {
+    return Client().Get(path.c_str(), {{"Cookie", cookie}});
+  }
+  httplib::Result Post(const std::string& cookie, const std::string& path, const Json& body,
+                       httplib::Headers headers = {}) {
+    headers.emplace("Cookie", cookie);
+    return Client().Post(path.c_str(), headers, body.dump(), "application/json");
+  }
+  httplib::Result Delete(const std::string& cookie, const std::string& path, httplib::Headers headers = {}) {
+    headers.emplace("Cookie", cookie);
+    return Client().Delete(path.c_str(), headers);
+  }
+  std::int64_t NewStudy(const std::string& cookie, const std::string& name = "Pilot") {
+    const auto made = Post(cookie, "/api/v1/studies", {{"name", name}, {"lang", "en"}});
+    EXPECT_EQ(made->status, 201);
+    return Json::parse(made->body)["id"].get<std::int64_t>();
+  }
+  void StoreTesting(std::int64_t study, const std::string& participant, int key) {
+    const std::string token = store_->OpenLink(study).value();
+    char uuid[37];
+    std::snprintf(uuid, sizeof uuid, "c0ffee00-0000-4000-8000-%012d", key);
+    const auto stored = Client().Post(("/api/v1/links/" + token + "/testings").c_str(),
+                                      Json{{"key", uuid}, {"participant", participant}, {"ratings", Ratings}}.dump(),
+                                      "application/json");
+    EXPECT_EQ(stored->status, 201);
+  }
+
+  testing_support::TempFolder folder_;
+  std::unique_ptr<server::Store> store_;
+  std::optional<testing_support::RunningServer> server_;
+};
+
+TEST_F(ResearcherApi, ALoginGivesASessionCookieThatLogoutEnds) {
+  const auto login = LogIn("ada", AdaPassword);
+  ASSERT_EQ(login->status, 204);
+  const std::string cookie = login->get_header_value("Set-Cookie");
+  EXPECT_TRUE(cookie.starts_with("vizora_session=")) << cookie;
+  EXPECT_NE(cookie.find("; HttpOnly"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("; SameSite=Strict"), std::string::npos) << cookie;
+  EXPECT_EQ(cookie.find("Secure"), std::string::npos) << "the public address is http: " << cookie;
+  const std::string session = cookie.substr(0, cookie.find(';'));
+
+  EXPECT_EQ(Json::parse(Get(session, "/api/v1/session")->body), (Json{{"name", "ada"}}));
+  const auto out = Post(session, "/api/v1/logout", Json::object());
+  EXPECT_EQ(out->status, 204);
+  EXPECT_NE(out->get_header_value("Set-Cookie").find("Max-Age=0"), std::string::npos);
+  EXPECT_EQ(Get(session, "/api/v1/session")->status, 401) << "the session ends on the server, not just the cookie";
+  EXPECT_EQ(Get(session, "/api/v1/studies")->status, 401);
+}
+
+TEST_F(ResearcherApi, TheCookieIsSecureWhenThePublicAddressIsHttps) {
+  testing_support::RunningServer https(*store_, folder_.Path() / "web", "https://study.example.org");
+  const auto login =
+      https.Client().Post("/api/v1/login", Json{{"name", "ada"}, {"password", AdaPassword}}.dump(), "application/json");
+  ASSERT_EQ(login->status, 204);
+  EXPECT_NE(login->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+}
+
+TEST_F(ResearcherApi, AWrongPasswordAndAnUnknownNameGetTheSameAnswerAndGuessesAreSlowed) {
+  const auto wrong = LogIn("ada", "guess 1");
+  const auto unknown = LogIn("nobody", "guess 1");
+  EXPECT_EQ(wrong->status, 401);
+  EXPECT_EQ(unknown->status, 401);
+  EXPECT_EQ(wrong->body, unknown->body);
+  EXPECT_TRUE(wrong->get_header_value("Set-Cookie").empty());
+  EXPECT_EQ(LogIn("ada", "guess 2")->status, 401);
+  EXPECT_EQ(LogIn("ada", "guess 3")->status, 401);
+  // Past the free tries even the right password waits, unchecked.
+  const auto refused = LogIn("ada", AdaPassword);
+  EXPECT_EQ(refused->status, 429);
+  EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+  EXPECT_EQ(LogIn("bob", "bob's own")->status, 204) << "another name is not slowed by them";
+}
+
+TEST_F(ResearcherApi, NeitherThePasswordNorTheSessionTokenIsKeptInTheDatabase) {
+  const std::string session = Session();
+  LogIn("ada", "a wrong one");
+  store_.reset();
+  std::string bytes;
+  for (const auto& file : std::filesystem::directory_iterator(folder_.Path())) {
+    if (!file.is_regular_file()) continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_NE(bytes.find("$argon2id$"), std::string::npos) << "the database files were read";
+  EXPECT_EQ(bytes.find(AdaPassword), std::string::npos);
+  EXPECT_EQ(bytes.find("a wrong one"), std::string::npos);
+  EXPECT_EQ(bytes.find(session.substr(session.find('=') + 1)), std::string::npos);
+}
+
+TEST_F(ResearcherApi, AChangeFromAnotherSiteIsRefusedAndChangesNothing) {
+  const std::string session = Session();
+  const auto study = NewStudy(session);
+  StoreTesting(study, "P1", 1);
+  const std::string path = "/api/v1/studies/" + std::to_string(study);
+  const httplib::Headers fromAnotherSite[] = {{{"Origin", "https://evil.example"}}, {{"Sec-Fetch-Site", "cross-site"}}};
+  for (const auto& headers : fromAnotherSite) {
+    EXPECT_EQ(Delete(session, path + "/participants/P1", headers)->status, 403);
+    EXPECT_EQ(Post(session, path + "/links", {{"personal", 1}}, headers)->status, 403);
+    EXPECT_EQ(Post(session, "/api/v1/logout", Json::object(), headers)->status, 403);
+  }
+  const auto shown = Json::parse(Get(session, path)->body);
+  EXPECT_EQ(shown["links"].size(), 1U);
+  EXPECT_EQ(shown["testings"], 1);
+  EXPECT_EQ(Get(session, "/api/v1/session")->status, 200);
+}
+
+TEST_F(ResearcherApi, AResearcherSeesOnlyTheStudiesTheyMadeOrWereGiven) {
+  const std::string ada = Session(), bob = Session("bob", "bob's own");
+  const auto study = NewStudy(ada);
+  const std::string path = "/api/v1/studies/" + std::to_string(study);
+  EXPECT_EQ(Json::parse(Get(bob, "/api/v1/studies")->body), Json::array());
+  for (const std::string what : {"", "/testings.csv", "/VIZORA.DAT", "/vizora-log.jsonl", "/testings/1/chart.svg"})
+    EXPECT_EQ(Get(bob, path + what)->status, 404) << what;
+  EXPECT_EQ(Delete(bob, path + "/participants/P1")->status, 404);
+  EXPECT_EQ(Post(ada, path + "/shares", {{"name", "nobody"}})->status, 404);
+  EXPECT_EQ(Post(ada, path + "/shares", {{"name", "bob"}})->status, 204);
+  EXPECT_EQ(Json::parse(Get(bob, "/api/v1/studies")->body)[0]["name"], "Pilot");
+  EXPECT_EQ(Get(bob, path)->status, 200);
+}
+
+TEST_F(ResearcherApi, AStudyMadeTakesLinksAndShowsTheirStatesAndItsProgress) {
+  const std::string session = Session();
+  EXPECT_EQ(Post(session, "/api/v1/studies", {{"name", ""}})->status, 400);
+  EXPECT_EQ(Post(session, "/api/v1/studies", {{"name", "x"}, {"lang", "de"}})->status, 400);
+  EXPECT_EQ(Post(session, "/api/v1/studies", {{"name", "x"}, {"completion_url", "javascript:alert(1)"}})->status, 400);
+  const auto study = NewStudy(session);
+  const std::string path = "/api/v1/studies/" + std::to_string(study);
+  EXPECT_EQ(Post(session, path + "/links", {{"personal", 0}})->status, 400);
+  const auto made = Post(session, path + "/links", {{"personal", 3}});
+  ASSERT_EQ(made->status, 201);
+  const auto links = Json::parse(made->body)["links"];
+  ASSERT_EQ(links.size(), 3U);
+  EXPECT_TRUE(links[0].get<std::string>().starts_with("http://127.0.0.1/p/"));
+  StoreTesting(study, "P1", 1);
+  StoreTesting(study, "P2", 2);
+
+  const auto shown = Json::parse(Get(session, path)->body);
+  EXPECT_EQ(shown["name"], "Pilot");
+  ASSERT_EQ(shown["links"].size(), 4U);
+  EXPECT_EQ(shown["links"][0]["kind"], "open");
+  EXPECT_EQ(shown["links"][1]["state"], "unused");
+  EXPECT_EQ(shown["progress"]["stored"], 2);
+  EXPECT_EQ(shown["progress"]["by_participant"],
+            (Json::array({{{"participant", "P1"}, {"stored", 1}}, {{"participant", "P2"}, {"stored", 1}}})));
+  EXPECT_EQ(shown["progress"]["by_day"][0]["stored"], 2);
+}
+
+TEST_F(ResearcherApi, DownloadsAreTheExportsBytesNamedByTheStudy) {
+  const std::string session = Session();
+  const auto study = NewStudy(session, "Пилот 2");
+  StoreTesting(study, "P1", 1);
+  const std::string path = "/api/v1/studies/" + std::to_string(study);
+  const struct {
+    std::string query;
+    results::ExportOptions options;
+    std::string fileName;
+  } downloads[] = {
+      {"testings.csv", {}, "2-testings.csv"},
+      {"testings.csv?log=1",
+       {results::ExportFormat::Csv, results::ExportShape::Wide, results::ExportNumbers::Plain, true, false},
+       "2-testings.csv"},
+      {"testings.json?numbers=exact",
+       {results::ExportFormat::Json, results::ExportShape::Wide, results::ExportNumbers::Exact, false, false},
+       "2-testings.json"},
+      {"testings.csv?shape=long",
+       {results::ExportFormat::Csv, results::ExportShape::Long, results::ExportNumbers::Plain, false, false},
+       "2-testings-long.csv"},
+  };
+  for (const auto& download : downloads) {
+    const auto got = Get(session, path + "/" + download.query);
+    std::ostringstream exported, warnings;
+    server::ExportStudy(*store_, study, download.options, exported, warnings);
+    EXPECT_EQ(got->body, exported.str()) << download.query;
+    EXPECT_TRUE(
+        got->get_header_value("Content-Disposition").starts_with("attachment; filename=\"" + download.fileName + "\""))
+        << got->get_header_value("Content-Disposition");
+  }
+  EXPECT_EQ(Get(session, path + "/testings.csv?shape=tall")->status, 400);
+  const auto archive = Get(session, path + "/VIZORA.DAT");
+  EXPECT_EQ(archive->body.size(), 48U);
+  EXPECT_EQ(archive->body[0], 1);
+  EXPECT_NE(archive->get_header_value("Content-Disposition").find("VIZORA.DAT"), std::string::npos);
+  const auto chart = Get(session, path + "/testings/1/chart.svg");
+  EXPECT_EQ(chart->get_header_value("Content-Type"), "image/svg+xml");
+  EXPECT_TRUE(chart->body.starts_with("<svg"));
+  EXPECT_EQ(Get(session, path + "/testings/2/chart.svg")->status, 404);
+}
+
+TEST_F(ResearcherApi, AWithdrawalRemovesTheParticipantsTestingsAndIsShown) {
+  const std::string session = Session();
+  const auto study = NewStudy(session);
+  StoreTesting(study, "<b>P1</b>", 1);
+  StoreTesting(study, "P2", 2);
+  StoreTesting(study, "<b>P1</b>", 3);
+  const std::string path = "/api/v1/studies/" + std::to_string(study);
+  const auto withdrawn = Delete(session, path + "/participants/%3Cb%3EP1%3C%2Fb%3E");
+  ASSERT_EQ(withdrawn->status, 200);
+  EXPECT_EQ(Json::parse(withdrawn->body), (Json{{"removed", 2}}));
+
+  const auto rows = Json::parse(Get(session, path + "/testings.json")->body);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0]["testing"], 1) << "the archive's records follow without a gap";
+  EXPECT_EQ(Get(session, path + "/VIZORA.DAT")->body.size(), 48U);
+  const auto shown = Json::parse(Get(session, path)->body);
+  ASSERT_EQ(shown["withdrawals"].size(), 1U);
+  EXPECT_EQ(shown["withdrawals"][0]["participant"], "<b>P1</b>");
+  EXPECT_EQ(shown["withdrawals"][0]["researcher"], "ada");
+  EXPECT_EQ(shown["withdrawals"][0]["testings"], 2);
+}
+
+TEST_F(ResearcherApi, TheDashboardIsItsOwnPageUnderAPolicyThatRunsNoInlineScript) {
+  EXPECT_EQ(Client().Get("/")->get_header_value("Location"), "/admin/");
+  for (const std::string path : {"/admin/", "/admin/studies/7"}) {
+    const auto page = Client().Get(path.c_str());
+    ASSERT_EQ(page->status, 200) << path;
+    EXPECT_NE(page->body.find("<script src=\"/admin/dashboard.js\""), std::string::npos);
+    const std::string policy = page->get_header_value("Content-Security-Policy");
+    EXPECT_NE(policy.find("script-src 'self'"), std::string::npos);
+    EXPECT_EQ(policy.find("unsafe-inline"), std::string::npos);
+    EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos);
+    EXPECT_EQ(page->get_header_value("X-Content-Type-Options"), "nosniff");
+  }
+  const auto script = Client().Get("/admin/dashboard.js");
+  EXPECT_EQ(script->status, 200);
+  EXPECT_EQ(script->body.find("innerHTML"), std::string::npos) << "values go in as text";
+  EXPECT_EQ(Client().Get("/admin/dashboard.css")->status, 200);
 }
 
 }  // namespace

@@ -3,18 +3,23 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <string>
 #include <thread>
 
+#include "server/dashboard.h"
 #include "server/study_server.h"
 
 namespace testing_support {
 
 // The study server on 127.0.0.1 at a port of the system's choosing, in this
-// process, for as long as the object lives.
+// process, for as long as the object lives, with the participants' side and the
+// researchers' as the executable serves them.
 class RunningServer {
  public:
-  RunningServer(server::Store& store, const std::filesystem::path& page) {
+  RunningServer(server::Store& store, const std::filesystem::path& page,
+                const std::string& publicUrl = "http://127.0.0.1") {
     server::SetUpStudyServer(http_, store, page);
+    server::SetUpDashboard(http_, store, publicUrl);
     port_ = server::BindStudyServer(http_, "127.0.0.1", 0);
     thread_ = std::thread([this] { http_.listen_after_bind(); });
   }

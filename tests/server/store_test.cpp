@@ -129,12 +129,12 @@ TYPED_TEST(StoreTest, ASessionIsOpenUntilItExpiresOrEnds) {
   store.AddSession("ada", "one", 1000);
   store.AddSession("ada", "two", 1000);
   store.AddSession("nobody", "three", 1000);
-  EXPECT_TRUE(store.SessionOpen("one", 999));
-  EXPECT_FALSE(store.SessionOpen("one", 1000));
-  EXPECT_FALSE(store.SessionOpen("three", 0));
+  EXPECT_TRUE(store.SessionResearcher("one", 999).has_value());
+  EXPECT_FALSE(store.SessionResearcher("one", 1000).has_value());
+  EXPECT_FALSE(store.SessionResearcher("three", 0).has_value());
   store.EndSession("one");
-  EXPECT_FALSE(store.SessionOpen("one", 0));
-  EXPECT_TRUE(store.SessionOpen("two", 0));
+  EXPECT_FALSE(store.SessionResearcher("one", 0).has_value());
+  EXPECT_TRUE(store.SessionResearcher("two", 0).has_value());
 }
 
 // Servers started at once on a new database: each finds the schema made once.

@@ -1,0 +1,191 @@
+// The researcher's dashboard in Debian's chromium, headless, against a study
+// server of its own: log in, make a study and three personal links, a testing
+// taken on one of them (sent through the participants' API, as the page sends it)
+// seen with its chart, the CSV downloaded and compared with vizora-server export,
+// the participant withdrawn and gone; a participant code made of markup shown as
+// text and run never; no request to another host; no password in the server's
+// output; log out.
+//
+// usage: node dashboard_browser_test.mjs --build build/default [--shots FOLDER]
+
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+
+// The browser tests share one install of playwright-core, the web station's.
+const here = path.dirname(fileURLToPath(import.meta.url));
+const { chromium } = await import(
+  path.join(here, '..', 'station', 'display', 'web', 'node_modules', 'playwright-core', 'index.mjs'));
+
+const { values: options } = parseArgs({ options: { build: { type: 'string' }, shots: { type: 'string' } } });
+if (!options.build) {
+  console.error('usage: node dashboard_browser_test.mjs --build NATIVE_BUILD [--shots FOLDER]');
+  process.exit(2);
+}
+const serverTool = path.join(path.resolve(options.build), 'bin', 'vizora-server');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vizora-dashboard-'));
+const db = `sqlite:${path.join(work, 'studies.db')}`;
+const password = 'a long pass phrase';
+const markup = '<img src=x onerror="window.ranMarkup=1">';
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+  if (!ok) failures += 1;
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const probe = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+const added = spawnSync(serverTool, ['researcher', 'add', 'ada', '--db', db], { input: `${password}\n` });
+if (added.status !== 0) throw new Error(`researcher add: ${added.stderr}`);
+const port = await freePort();
+const origin = `http://127.0.0.1:${port}`;
+fs.mkdirSync(path.join(work, 'web'));
+const server = spawn(serverTool, ['serve', '--listen', `127.0.0.1:${port}`, '--db', db, '--public-url', origin,
+  '--page', path.join(work, 'web')], { stdio: ['ignore', 'pipe', 'pipe'] });
+let serverOutput = '';
+server.stdout.on('data', (data) => { serverOutput += data; });
+server.stderr.on('data', (data) => { serverOutput += data; });
+const bound = setTimeout(() => {
+  console.error('FAILED: the test took longer than two minutes');
+  server.kill();
+  process.exit(1);
+}, 120000);
+for (let tries = 0; ; tries += 1) {
+  try {
+    if ((await fetch(`${origin}/healthz`)).ok) break;
+  } catch {
+    if (tries > 100) throw new Error('the study server does not answer');
+  }
+  await new Promise((resolve) => setTimeout(resolve, 100));
+}
+
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+    ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+});
+const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
+const page = await context.newPage();
+const foreign = [];
+const pageErrors = [];
+page.on('request', (request) => {
+  if (!request.url().startsWith(origin)) foreign.push(request.url());
+});
+page.on('pageerror', (error) => pageErrors.push(error.message));
+page.on('dialog', (dialog) => dialog.accept());
+
+async function shoot(name) {
+  if (!options.shots) return;
+  fs.mkdirSync(options.shots, { recursive: true });
+  for (const [width, height] of [[1280, 800], [390, 844]]) {
+    await page.setViewportSize({ width, height });
+    await page.screenshot({ path: path.join(options.shots, `${name}-${width}x${height}.png`), fullPage: true });
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+}
+
+try {
+  await page.goto(`${origin}/`);
+  await page.locator('#login-form').waitFor();
+  await shoot('login');
+  await page.locator('#login-name').fill('ada');
+  await page.locator('#login-password').fill('wrong');
+  await page.getByRole('button', { name: 'Log in' }).click();
+  await page.locator('#message', { hasText: 'wrong' }).waitFor();
+  check(await page.locator('#login').isVisible(), 'a wrong password leaves the login');
+  await page.locator('#login-password').fill(password);
+  await page.getByRole('button', { name: 'Log in' }).click();
+  await page.locator('#studies').waitFor();
+  const cookie = (await context.cookies()).find((c) => c.name === 'vizora_session');
+  check(cookie && cookie.httpOnly && cookie.sameSite === 'Strict', 'the session cookie is HttpOnly and SameSite=Strict');
+  check(await page.evaluate(() => document.cookie) === '', 'the page\'s script cannot read the session');
+
+  await page.locator('#study-name').fill('Pilot');
+  await page.getByRole('button', { name: 'Make the study' }).click();
+  await page.locator('#study-title', { hasText: 'Pilot' }).waitFor();
+  const studyId = /\/admin\/studies\/(\d+)$/.exec(page.url())[1];
+  await page.getByLabel('Personal links to make').fill('3');
+  await page.getByRole('button', { name: 'Make them' }).click();
+  await page.locator('#message', { hasText: '3 personal link(s) made' }).waitFor();
+  const links = await page.locator('#link-rows tr').evaluateAll((rows) =>
+    rows.map((row) => [...row.cells].map((c) => c.textContent)));
+  check(links.length === 4 && links.slice(1).every((l) => l[1] === 'personal' && l[2] === 'unused'),
+    'the open link and three unused personal links are listed');
+
+  // The participant's testing, sent as the study's page sends it.
+  const token = links[1][0].split('/p/')[1];
+  const key = 'c0ffee00-0000-4000-8000-000000000001';
+  await fetch(`${origin}/api/v1/links/${token}/events`, { method: 'POST', headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ key, state: 'started' }) });
+  const sent = await fetch(`${origin}/api/v1/links/${token}/testings`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ key, participant: markup, ratings: '123451234512345123451234512345123451234512345123',
+      log: {} }),
+  });
+  check(sent.status === 201, 'the testing is stored through the participants\' API');
+
+  await page.reload();
+  await page.locator('#testing-rows tr').first().waitFor();
+  const row = await page.locator('#testing-rows tr').first().evaluate((tr) => [...tr.cells].map((c) => c.textContent));
+  check(row[0] === '1' && row[1] === markup, 'the testing\'s row shows the participant code as text');
+  check(await page.locator('#testing-rows img, #participant-rows img').count() === 0, 'no markup of the code is made');
+  check(/\(level [+-]?\d\)/.test(row[4]), 'the row gives F1 with its level');
+  const state = await page.locator('#link-rows tr').nth(1).evaluate((tr) => tr.cells[2].textContent);
+  check(state === 'stored', 'the link used is stored');
+  await page.getByRole('button', { name: 'Profile chart of testing 1' }).click();
+  await page.waitForFunction(() => document.getElementById('chart-image').naturalWidth > 0);
+  check(await page.locator('#chart').isVisible(), 'the testing\'s profile chart is shown');
+  await shoot('study');
+
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('link', { name: 'Testings as CSV, a row a testing', exact: true }).click()]);
+  check(download.suggestedFilename() === 'Pilot-testings.csv', `the CSV is named by the study (${download.suggestedFilename()})`);
+  const downloaded = fs.readFileSync(await download.path(), 'utf8');
+  const exported = spawnSync(serverTool, ['export', studyId, '--db', db], { encoding: 'utf8' });
+  check(exported.status === 0 && downloaded === exported.stdout, 'the CSV downloaded is vizora-server export\'s');
+
+  await page.getByRole('button', { name: `Withdraw participant ${markup}` }).click();
+  await page.locator('#message', { hasText: 'were removed' }).waitFor();
+  check(await page.locator('#testing-rows', { hasText: 'No testing stored yet.' }).count() === 1,
+    'the participant\'s testing is gone');
+  const withdrawal = await page.locator('#withdrawal-rows tr').first().evaluate((tr) =>
+    [...tr.cells].map((c) => c.textContent));
+  check(withdrawal[0] === markup && withdrawal[1] === 'ada' && withdrawal[3] === '1', 'the withdrawal is recorded');
+  check(spawnSync(serverTool, ['export', studyId, '--db', db], { encoding: 'utf8' }).stdout.split('\n').length === 2,
+    'the export holds the header alone');
+
+  await page.goto(`${origin}/admin/`);
+  await page.locator('#study-rows a', { hasText: 'Pilot' }).waitFor();
+  await shoot('studies');
+  await page.getByRole('button', { name: 'Log out' }).click();
+  await page.locator('#login').waitFor();
+  const after = await page.request.get(`${origin}/api/v1/studies`);
+  check(after.status() === 401, 'logged out, the API answers 401');
+
+  check(await page.evaluate(() => window.ranMarkup === undefined), 'the participant code ran nothing');
+  check(foreign.length === 0, `no request to another host ${foreign.join(' ')}`);
+  check(pageErrors.length === 0, `no error in the page ${pageErrors.join(' ')}`);
+  check(serverOutput.includes('serving') && !serverOutput.includes(password) && !serverOutput.includes('wrong'),
+    'the server\'s output names no password');
+} finally {
+  await browser.close();
+  server.kill();
+  clearTimeout(bound);
+  fs.rmSync(work, { recursive: true, force: true });
+}
+console.log(failures === 0 ? 'dashboard browser test: all passed' : `dashboard browser test: ${failures} FAILED`);
+process.exit(failures === 0 ? 0 : 1);

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "server/store_fixture.h"
+
+namespace {
+
+using server::LinkKind;
+using server::LinkState;
+using server::RunState;
+using testing_support::StoreTest;
+using testing_support::Testing;
+
+// The store's researchers' side, on each backend.
+template <typename Backend>
+class ResearcherStore : public StoreTest<Backend> {
+ protected:
+  // A new researcher's id, as a session of theirs gives it.
+  std::int64_t ResearcherId(const std::string& name) {
+    this->Store().AddResearcher(name, "hash");
+    this->Store().AddSession(name, "session of " + name, 2000);
+    return this->Store().SessionResearcher("session of " + name, 1000)->id;
+  }
+};
+
+using Backends = ::testing::Types<testing_support::SqliteBackend, testing_support::PostgresBackend>;
+TYPED_TEST_SUITE(ResearcherStore, Backends);
+
+TYPED_TEST(ResearcherStore, ASessionNamesItsResearcherAndOutlivesARestart) {
+  auto& store = this->Store();
+  ASSERT_TRUE(store.AddResearcher("ada", "$argon2id$hash"));
+  store.AddResearcher("bob", "h");
+  store.AddSession("ada", "digest-1", 2000);
+  store.AddSession("bob", "digest-2", 2000);
+  const auto ada = store.SessionResearcher("digest-1", 1000);
+  ASSERT_TRUE(ada.has_value());
+  EXPECT_EQ(ada->name, "ada");
+  EXPECT_NE(store.SessionResearcher("digest-2", 1000)->id, ada->id);
+  this->store_.reset();
+  const auto reopened = this->Reopen()->SessionResearcher("digest-1", 1000);
+  ASSERT_TRUE(reopened.has_value()) << "a session outlives a restart of the server";
+  EXPECT_EQ(reopened->id, ada->id);
+}
+
+TYPED_TEST(ResearcherStore, AResearcherSeesTheStudiesGivenToThemAndNoOthers) {
+  auto& store = this->Store();
+  const auto ada = this->ResearcherId("ada");
+  const auto bob = this->ResearcherId("bob");
+  const auto first = this->NewStudy("first");
+  const auto second = this->NewStudy("second");
+  const auto everyones = this->NewStudy("made on the command line");
+  store.StoreTesting(this->NewLink(first, LinkKind::Open), Testing("k1"));
+
+  EXPECT_TRUE(store.ShareStudy(first, "ada"));
+  EXPECT_TRUE(store.ShareStudy(second, "ada"));
+  EXPECT_TRUE(store.ShareStudy(second, "ada")) << "given twice is given";
+  EXPECT_TRUE(store.ShareStudy(first, "bob"));
+  EXPECT_FALSE(store.ShareStudy(first, "nobody"));
+  EXPECT_FALSE(store.ShareStudy(4242, "bob"));
+
+  const auto studies = store.StudiesOf(ada);
+  ASSERT_EQ(studies.size(), 3U);
+  EXPECT_EQ(studies[0].name, "made on the command line");
+  EXPECT_EQ(studies[1].name, "second");
+  EXPECT_EQ(studies[2].name, "first");
+  EXPECT_EQ(studies[2].testings, 1);
+  EXPECT_EQ(studies[2].lang, "en");
+  EXPECT_FALSE(studies[2].created.empty());
+  ASSERT_EQ(store.StudiesOf(bob).size(), 2U);
+  EXPECT_TRUE(store.MaySee(bob, first));
+  EXPECT_FALSE(store.MaySee(bob, second));
+  EXPECT_TRUE(store.MaySee(bob, everyones)) << "a study given to no one is every researcher's";
+  EXPECT_FALSE(store.MaySee(bob, 4242));
+}
+
+TYPED_TEST(ResearcherStore, ListsAStudysLinksWithTheirStatesAndItsRunsEvents) {
+  auto& store = this->Store();
+  const auto study = this->NewStudy();
+  const auto open = this->NewLink(study, LinkKind::Open);
+  const auto started = this->NewLink(study, LinkKind::Personal);
+  const auto stored = this->NewLink(study, LinkKind::Personal);
+  const auto unused = this->NewLink(study, LinkKind::Personal);
+  this->NewLink(this->NewStudy("other"), LinkKind::Open);
+  store.RecordRunEvent(started, "k1", RunState::Started);
+  store.RecordRunEvent(open, "k2", RunState::Started);
+  store.RecordRunEvent(open, "k2", RunState::Aborted);
+  store.StoreTesting(stored, Testing("k3"));
+
+  const auto links = store.Links(study);
+  ASSERT_EQ(links.size(), 4U);
+  EXPECT_EQ(links[0].token, open);
+  EXPECT_FALSE(links[0].state.has_value());
+  EXPECT_EQ(links[1].state, LinkState::Started);
+  EXPECT_EQ(links[2].state, LinkState::Stored);
+  EXPECT_EQ(links[3].token, unused);
+  EXPECT_EQ(links[3].state, LinkState::Unused);
+
+  const auto events = store.RunEvents(study);
+  ASSERT_EQ(events.size(), 3U);
+  EXPECT_EQ(events[0].link, started);
+  EXPECT_EQ(events[2].key, "k2");
+  EXPECT_EQ(events[2].state, RunState::Aborted);
+  EXPECT_EQ(events[2].arrived.size(), 24U) << events[2].arrived;
+  EXPECT_EQ(store.Testings(study)[0].arrived.substr(0, 2), "20");
+}
+
+TYPED_TEST(ResearcherStore, AWithdrawalRemovesTheParticipantsTestingsOfThatStudyAndIsRecorded) {
+  auto& store = this->Store();
+  const auto study = this->NewStudy();
+  const auto other = this->NewStudy("other");
+  const auto link = this->NewLink(study, LinkKind::Open);
+  auto logged = Testing("k1", "P1");
+  logged.logLine = R"({"kind":"testing","testing":1})";
+  store.StoreTesting(link, logged);
+  store.StoreTesting(link, Testing("k2", "P2"));
+  store.StoreTesting(link, Testing("k3", "P1"));
+  store.StoreTesting(this->NewLink(other, LinkKind::Open), Testing("k1", "P1"));
+
+  EXPECT_EQ(store.Withdraw(study, "P1", "ada"), 2);
+  const auto left = store.Testings(study);
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_EQ(left[0].participant, "P2");
+  EXPECT_EQ(store.Testings(other).size(), 1U);
+  EXPECT_EQ(store.Withdraw(study, "P1", "ada"), 0);
+
+  const auto withdrawals = store.Withdrawals(study);
+  ASSERT_EQ(withdrawals.size(), 2U);
+  EXPECT_EQ(withdrawals[0].participant, "P1");
+  EXPECT_EQ(withdrawals[0].researcher, "ada");
+  EXPECT_EQ(withdrawals[0].testings, 2);
+  EXPECT_FALSE(withdrawals[0].time.empty());
+  EXPECT_TRUE(store.Withdrawals(other).empty());
+  // The numbers go on from the last given, so none is given twice.
+  EXPECT_EQ(store.StoreTesting(link, Testing("k4", "P3")).testing, 4);
+}
+
+}  // namespace
