@@ -56,8 +56,7 @@ TEST(ShippedPortraits, FiftyRecordsInTheirLimitsEachTheGeneratedPicture) {
     const auto& picture = *records[static_cast<std::size_t>(n + 1)].picture;
     EXPECT_EQ(picture.widthBytes, 39);
     EXPECT_EQ(picture.rows, 200);
-    EXPECT_EQ(picture.bytes, pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::Ordered).bytes)
-        << n;
+    EXPECT_EQ(picture.bytes, pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::Ordered).bytes) << n;
   }
   EXPECT_NE(records[2].picture->bytes, records[3].picture->bytes);
 }
