@@ -55,8 +55,9 @@ std::vector<RecordInFile> ReadRecords(const std::vector<std::uint8_t>& file) {
 
 std::vector<std::uint8_t> DefaultPictureFile() {
   std::vector<BitPicture> portraits;
-  for (int n = 1; n <= vizora::PortraitCount; ++n)
-    portraits.push_back(Dither(GeneratePortrait(n), Dithering::ErrorDiffusion));
+  // The ordered matrix repeats its bytes across an even grey, which the records'
+  // runs code in a few bytes: the page that fetches the set stays light.
+  for (int n = 1; n <= vizora::PortraitCount; ++n) portraits.push_back(Dither(GeneratePortrait(n), Dithering::Ordered));
   return BuildPictureFile(GenerateTitle("VIZORA", "PORTRAIT TEST - SAMPLE SET"), portraits);
 }
 

@@ -56,8 +56,7 @@ TEST(ShippedPortraits, FiftyRecordsInTheirLimitsEachTheGeneratedPicture) {
     const auto& picture = *records[static_cast<std::size_t>(n + 1)].picture;
     EXPECT_EQ(picture.widthBytes, 39);
     EXPECT_EQ(picture.rows, 200);
-    EXPECT_EQ(picture.bytes, pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::ErrorDiffusion).bytes)
-        << n;
+    EXPECT_EQ(picture.bytes, pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::Ordered).bytes) << n;
   }
   EXPECT_NE(records[2].picture->bytes, records[3].picture->bytes);
 }
@@ -101,7 +100,7 @@ TEST(ShippedPortraits, FacesStandOutFromTheirSurroundingsWhenDithered) {
   constexpr float FaceAgainstSurroundings = 0.25f;
   constexpr float IrisAgainstSkin = 0.3f;
   for (int n = 1; n <= 48; ++n) {
-    const auto picture = pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::ErrorDiffusion);
+    const auto picture = pictures::Dither(pictures::GeneratePortrait(n), pictures::Dithering::Ordered);
     const auto areas = pictures::AreasOf(n);
     ASSERT_TRUE(WithinPortrait(areas.cheek)) << n;
     const float skin = LitFraction(picture, areas.cheek);

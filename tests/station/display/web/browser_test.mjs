@@ -52,8 +52,8 @@ function check(ok, what) {
 // ---- What the headless station shows for the same keys.
 
 const LastPortraitPause = 150;  // milliseconds
-// Far above the goal of 400 KiB, far below the 2 MiB the page took uncompressed with the data sets inside the module.
-const FirstScreenBytes = 800 * 1024;
+// The goal of 400 KiB with a margin: the page's files and the data set as brotli takes them come to about 350 KiB.
+const FirstScreenBytes = 450 * 1024;
 const repeat = (count, keys) => Array.from({ length: count }, () => keys).flat();
 const testing = [
   { shot: 'title' },

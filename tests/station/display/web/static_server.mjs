@@ -1,6 +1,7 @@
 // A plain static file server on 127.0.0.1, as any web server would serve the page:
-// a file that has its gzip-compressed copy beside it (FILE.gz, as the build writes
-// them) goes as that copy to a browser that accepts gzip.
+// a file that has its compressed copies beside it (FILE.br and FILE.gz, as the build
+// writes them) goes as the brotli copy to a browser that accepts brotli, else as the
+// gzip copy to one that accepts gzip.
 //
 // usage, to serve a folder until stopped: node static_server.mjs FOLDER PORT
 
@@ -17,7 +18,11 @@ const Types = {
 };
 
 const isFile = (file) => fs.existsSync(file) && fs.statSync(file).isFile();
-const acceptsGzip = (request) => /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+const Encodings = [
+  { name: 'br', suffix: '.br' },
+  { name: 'gzip', suffix: '.gz' },
+];
+const accepts = (request, encoding) => new RegExp(`\\b${encoding}\\b`).test(request.headers['accept-encoding'] ?? '');
 
 export function serve(folder, port = 0) {
   const server = http.createServer((request, response) => {
@@ -28,9 +33,9 @@ export function serve(folder, port = 0) {
       return;
     }
     const headers = { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream', Vary: 'Accept-Encoding' };
-    const compressed = acceptsGzip(request) && isFile(file + '.gz');
-    if (compressed) headers['Content-Encoding'] = 'gzip';
-    const sent = compressed ? file + '.gz' : file;
+    const encoding = Encodings.find(({ name, suffix }) => accepts(request, name) && isFile(file + suffix));
+    if (encoding) headers['Content-Encoding'] = encoding.name;
+    const sent = encoding ? file + encoding.suffix : file;
     headers['Content-Length'] = fs.statSync(sent).size;
     response.writeHead(200, headers);
     fs.createReadStream(sent).pipe(response);

@@ -494,11 +494,12 @@
 
   const machineNames = { pc: 'PC', xt: 'XT', pcjr: 'PCjr', at: 'AT' };
 
-  // The station's code, fetched and compiled once: a restart works offline.
-  let stationCode = null;
+  // The station's code, fetched and compiled once, from the page's first moment on,
+  // while the page waits for its lock and storage: a restart works offline.
+  const stationCode = WebAssembly.compileStreaming(fetch('station.wasm'));
+  stationCode.catch(() => {});  // said when a run needs the code
 
   function instantiateStation(imports, receive) {
-    stationCode ??= WebAssembly.compileStreaming(fetch('station.wasm'));
     stationCode
       .then((code) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)))
       .catch((error) => say('The station cannot start: ' + error, true));
