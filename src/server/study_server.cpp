@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "server/page_files.h"
 #include "server/submission_body.h"
 #include "server/testing_queue.h"
 #include "server/token.h"
@@ -151,15 +152,15 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
                             {"Referrer-Policy", "no-referrer"}});
   http.new_task_queue = [] { return new httplib::ThreadPool(Workers); };
   http.set_payload_max_length(RequestBodyLimit);
-  http.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
-  http.set_file_extension_and_mimetype_mapping("mjs", "text/javascript");
-  http.set_mount_point("/station", page.string());
   http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
     if (req.method != "POST" || !FromAnotherOrigin(req)) return httplib::Server::HandlerResponse::Unhandled;
     SendError(res, 403, "a request from another site is refused");
     return httplib::Server::HandlerResponse::Handled;
   });
 
+  http.Get("/station/(.+)", [page](const httplib::Request& req, httplib::Response& res) {
+    ServePageFile(page, req.matches[1], req, res);
+  });
   http.Get(Route("/s/"), [&store, page](const httplib::Request& req, httplib::Response& res) {
     ServeParticipantPage(store, page, LinkKind::Open, req, res);
   });

@@ -149,6 +149,8 @@ TEST_F(ParticipantApi, ServesThePageAtItsLinksOnlyUnderItsPolicy) {
       {"/s/" + server::NewToken(), 404, ""},
       {"/station/station.wasm", 200, ""},
       {"/station/../studies.db", 404, ""},
+      {"/station/.hidden", 404, ""},
+      {"/station/missing.js", 404, ""},
       {"/api/v1/studies/1/VIZORA.DAT", 401, ""},  // a researcher's, with a session
       {"/healthz", 200, ""},
   };
@@ -166,6 +168,35 @@ TEST_F(ParticipantApi, ServesThePageAtItsLinksOnlyUnderItsPolicy) {
     EXPECT_EQ(result->get_header_value("X-Content-Type-Options"), "nosniff") << c.path;
   }
   EXPECT_EQ(Client().Get("/station/station.wasm")->get_header_value("Content-Type"), "application/wasm");
+}
+
+// The build's compressed copies of the module go to a browser that takes them, the
+// best first; the script goes as it is, for the library to compress as it sends.
+TEST_F(ParticipantApi, SendsThePagesCompressedCopyToABrowserThatAcceptsIt) {
+  folder_.Write("web/station.wasm", "module");
+  folder_.Write("web/station.wasm.br", "brotli copy");
+  folder_.Write("web/station.wasm.gz", "gzip copy");
+  folder_.Write("web/page.js", "the script");
+  folder_.Write("web/page.js.gz", "a gzip copy of the script, which the library's own compression makes needless");
+  const struct {
+    std::string file, accepts, encoding, body;
+  } cases[] = {
+      {"station.wasm", "gzip, deflate, br", "br", "brotli copy"},
+      {"station.wasm", "gzip", "gzip", "gzip copy"},
+      {"station.wasm", "", "", "module"},
+      {"page.js", "identity", "", "the script"},
+  };
+  for (const auto& c : cases) {
+    auto client = Client();
+    client.set_decompress(false);
+    httplib::Headers headers;
+    if (!c.accepts.empty()) headers.emplace("Accept-Encoding", c.accepts);
+    const auto result = client.Get(("/station/" + c.file).c_str(), headers);
+    ASSERT_TRUE(result) << c.file;
+    EXPECT_EQ(result->status, 200) << c.file << " " << c.accepts;
+    EXPECT_EQ(result->get_header_value("Content-Encoding"), c.encoding) << c.file << " " << c.accepts;
+    EXPECT_EQ(result->body, c.body) << c.file << " " << c.accepts;
+  }
 }
 
 // Participants sending at once, each testing twice as after a lost answer: every
