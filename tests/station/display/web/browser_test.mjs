@@ -23,6 +23,7 @@ import { parseArgs } from 'node:util';
 
 import { launchOptions } from './chromium.mjs';
 import { keyScript, runHeadless } from './native_station.mjs';
+import { repeat, settledOrEnded } from './page_waits.mjs';
 import { serve } from './static_server.mjs';
 import { touchTesting } from './touch_testing.mjs';
 
@@ -54,7 +55,6 @@ function check(ok, what) {
 const LastPortraitPause = 150;  // milliseconds
 // The goal of 400 KiB with a margin: the page's files and the data set as brotli takes them come to about 350 KiB.
 const FirstScreenBytes = 450 * 1024;
-const repeat = (count, keys) => Array.from({ length: count }, () => keys).flat();
 const testing = [
   { shot: 'title' },
   { keys: ['Enter', 'ArrowRight'], shot: 'portrait' },
@@ -281,16 +281,6 @@ async function typeSteps(page, steps, shots = {}) {
         await page.screenshot({ path: path.join(options.shots, shots[step.shot]) });
     }
   }
-}
-
-async function settledOrEnded(page) {
-  await page.waitForFunction(
-    () =>
-      (document.body.dataset.station === 'waiting' && document.body.dataset.keys === '0') ||
-      document.body.dataset.station === 'ended',
-    null,
-    { timeout: 30000, polling: 5 },
-  );
 }
 
 if (options.shots) fs.mkdirSync(options.shots, { recursive: true });

@@ -16,6 +16,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { launchOptions } from './chromium.mjs';
+import { repeat, settledOrEnded } from './page_waits.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' }, build: { type: 'string' } } });
 if (!options.site || !options.build) {
@@ -88,19 +89,8 @@ function stopServer(server) {
 // The keys of a testing: Enter leaves the title, then each portrait's box is moved to
 // (or not) and accepted. The program stores the testing when the report is left, with
 // the last key, which is the caller's.
-const repeat = (count, keys) => Array.from({ length: count }, () => keys).flat();
 const ratedAll = (moves) => ['Enter', ...repeat(48, [...moves, 'Enter'])];
 const Stores = 'Space';
-
-async function settledOrEnded(page) {
-  await page.waitForFunction(
-    () =>
-      (document.body.dataset.station === 'waiting' && document.body.dataset.keys === '0') ||
-      document.body.dataset.station === 'ended',
-    null,
-    { timeout: 30000, polling: 5 },
-  );
-}
 
 async function type(page, keys) {
   for (const key of keys) {
