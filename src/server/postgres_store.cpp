@@ -5,8 +5,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <pqxx/pqxx>
+#include <set>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -408,10 +408,14 @@ class PostgresStore final : public Store {
 
   // What a batch's testings meet in the database, and then what the batch adds.
   struct Batch {
-    std::map<std::string, LockedLink> links;  // by token; an unknown one is missing
-    std::map<std::int64_t, std::int64_t> last;  // each study's last number
-    std::map<std::pair<std::int64_t, std::string>, std::int64_t> known;  // numbers by study and key
-    std::set<std::string> taken;  // personal links that hold a testing
+    // By token; an unknown one is missing.
+    std::map<std::string, LockedLink> links;
+    // Each study's last number.
+    std::map<std::int64_t, std::int64_t> last;
+    // Numbers by study and key.
+    std::map<std::pair<std::int64_t, std::string>, std::int64_t> known;
+    // Personal links that hold a testing.
+    std::set<std::string> taken;
   };
 
   // The testings to insert, column by column.
@@ -456,7 +460,8 @@ class PostgresStore final : public Store {
     for (const auto& row : work.exec_prepared("select_known", studies.Text(), keys.Text()))
       batch.known[{row[0].as<std::int64_t>(), row[1].as<std::string>()}] = row[2].as<std::int64_t>();
     if (personal.Empty()) return;
-    for (const auto& row : work.exec_prepared("select_taken", personal.Text())) batch.taken.insert(row[0].as<std::string>());
+    for (const auto& row : work.exec_prepared("select_taken", personal.Text()))
+      batch.taken.insert(row[0].as<std::string>());
   }
 
   // A text that may be null, as libpqxx passes one: a pointer, null for none.
