@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <latch>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
@@ -84,7 +85,9 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
-// Each client posts its testings one after another on a connection of its own.
+// Each client posts its testings one after another on a connection of its own,
+// once it has read the link as a participant's page does first, so that the
+// server's start (its workers made) is not counted as submissions' time.
 void PostTestings(benchmark::State& state, server::Store& store, const TempFolder& folder) {
   const int clients = static_cast<int>(state.range(0));
   const auto study = store.CreateStudy({"bench", "en", {"PIC", "TXT"}, std::nullopt, std::nullopt, std::nullopt});
@@ -92,13 +95,19 @@ void PostTestings(benchmark::State& state, server::Store& store, const TempFolde
   store.AddLink(study, server::LinkKind::Open, path.substr(path.rfind('/') + 1));
   const testing_support::RunningServer running(store, folder.Path());
   std::vector<std::vector<double>> times(static_cast<std::size_t>(clients));
-  const auto start = Clock::now();
+  std::latch ready(clients + 1);
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c)
     threads.emplace_back([&, c] {
       auto client = running.Client();
       client.set_keep_alive(true);
       client.set_tcp_nodelay(true);
+      const auto link = client.Get(path.c_str());
+      if (!link || link->status != 200) {
+        std::fprintf(stderr, "reading the link failed\n");
+        std::abort();
+      }
+      ready.arrive_and_wait();
       for (int i = 0; i < SubmissionsPerClient; ++i) {
         const std::string body = nlohmann::json{{"key", Key(c, i)}, {"participant", "P"}, {"ratings", Ratings}}.dump();
         const auto sent = Clock::now();
@@ -111,6 +120,8 @@ void PostTestings(benchmark::State& state, server::Store& store, const TempFolde
         times[static_cast<std::size_t>(c)].push_back(std::chrono::duration<double>(Clock::now() - sent).count());
       }
     });
+  ready.arrive_and_wait();
+  const auto start = Clock::now();
   for (auto& thread : threads) thread.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   state.SetIterationTime(seconds);

@@ -6,10 +6,13 @@
 #include <mutex>
 #include <optional>
 #include <pqxx/pqxx>
+#include <set>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "server/postgres_array.h"
 #include "server/store_text.h"
 
 namespace server {
@@ -95,22 +98,26 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "EXISTS (SELECT 1 FROM testings WHERE testings.link = links.token), "
      "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started') "
      "FROM links JOIN studies ON studies.id = links.study WHERE links.token = $1"},
-    // The study's row stays locked to the end of the transaction: its testings
-    // are numbered one at a time.
-    {"lock_link_study",
-     "SELECT links.study, links.kind FROM links JOIN studies ON studies.id = links.study "
-     "WHERE links.token = $1 FOR UPDATE OF studies"},
-    // A testing stored unless its key is ($4: the link is personal, and then
-    // unless the link holds one), in one round trip. It runs with the study's
-    // lock held, so it sees every testing of the study committed before.
-    {"store_testing",
-     "WITH known AS (SELECT number FROM testings WHERE study = $1 AND key = $2), "
-     "taken AS (SELECT 1 FROM testings WHERE link = $3 AND $4::boolean), "
-     "next AS (UPDATE studies SET testings = testings + 1 WHERE id = $1 "
-     "AND NOT EXISTS (SELECT 1 FROM known) AND NOT EXISTS (SELECT 1 FROM taken) RETURNING testings), "
-     "stored AS (INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
-     "SELECT $1, testings, $2, $3, $5, $6, $7, $8 FROM next RETURNING number) "
-     "SELECT (SELECT number FROM known), (SELECT number FROM stored)"},
+    // A batch's studies locked to the end of its transaction, in the order of
+    // their ids so that servers sharing the database do not deadlock, each with
+    // the last number it gave: its testings are numbered one batch at a time.
+    {"lock_links",
+     "SELECT links.token, links.study, links.kind, studies.testings FROM links "
+     "JOIN studies ON studies.id = links.study WHERE links.token = ANY ($1::text[]) "
+     "ORDER BY studies.id FOR UPDATE OF studies"},
+    // Run after the locks are held, so that they see every testing of their
+    // studies committed before.
+    {"select_known",
+     "SELECT stored.study, stored.key, stored.number FROM testings AS stored "
+     "JOIN unnest($1::bigint[], $2::text[]) AS sent (study, key) ON stored.study = sent.study AND stored.key = sent.key"},
+    {"select_taken", "SELECT DISTINCT link FROM testings WHERE link = ANY ($1::text[])"},
+    // A batch's new testings and their studies' last numbers, in one round trip.
+    {"insert_testings",
+     "WITH stored AS (INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
+     "SELECT * FROM unnest($1::bigint[], $2::bigint[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], "
+     "$8::text[])) "
+     "UPDATE studies SET testings = numbered.last FROM unnest($9::bigint[], $10::bigint[]) AS numbered (study, last) "
+     "WHERE studies.id = numbered.study"},
     {"insert_event", "INSERT INTO run_events (link, key, state) SELECT token, $2, $3 FROM links WHERE token = $1"},
     {"select_testings",
      "SELECT number, participant, ratings, log, "
@@ -235,15 +242,43 @@ class PostgresStore final : public Store {
     });
   }
 
+  // A batch takes the same few round trips however many testings it holds: its
+  // studies locked, what they hold already read, its new testings numbered here
+  // and inserted together.
   std::vector<SubmissionOutcome> StoreTestings(std::span<const LinkedTesting> testings) override {
     return Transact([&](pqxx::work& work) {
-      std::map<std::string, std::optional<LockedLink>> links;  // by token, each locked once a batch
+      auto batch = LockLinks(work, testings);
+      ReadStored(work, testings, batch);
       std::vector<SubmissionOutcome> outcomes;
+      NewRows rows;
       for (const LinkedTesting& testing : testings) {
-        auto [link, fresh] = links.try_emplace(*testing.token);
-        if (fresh) link->second = LockLink(work, *testing.token);
-        outcomes.push_back(link->second ? StoreOne(work, *link->second, *testing.token, *testing.testing)
-                                        : SubmissionOutcome{Submission::UnknownLink, 0});
+        const auto link = batch.links.find(*testing.token);
+        if (link == batch.links.end()) {
+          outcomes.push_back({Submission::UnknownLink, 0});
+          continue;
+        }
+        const auto [study, personal] = link->second;
+        const auto [known, fresh] = batch.known.try_emplace({study, testing.testing->key}, 0);
+        if (!fresh) {
+          outcomes.push_back({Submission::AlreadyStored, known->second});
+        } else if (personal && !batch.taken.insert(*testing.token).second) {
+          batch.known.erase(known);
+          outcomes.push_back({Submission::LinkTaken, 0});
+        } else {
+          known->second = ++batch.last[study];
+          rows.Add(study, known->second, *testing.token, *testing.testing);
+          outcomes.push_back({Submission::Stored, known->second});
+        }
+      }
+      if (!rows.studies.Empty()) {
+        PostgresArray studies, lasts;
+        for (const auto& [study, last] : batch.last) {
+          studies.Add(study);
+          lasts.Add(last);
+        }
+        work.exec_prepared("insert_testings", rows.studies.Text(), rows.numbers.Text(), rows.keys.Text(),
+                           rows.links.Text(), rows.participants.Text(), rows.ratings.Text(), rows.logs.Text(),
+                           rows.sources.Text(), studies.Text(), lasts.Text());
       }
       return outcomes;
     });
@@ -371,21 +406,62 @@ class PostgresStore final : public Store {
     bool personal = false;
   };
 
-  static std::optional<LockedLink> LockLink(pqxx::work& work, const std::string& token) {
-    const auto link = work.exec_prepared("lock_link_study", token);
-    if (link.empty()) return std::nullopt;
-    return LockedLink{link[0][0].as<std::int64_t>(),
-                      LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal};
+  // What a batch's testings meet in the database, and then what the batch adds.
+  struct Batch {
+    // By token; an unknown one is missing.
+    std::map<std::string, LockedLink> links;
+    // Each study's last number.
+    std::map<std::int64_t, std::int64_t> last;
+    // Numbers by study and key.
+    std::map<std::pair<std::int64_t, std::string>, std::int64_t> known;
+    // Personal links that hold a testing.
+    std::set<std::string> taken;
+  };
+
+  // The testings to insert, column by column.
+  struct NewRows {
+    PostgresArray studies, numbers, keys, links, participants, ratings, logs, sources;
+    void Add(std::int64_t study, std::int64_t number, const std::string& token, const NewTesting& testing) {
+      studies.Add(study);
+      numbers.Add(number);
+      keys.Add(testing.key);
+      links.Add(token);
+      participants.Add(testing.participant);
+      ratings.Add(testing.ratings);
+      logs.AddOrNull(testing.logLine);
+      sources.Add(testing.source);
+    }
+  };
+
+  static Batch LockLinks(pqxx::work& work, std::span<const LinkedTesting> testings) {
+    std::set<std::string_view> tokens;
+    PostgresArray sent;
+    for (const LinkedTesting& testing : testings)
+      if (tokens.insert(*testing.token).second) sent.Add(*testing.token);
+    Batch batch;
+    for (const auto& row : work.exec_prepared("lock_links", sent.Text())) {
+      const auto study = row[1].as<std::int64_t>();
+      batch.links[row[0].as<std::string>()] = {study, LinkKindFromName(row[2].as<std::string>()) == LinkKind::Personal};
+      batch.last[study] = row[3].as<std::int64_t>();
+    }
+    return batch;
   }
 
-  static SubmissionOutcome StoreOne(pqxx::work& work, const LockedLink& link, const std::string& token,
-                                    const NewTesting& testing) {
-    const auto row =
-        work.exec_prepared1("store_testing", link.study, testing.key, token, link.personal, testing.participant,
-                            testing.ratings, Nullable(testing.logLine), testing.source);
-    if (!row[0].is_null()) return {Submission::AlreadyStored, row[0].as<std::int64_t>()};
-    if (!row[1].is_null()) return {Submission::Stored, row[1].as<std::int64_t>()};
-    return {Submission::LinkTaken, 0};
+  static void ReadStored(pqxx::work& work, std::span<const LinkedTesting> testings, Batch& batch) {
+    PostgresArray studies, keys, personal;
+    for (const LinkedTesting& testing : testings) {
+      const auto link = batch.links.find(*testing.token);
+      if (link == batch.links.end()) continue;
+      studies.Add(link->second.study);
+      keys.Add(testing.testing->key);
+      if (link->second.personal) personal.Add(*testing.token);
+    }
+    if (studies.Empty()) return;
+    for (const auto& row : work.exec_prepared("select_known", studies.Text(), keys.Text()))
+      batch.known[{row[0].as<std::int64_t>(), row[1].as<std::string>()}] = row[2].as<std::int64_t>();
+    if (personal.Empty()) return;
+    for (const auto& row : work.exec_prepared("select_taken", personal.Text()))
+      batch.taken.insert(row[0].as<std::string>());
   }
 
   // A text that may be null, as libpqxx passes one: a pointer, null for none.

@@ -28,9 +28,10 @@ constexpr const char* ContentSecurityPolicy =
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data: blob:; "
     "connect-src 'self'; frame-ancestors 'none'";
 
-// Enough workers that a crowd of participants on kept-alive connections does
-// not queue behind one another; the store itself takes writers one at a time.
-constexpr std::size_t Workers = 64;
+// A worker serves one kept-alive connection until it closes, so a crowd larger
+// than the workers waits for whole connections to end: enough for a few hundred
+// participants at once. The store itself takes writers one batch at a time.
+constexpr std::size_t Workers = 256;
 
 // The most of a User-Agent kept as a testing's source.
 constexpr std::size_t SourceLimit = 256;

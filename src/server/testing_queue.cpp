@@ -5,14 +5,11 @@
 namespace server {
 
 SubmissionOutcome TestingQueue::Submit(const std::string& token, const NewTesting& testing) {
-  Waiting mine{{&token, &testing}, std::nullopt, nullptr, false};
+  Waiting mine{{&token, &testing}, std::nullopt, nullptr, false, {}};
   std::unique_lock lock(mutex_);
   waiting_.push_back(&mine);
-  while (!mine.done) {
-    if (storing_) {
-      committed_.wait(lock);
-      continue;
-    }
+  mine.woken.wait(lock, [&] { return mine.done || (!storing_ && waiting_.front() == &mine); });
+  if (!mine.done) {
     storing_ = true;
     const auto taken = std::min(waiting_.size(), BatchLimit);
     const std::vector<Waiting*> batch(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(taken));
@@ -20,9 +17,13 @@ SubmissionOutcome TestingQueue::Submit(const std::string& token, const NewTestin
     lock.unlock();
     StoreBatch(batch);
     lock.lock();
-    for (Waiting* waiting : batch) waiting->done = true;
+    // Woken while the lock is held, so that none returns and leaves before it is told.
+    for (Waiting* waiting : batch) {
+      waiting->done = true;
+      waiting->woken.notify_one();
+    }
     storing_ = false;
-    committed_.notify_all();
+    if (!waiting_.empty()) waiting_.front()->woken.notify_one();
   }
   if (mine.failure) std::rethrow_exception(mine.failure);
   return *mine.outcome;

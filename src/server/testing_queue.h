@@ -30,6 +30,9 @@ class TestingQueue {
     std::optional<SubmissionOutcome> outcome;
     std::exception_ptr failure;
     bool done = false;
+    // Told when its batch is committed, or when it is the first waiting and the
+    // store is free; only those wake, not the whole crowd.
+    std::condition_variable woken;
   };
 
   // The batch's testings into the store, their outcomes or its failure into each.
@@ -40,7 +43,6 @@ class TestingQueue {
 
   Store& store_;
   std::mutex mutex_;
-  std::condition_variable committed_;
   std::vector<Waiting*> waiting_;
   bool storing_ = false;
 };

@@ -148,6 +148,56 @@ TYPED_TEST(StoreTest, MakesTheSchemaOnceForServersStartingAtOnce) {
   for (const auto& store : stores) EXPECT_TRUE(store->StudyData(study).has_value());
 }
 
+// Testings stored together meet one another as they would one after another:
+// a key twice, a personal link twice, two studies, a link that is not there.
+TYPED_TEST(StoreTest, ABatchHasTheOutcomesOfItsTestingsStoredOneAfterAnother) {
+  const auto study = this->NewStudy();
+  const auto other = this->NewStudy("other");
+  const auto open = this->NewLink(study, LinkKind::Open);
+  const auto personal = this->NewLink(study, LinkKind::Personal);
+  const auto otherOpen = this->NewLink(other, LinkKind::Open);
+  const std::string unknown = "nowhere";
+  auto& store = this->Store();
+  EXPECT_EQ(store.StoreTesting(open, Testing(Key(1))).testing, 1);
+
+  const auto withQuotes = [] {
+    auto testing = Testing(Key(6), R"(P"\)");
+    testing.logLine = R"({"kind":"testing","note":"a \"quoted\" word"})";
+    return testing;
+  }();
+  const struct {
+    const std::string& link;
+    server::NewTesting testing;
+    server::SubmissionOutcome outcome;
+  } cases[] = {
+      {open, Testing(Key(1)), {Submission::AlreadyStored, 1}},
+      {open, Testing(Key(2)), {Submission::Stored, 2}},
+      {open, Testing(Key(2)), {Submission::AlreadyStored, 2}},
+      {unknown, Testing(Key(3)), {Submission::UnknownLink, 0}},
+      {personal, Testing(Key(4)), {Submission::Stored, 3}},
+      {personal, Testing(Key(5)), {Submission::LinkTaken, 0}},
+      {personal, Testing(Key(4)), {Submission::AlreadyStored, 3}},
+      {otherOpen, Testing(Key(2)), {Submission::Stored, 1}},
+      {open, withQuotes, {Submission::Stored, 4}},
+  };
+  std::vector<server::LinkedTesting> batch;
+  for (const auto& c : cases) batch.push_back({&c.link, &c.testing});
+  const auto outcomes = store.StoreTestings(batch);
+  ASSERT_EQ(outcomes.size(), std::size(cases));
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    EXPECT_EQ(outcomes[i].result, cases[i].outcome.result) << "testing " << i;
+    EXPECT_EQ(outcomes[i].testing, cases[i].outcome.testing) << "testing " << i;
+  }
+
+  const auto testings = store.Testings(study);
+  ASSERT_EQ(testings.size(), 4U);
+  EXPECT_EQ(testings[3].participant, withQuotes.participant);
+  EXPECT_EQ(testings[3].logLine, withQuotes.logLine);
+  // The next batch goes on from the numbers this one gave.
+  EXPECT_EQ(store.StoreTesting(open, Testing(Key(7))).testing, 5);
+  EXPECT_EQ(store.StoreTesting(otherOpen, Testing(Key(7))).testing, 2);
+}
+
 // Many participants at once: every testing stored once, numbered 1..N without a
 // gap, and a key sent by many at once stored once.
 TYPED_TEST(StoreTest, NumbersConcurrentSubmissionsWithoutAGap) {
