@@ -34,7 +34,6 @@ constexpr const char* ContentSecurityPolicy =
 constexpr std::size_t Workers = 256;
 
 // The most of a User-Agent kept as a testing's source.
-constexpr std::size_t SourceLimit = 256;
 
 constexpr const char* TokenPattern = "([a-z2-7]{26})";
 
@@ -70,12 +69,7 @@ Json LinkJson(const LinkFacts& link) {
               {"state", LinkStateJson(link.state)}};
 }
 
-std::string SourceOf(const httplib::Request& req) {
-  std::string agent = req.get_header_value("User-Agent");
-  if (agent.empty()) return "unknown";
-  if (agent.size() > SourceLimit) agent.resize(SourceLimit);
-  return agent;
-}
+std::string SourceOf(const httplib::Request& req) { return SourceOfAgent(req.get_header_value("User-Agent")); }
 
 bool ReadWhole(const std::filesystem::path& file, std::string& bytes) {
   std::ifstream in(file, std::ios::binary);

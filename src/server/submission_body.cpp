@@ -103,4 +103,13 @@ std::variant<RunEvent, std::string> ReadRunEventBody(std::string_view body) {
   return event;
 }
 
+std::string SourceOfAgent(std::string agent) {
+  constexpr std::size_t SourceLimit = 256;
+  if (agent.empty()) return "unknown";
+  if (agent.size() > SourceLimit) agent.resize(SourceLimit);
+  for (char& c : agent)
+    if (c < ' ' || c > '~') c = '?';
+  return agent;
+}
+
 }  // namespace server

@@ -13,6 +13,12 @@ namespace server {
 // caller's to fill in.
 std::variant<NewTesting, std::string> ReadTestingBody(std::string_view body);
 
+// Where a testing came from, by the browser's name for itself (its User-Agent),
+// bounded and kept as printable ASCII: a name of other bytes, or one cut inside a
+// character, is no text for the database, and the batch of testings stored with
+// it would fail.
+std::string SourceOfAgent(std::string agent);
+
 struct RunEvent {
   std::string key;
   RunState state = RunState::Started;

@@ -98,4 +98,13 @@ TEST(SubmissionBody, ARunEventIsStartedOrAborted) {
   EXPECT_TRUE(std::holds_alternative<std::string>(server::ReadRunEventBody(Body("\"state\":\"started\""))));
 }
 
+// A browser's name of any bytes is kept as bounded printable text, which every
+// database takes.
+TEST(SubmissionBody, TheSourceIsTheBrowsersNameAsPrintableText) {
+  EXPECT_EQ(server::SourceOfAgent("Mozilla/5.0 (X11)"), "Mozilla/5.0 (X11)");
+  EXPECT_EQ(server::SourceOfAgent("Agent\xFF\xFE\x01 \xD0\x96"), "Agent??? ??");
+  EXPECT_EQ(server::SourceOfAgent(""), "unknown");
+  EXPECT_EQ(server::SourceOfAgent(std::string(300, 'a') + "\xD0\x96"), std::string(256, 'a'));
+}
+
 }  // namespace
