@@ -11,9 +11,11 @@
 #include "server/password.h"
 #include "server/running_server.h"
 #include "server/sqlite_store.h"
+#include "server/study_server.h"
 #include "server/study_export.h"
 #include "server/token.h"
 #include "support/temp_folder.h"
+#include "support/vizora_files.h"
 
 namespace {
 
@@ -258,6 +260,64 @@ TEST_F(ResearcherApi, AStudyMadeTakesLinksAndShowsTheirStatesAndItsProgress) {
   EXPECT_EQ(shown["progress"]["by_participant"],
             (Json::array({{{"participant", "P1"}, {"stored", 1}}, {{"participant", "P2"}, {"stored", 1}}})));
   EXPECT_EQ(shown["progress"]["by_day"][0]["stored"], 2);
+}
+
+std::string Base64(const std::string& bytes) {
+  static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const auto byte = [&bytes](std::size_t at) -> std::uint32_t {
+      return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0U;
+    };
+    const std::uint32_t group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+    for (std::size_t k = 0; k < 4; ++k)
+      text += i + k <= bytes.size() ? Alphabet[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return text;
+}
+
+// One's own portrait file and texts are checked as the picture tool checks them.
+TEST_F(ResearcherApi, AStudyOfOnesOwnDataSetIsTakenOnlyWhenItsFilesPassTheCheck) {
+  const std::string session = Session();
+  const std::string pictures = testing_support::PictureFileOf(), texts = testing_support::TextFile();
+  const struct {
+    Json files;
+    std::string said;
+  } refused[] = {
+      {{{"pictures", Base64(testing_support::PictureFileOf(40))}, {"texts", Base64(texts)}}, "only 42 of the 50 records"},
+      {{{"pictures", Base64(pictures)}, {"texts", Base64(testing_support::ReportPart())}}, "Vizora.txt:"},
+      {{{"pictures", Base64(pictures)}}, "both in base64"},
+      {{{"pictures", "not base64!"}, {"texts", Base64(texts)}}, "both in base64"},
+  };
+  for (const auto& c : refused) {
+    Json body = c.files;
+    body["name"] = "Own";
+    const auto answer = Post(session, "/api/v1/studies", body);
+    EXPECT_EQ(answer->status, 400) << c.said;
+    EXPECT_THAT(answer->body, HasSubstr(c.said));
+  }
+  EXPECT_TRUE(Json::parse(Get(session, "/api/v1/studies")->body).empty());  // nothing stored
+
+  const auto made =
+      Post(session, "/api/v1/studies", {{"name", "Own"}, {"pictures", Base64(pictures)}, {"texts", Base64(texts)}});
+  ASSERT_EQ(made->status, 201) << made->body;
+  const auto data = store_->StudyData(Json::parse(made->body)["id"].get<std::int64_t>());
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->pictures, pictures);
+  EXPECT_EQ(data->texts, texts);
+}
+
+// Only the study's creation takes a body larger than the others' bound.
+TEST_F(ResearcherApi, OnlyTheStudysCreationTakesALargeBody) {
+  const std::string session = Session();
+  const std::string large(server::RequestBodyLimit + 1, ' ');
+  const auto Send = [&](const std::string& path, const std::string& body) {
+    const auto answer = Client().Post(path.c_str(), {{"Cookie", session}}, body, "application/json");
+    return answer ? answer->status : 0;
+  };
+  EXPECT_EQ(Send("/api/v1/studies", "{\"name\":\"Big\"}" + large), 201);
+  EXPECT_EQ(Send("/api/v1/studies/1/links", "{\"personal\":1}" + large), 413);
+  EXPECT_EQ(Send("/api/v1/studies", std::string(server::StudyRequestLimit + 1, ' ')), 413);
 }
 
 TEST_F(ResearcherApi, DownloadsAreTheExportsBytesNamedByTheStudy) {

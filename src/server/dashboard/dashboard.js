@@ -272,9 +272,22 @@ onSubmit($('login-form'), async (data) => {
   await showPage();
 });
 
+// A file's bytes as base64, in slices small enough for one call each.
+async function base64Of(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(binary);
+}
+
 onSubmit($('study-form'), async (data) => {
   const body = { name: data.get('name'), lang: data.get('lang') };
   for (const field of ['consent', 'closing', 'completion_url']) if (data.get(field)) body[field] = data.get(field);
+  // One's own data set goes as both files, which the server checks; one alone it refuses, saying so.
+  for (const field of ['pictures', 'texts']) {
+    const file = data.get(field);
+    if (file && file.size > 0) body[field] = await base64Of(file);
+  }
   const made = await api('POST', '/api/v1/studies', body);
   history.pushState(null, '', `/admin/studies/${made.id}`);
   await showPage();
