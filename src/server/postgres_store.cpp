@@ -18,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 3> Migrations = {
+constexpr std::array<std::string_view, 4> Migrations = {
     R"(CREATE TABLE researchers (
          id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -76,6 +76,7 @@ constexpr std::array<std::string_view, 3> Migrations = {
          researcher TEXT NOT NULL,
          testings BIGINT NOT NULL,
          time TIMESTAMPTZ NOT NULL DEFAULT now());)",
+    R"(ALTER TABLE studies ADD COLUMN closed BOOLEAN NOT NULL DEFAULT false;)",
 };
 
 // Taken for the migrations, so that servers starting at once apply each step once.
@@ -93,13 +94,15 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "SELECT links.kind, studies.id, studies.name, studies.lang, studies.consent, studies.closing, "
      "studies.completion_url, "
      "EXISTS (SELECT 1 FROM testings WHERE testings.link = links.token), "
-     "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started') "
-     "FROM links JOIN studies ON studies.id = links.study WHERE links.token = $1"},
+     "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started'), "
+     "studies.closed FROM links JOIN studies ON studies.id = links.study WHERE links.token = $1"},
     // The study's row stays locked to the end of the transaction: its testings
     // are numbered one at a time.
     {"lock_link_study",
-     "SELECT links.study, links.kind FROM links JOIN studies ON studies.id = links.study "
+     "SELECT links.study, links.kind, studies.closed FROM links JOIN studies ON studies.id = links.study "
      "WHERE links.token = $1 FOR UPDATE OF studies"},
+    {"select_key", "SELECT number FROM testings WHERE study = $1 AND key = $2"},
+    {"close_study", "UPDATE studies SET closed = true WHERE id = $1"},
     // A testing stored unless its key is ($4: the link is personal, and then
     // unless the link holds one), in one round trip. It runs with the study's
     // lock held, so it sees every testing of the study committed before.
@@ -136,7 +139,7 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
     {"select_studies_of",
      "SELECT studies.id, studies.name, studies.lang, "
      "to_char(studies.created AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
-     "(SELECT count(*) FROM testings WHERE testings.study = studies.id) "
+     "(SELECT count(*) FROM testings WHERE testings.study = studies.id), studies.closed "
      "FROM studies WHERE EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id AND researcher = $1) "
      "OR NOT EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id) ORDER BY studies.id DESC"},
     {"select_may_see",
@@ -231,6 +234,7 @@ class PostgresStore final : public Store {
       facts.closing = OptionalText(row[5]);
       facts.completionUrl = OptionalText(row[6]);
       if (facts.kind == LinkKind::Personal) facts.state = LinkStateOf(row[7].as<bool>(), row[8].as<bool>());
+      facts.closed = row[9].as<bool>();
       return facts;
     });
   }
@@ -295,6 +299,10 @@ class PostgresStore final : public Store {
     Transact([&](pqxx::work& work) { return work.exec_prepared("delete_session", tokenHash).empty(); });
   }
 
+  bool CloseStudy(std::int64_t study) override {
+    return Transact([&](pqxx::work& work) { return work.exec_prepared("close_study", study).affected_rows() == 1; });
+  }
+
   bool Healthy() override {
     try {
       return Transact([](pqxx::work& work) { return !work.exec_prepared("select_one").empty(); });
@@ -315,7 +323,7 @@ class PostgresStore final : public Store {
       std::vector<StudySummary> studies;
       for (const auto& row : work.exec_prepared("select_studies_of", researcher))
         studies.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(),
-                           row[3].as<std::string>(), row[4].as<std::int64_t>()});
+                           row[3].as<std::string>(), row[4].as<std::int64_t>(), row[5].as<bool>()});
       return studies;
     });
   }
@@ -369,17 +377,25 @@ class PostgresStore final : public Store {
   struct LockedLink {
     std::int64_t study = 0;
     bool personal = false;
+    bool closed = false;
   };
 
   static std::optional<LockedLink> LockLink(pqxx::work& work, const std::string& token) {
     const auto link = work.exec_prepared("lock_link_study", token);
     if (link.empty()) return std::nullopt;
     return LockedLink{link[0][0].as<std::int64_t>(),
-                      LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal};
+                      LinkKindFromName(link[0][1].as<std::string>()) == LinkKind::Personal, link[0][2].as<bool>()};
   }
 
   static SubmissionOutcome StoreOne(pqxx::work& work, const LockedLink& link, const std::string& token,
                                     const NewTesting& testing) {
+    // A closed study still answers for a testing it holds, so that a page sending
+    // it again is told it is stored.
+    if (link.closed) {
+      const auto known = work.exec_prepared("select_key", link.study, testing.key);
+      if (known.empty()) return {Submission::StudyClosed, 0};
+      return {Submission::AlreadyStored, known[0][0].as<std::int64_t>()};
+    }
     const auto row =
         work.exec_prepared1("store_testing", link.study, testing.key, token, link.personal, testing.participant,
                             testing.ratings, Nullable(testing.logLine), testing.source);

@@ -152,7 +152,8 @@ Json StudyJson(const StudySummary& study) {
               {"name", study.name},
               {"lang", study.lang},
               {"created", study.created},
-              {"testings", study.testings}};
+              {"testings", study.testings},
+              {"closed", study.closed}};
 }
 
 std::optional<StudySummary> SummaryOf(Store& store, const Researcher& researcher, std::int64_t study) {
@@ -415,6 +416,12 @@ void SetUpResearcherRoutes(httplib::Server& http, const std::shared_ptr<Research
                 Download(res, StudyLog(side->store.Testings(id)), "application/jsonl", StudyName(*side, researcher, id),
                          "vizora-log.jsonl");
               }));
+  http.Post(study + "/close",
+            OfStudy(side, true, [side](const Researcher&, std::int64_t id, const httplib::Request&,
+                                       httplib::Response& res) {
+              side->store.CloseStudy(id);
+              res.status = 204;
+            }));
   http.Delete(study + "/participants/(.+)",
               OfStudy(side, true,
                       [side](const Researcher& researcher, std::int64_t id, const httplib::Request& req,

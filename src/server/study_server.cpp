@@ -67,7 +67,7 @@ Json LinkJson(const LinkFacts& link) {
               {"consent", TextOrNull(link.consent)},
               {"closing", TextOrNull(link.closing)},
               {"completion_url", TextOrNull(link.completionUrl)},
-              {"closed", false},
+              {"closed", link.closed},
               {"state", LinkStateJson(link.state)}};
 }
 
@@ -123,6 +123,7 @@ void TakeTesting(TestingQueue& queue, const httplib::Request& req, httplib::Resp
     case Submission::Stored: return SendJson(res, 201, Json{{"testing", outcome.testing}});
     case Submission::AlreadyStored: return SendJson(res, 200, Json{{"testing", outcome.testing}});
     case Submission::LinkTaken: return SendError(res, 409, "this personal link holds a testing already");
+    case Submission::StudyClosed: return SendError(res, 410, "this study is closed: it takes no more testings");
     case Submission::UnknownLink: return SendError(res, 404, "no such link");
   }
 }

@@ -320,6 +320,32 @@ TEST_F(ResearcherApi, OnlyTheStudysCreationTakesALargeBody) {
   EXPECT_EQ(Send("/api/v1/studies", std::string(server::StudyRequestLimit + 1, ' ')), 413);
 }
 
+TEST_F(ResearcherApi, AClosedStudyRefusesNewTestingsButAcknowledgesStoredOnesAgain) {
+  const std::string ada = Session(), bob = Session("bob", "bob's own");
+  const auto study = NewStudy(ada);
+  const std::string path = "/api/v1/studies/" + std::to_string(study);
+  StoreTesting(study, "P1", 1);
+  EXPECT_EQ(Post(bob, path + "/close", Json::object())->status, 404);
+  EXPECT_EQ(Post(ada, path + "/close", Json::object(), {{"Origin", "https://elsewhere.example"}})->status, 403);
+  EXPECT_FALSE(Json::parse(Get(ada, path)->body)["closed"].get<bool>());
+
+  EXPECT_EQ(Post(ada, path + "/close", Json::object())->status, 204);
+  EXPECT_TRUE(Json::parse(Get(ada, path)->body)["closed"].get<bool>());
+  const std::string link = "/api/v1/links/" + store_->OpenLink(study).value();
+  EXPECT_TRUE(Json::parse(Client().Get(link.c_str())->body)["closed"].get<bool>());
+  const auto Send = [&](const char* key) {
+    return Client().Post((link + "/testings").c_str(),
+                         Json{{"key", key}, {"participant", "P2"}, {"ratings", Ratings}}.dump(), "application/json");
+  };
+  const auto fresh = Send("c0ffee00-0000-4000-8000-000000000002");
+  EXPECT_EQ(fresh->status, 410);
+  EXPECT_THAT(fresh->body, HasSubstr("closed"));
+  const auto again = Send("c0ffee00-0000-4000-8000-000000000001");
+  EXPECT_EQ(again->status, 200);
+  EXPECT_EQ(again->body, R"({"testing":1})");
+  EXPECT_EQ(store_->Testings(study).size(), 1U);
+}
+
 TEST_F(ResearcherApi, DownloadsAreTheExportsBytesNamedByTheStudy) {
   const std::string session = Session();
   const auto study = NewStudy(session, "Пилот 2");

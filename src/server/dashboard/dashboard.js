@@ -226,6 +226,10 @@ async function showStudy(studyId) {
   $('study-title').textContent = study.name;
   document.title = `${study.name} · Vizora studies`;
   $('study-facts').textContent = `Data set ${study.lang}, made ${study.created}`;
+  $('closed-state').textContent = study.closed
+    ? 'The study is closed: its links take no new testing.'
+    : 'The study is open: its links take new testings.';
+  $('close-study').hidden = study.closed;
   fillProgress(study.progress);
   fillParticipants(studyId, study.progress.by_participant);
   fillTestings(studyId, study.rows, testings);
@@ -305,6 +309,19 @@ onSubmit($('share-form'), async (data) => {
   await api('POST', `/api/v1/studies/${studyIdOfAddress()}/shares`, { name: data.get('name') });
   say(`The study is shared with ${data.get('name')}.`);
   $('share-name').value = '';
+});
+
+$('close-study').addEventListener('click', async () => {
+  const studyId = studyIdOfAddress();
+  if (!confirm('Close this study? Its links will take no new testing; this cannot be undone.')) return;
+  try {
+    await api('POST', `/api/v1/studies/${studyId}/close`);
+    await showStudy(studyId);
+    say('The study is closed to new testings.');
+  } catch (error) {
+    if (error instanceof NoSession) await showPage();
+    else say(error.message);
+  }
 });
 
 $('logout').addEventListener('click', async () => {
