@@ -18,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 4> Migrations = {
+constexpr std::array<std::string_view, 5> Migrations = {
     R"(CREATE TABLE researchers (
          id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -77,6 +77,7 @@ constexpr std::array<std::string_view, 4> Migrations = {
          testings BIGINT NOT NULL,
          time TIMESTAMPTZ NOT NULL DEFAULT now());)",
     R"(ALTER TABLE studies ADD COLUMN closed BOOLEAN NOT NULL DEFAULT false;)",
+    R"(ALTER TABLE run_events ADD COLUMN participant TEXT NOT NULL DEFAULT '';)",
 };
 
 // Taken for the migrations, so that servers starting at once apply each step once.
@@ -114,7 +115,8 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "stored AS (INSERT INTO testings (study, number, key, link, participant, ratings, log, source) "
      "SELECT $1, testings, $2, $3, $5, $6, $7, $8 FROM next RETURNING number) "
      "SELECT (SELECT number FROM known), (SELECT number FROM stored)"},
-    {"insert_event", "INSERT INTO run_events (link, key, state) SELECT token, $2, $3 FROM links WHERE token = $1"},
+    {"insert_event",
+     "INSERT INTO run_events (link, key, state, participant) SELECT token, $2, $3, $4 FROM links WHERE token = $1"},
     {"select_testings",
      "SELECT number, participant, ratings, log, "
      "to_char(arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
@@ -151,7 +153,7 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "FROM links WHERE study = $1 ORDER BY created, token"},
     {"select_run_events",
      "SELECT run_events.link, run_events.key, run_events.state, "
-     "to_char(run_events.arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
+     "to_char(run_events.arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), run_events.participant "
      "FROM run_events JOIN links ON links.token = run_events.link WHERE links.study = $1 ORDER BY run_events.id"},
     {"delete_participant", "DELETE FROM testings WHERE study = $1 AND participant = $2"},
     {"insert_withdrawal", "INSERT INTO withdrawals (study, participant, researcher, testings) VALUES ($1, $2, $3, $4)"},
@@ -253,9 +255,11 @@ class PostgresStore final : public Store {
     });
   }
 
-  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) override {
+  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state,
+                      const std::string& participant) override {
     return Transact([&](pqxx::work& work) {
-      return work.exec_prepared("insert_event", token, key, std::string(RunStateName(state))).affected_rows() == 1;
+      return work.exec_prepared("insert_event", token, key, std::string(RunStateName(state)), participant)
+                 .affected_rows() == 1;
     });
   }
 
@@ -349,7 +353,8 @@ class PostgresStore final : public Store {
       std::vector<RunEventRecord> events;
       for (const auto& row : work.exec_prepared("select_run_events", study))
         events.push_back({row[0].as<std::string>(), row[1].as<std::string>(),
-                          RunStateFromName(row[2].as<std::string>()), row[3].as<std::string>()});
+                          RunStateFromName(row[2].as<std::string>()), row[3].as<std::string>(),
+                          row[4].as<std::string>()});
       return events;
     });
   }

@@ -234,7 +234,10 @@ Json ProgressJson(const StudyProgress& progress) {
   for (const auto& day : progress.byDay)
     days.push_back({{"day", day.day}, {"stored", day.stored}, {"started", day.started}, {"aborted", day.aborted}});
   for (const auto& participant : progress.byParticipant)
-    participants.push_back({{"participant", participant.participant}, {"stored", participant.stored}});
+    participants.push_back({{"participant", participant.participant},
+                            {"stored", participant.stored},
+                            {"started", participant.started},
+                            {"aborted", participant.aborted}});
   return Json{{"stored", progress.stored},
               {"started", progress.started},
               {"aborted", progress.aborted},

@@ -18,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 4> Migrations = {
+constexpr std::array<std::string_view, 5> Migrations = {
     R"(CREATE TABLE researchers (
          id INTEGER PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -77,6 +77,7 @@ constexpr std::array<std::string_view, 4> Migrations = {
          testings INTEGER NOT NULL,
          time TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));)",
     R"(ALTER TABLE studies ADD COLUMN closed INTEGER NOT NULL DEFAULT 0;)",
+    R"(ALTER TABLE run_events ADD COLUMN participant TEXT NOT NULL DEFAULT '';)",
 };
 
 // The database held by another connection past the busy timeout, or where
@@ -271,12 +272,18 @@ class SqliteStore final : public Store {
     return outcomes;
   }
 
-  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) override {
+  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state,
+                      const std::string& participant) override {
     const std::lock_guard lock(mutex_);
     Statement& insert = Prepared(InsertEvent,
-                                 "INSERT INTO run_events (link, key, state) "
-                                 "SELECT token, ?, ? FROM links WHERE token = ?");
-    insert.Reset().Bind(1, std::string_view(key)).Bind(2, RunStateName(state)).Bind(3, std::string_view(token)).Run();
+                                 "INSERT INTO run_events (link, key, state, participant) "
+                                 "SELECT token, ?, ?, ? FROM links WHERE token = ?");
+    insert.Reset()
+        .Bind(1, std::string_view(key))
+        .Bind(2, RunStateName(state))
+        .Bind(3, std::string_view(participant))
+        .Bind(4, std::string_view(token))
+        .Run();
     return sqlite3_changes(db_) == 1;
   }
 
@@ -418,13 +425,15 @@ class SqliteStore final : public Store {
   std::vector<RunEventRecord> RunEvents(std::int64_t study) override {
     const std::lock_guard lock(mutex_);
     Statement& select = Prepared(SelectRunEvents,
-                                 "SELECT run_events.link, run_events.key, run_events.state, run_events.arrived "
+                                 "SELECT run_events.link, run_events.key, run_events.state, run_events.arrived, "
+                                 "run_events.participant "
                                  "FROM run_events JOIN links ON links.token = run_events.link "
                                  "WHERE links.study = ? ORDER BY run_events.id");
     select.Reset().Bind(1, study);
     std::vector<RunEventRecord> events;
     while (select.Step())
-      events.push_back({select.Text(0), select.Text(1), RunStateFromName(select.Text(2)), select.Text(3)});
+      events.push_back(
+          {select.Text(0), select.Text(1), RunStateFromName(select.Text(2)), select.Text(3), select.Text(4)});
     return events;
   }
 

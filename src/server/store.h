@@ -105,7 +105,8 @@ struct RunEventRecord {
   std::string link;
   std::string key;
   RunState state = RunState::Started;
-  std::string arrived;  // ISO 8601 in UTC
+  std::string arrived;      // ISO 8601 in UTC
+  std::string participant;  // the code the page sent, else empty
 };
 
 // A participant's withdrawal: whose testings went, who removed them, when, how many.
@@ -141,7 +142,8 @@ class Store {
     return StoreTestings({&one, 1}).front();
   }
   // False for an unknown link.
-  virtual bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) = 0;
+  virtual bool RecordRunEvent(const std::string& token, const std::string& key, RunState state,
+                              const std::string& participant) = 0;
   // In number order.
   virtual std::vector<StoredTesting> Testings(std::int64_t study) = 0;
   // False when a researcher of that name exists.

@@ -132,7 +132,7 @@ void TakeRunEvent(Store& store, const httplib::Request& req, httplib::Response& 
   const auto read = ReadRunEventBody(req.body);
   if (const auto* problem = std::get_if<std::string>(&read)) return SendError(res, 400, *problem);
   const auto& event = std::get<RunEvent>(read);
-  if (!store.RecordRunEvent(req.matches[1], event.key, event.state)) return SendError(res, 404, "no such link");
+  if (!store.RecordRunEvent(req.matches[1], event.key, event.state, event.participant)) return SendError(res, 404, "no such link");
   res.status = 204;
 }
 

@@ -16,6 +16,7 @@ std::variant<NewTesting, std::string> ReadTestingBody(std::string_view body);
 struct RunEvent {
   std::string key;
   RunState state = RunState::Started;
+  std::string participant;  // checked as a testing's; empty when not sent
 };
 std::variant<RunEvent, std::string> ReadRunEventBody(std::string_view body);
 

@@ -258,7 +258,8 @@ TEST_F(ResearcherApi, AStudyMadeTakesLinksAndShowsTheirStatesAndItsProgress) {
   EXPECT_EQ(shown["links"][1]["state"], "unused");
   EXPECT_EQ(shown["progress"]["stored"], 2);
   EXPECT_EQ(shown["progress"]["by_participant"],
-            (Json::array({{{"participant", "P1"}, {"stored", 1}}, {{"participant", "P2"}, {"stored", 1}}})));
+            (Json::array({{{"participant", "P1"}, {"stored", 1}, {"started", 0}, {"aborted", 0}},
+                          {{"participant", "P2"}, {"stored", 1}, {"started", 0}, {"aborted", 0}}})));
   EXPECT_EQ(shown["progress"]["by_day"][0]["stored"], 2);
 }
 
@@ -344,6 +345,28 @@ TEST_F(ResearcherApi, AClosedStudyRefusesNewTestingsButAcknowledgesStoredOnesAga
   EXPECT_EQ(again->status, 200);
   EXPECT_EQ(again->body, R"({"testing":1})");
   EXPECT_EQ(store_->Testings(study).size(), 1U);
+}
+
+TEST_F(ResearcherApi, RunsAreCountedByTheParticipantTheirPageNamed) {
+  const std::string session = Session();
+  const auto study = NewStudy(session);
+  const std::string events = "/api/v1/links/" + store_->OpenLink(study).value() + "/events";
+  for (const char* state : {"started", "aborted"})
+    EXPECT_EQ(Client()
+                  .Post(events.c_str(),
+                        Json{{"key", "c0ffee00-0000-4000-8000-000000000009"}, {"state", state}, {"participant", "P9"}}
+                            .dump(),
+                        "application/json")
+                  ->status,
+              204);
+  EXPECT_EQ(Client()
+                .Post(events.c_str(), Json{{"key", "c0ffee00-0000-4000-8000-000000000009"}, {"state", "started"},
+                                           {"participant", "bad\tcode"}}.dump(), "application/json")
+                ->status,
+            400);
+  const auto shown = Json::parse(Get(session, "/api/v1/studies/" + std::to_string(study))->body);
+  EXPECT_EQ(shown["progress"]["by_participant"],
+            (Json::array({{{"participant", "P9"}, {"stored", 0}, {"started", 1}, {"aborted", 1}}})));
 }
 
 TEST_F(ResearcherApi, DownloadsAreTheExportsBytesNamedByTheStudy) {

@@ -82,9 +82,9 @@ TYPED_TEST(ResearcherStore, ListsAStudysLinksWithTheirStatesAndItsRunsEvents) {
   const auto stored = this->NewLink(study, LinkKind::Personal);
   const auto unused = this->NewLink(study, LinkKind::Personal);
   this->NewLink(this->NewStudy("other"), LinkKind::Open);
-  store.RecordRunEvent(started, "k1", RunState::Started);
-  store.RecordRunEvent(open, "k2", RunState::Started);
-  store.RecordRunEvent(open, "k2", RunState::Aborted);
+  store.RecordRunEvent(started, "k1", RunState::Started, "");
+  store.RecordRunEvent(open, "k2", RunState::Started, "P7");
+  store.RecordRunEvent(open, "k2", RunState::Aborted, "P7");
   store.StoreTesting(stored, Testing("k3"));
 
   const auto links = store.Links(study);
@@ -101,6 +101,8 @@ TYPED_TEST(ResearcherStore, ListsAStudysLinksWithTheirStatesAndItsRunsEvents) {
   EXPECT_EQ(events[0].link, started);
   EXPECT_EQ(events[2].key, "k2");
   EXPECT_EQ(events[2].state, RunState::Aborted);
+  EXPECT_EQ(events[2].participant, "P7");
+  EXPECT_EQ(events[0].participant, "");
   EXPECT_EQ(events[2].arrived.size(), 24U) << events[2].arrived;
   EXPECT_EQ(store.Testings(study)[0].arrived.substr(0, 2), "20");
 }

@@ -87,7 +87,7 @@ TYPED_TEST(StoreTest, APersonalLinkTakesOneTestingAndTellsItsState) {
   const auto link = this->NewLink(study, LinkKind::Personal);
   auto& store = this->Store();
   EXPECT_EQ(store.FindLink(link)->state, LinkState::Unused);
-  EXPECT_TRUE(store.RecordRunEvent(link, Key(1), server::RunState::Started));
+  EXPECT_TRUE(store.RecordRunEvent(link, Key(1), server::RunState::Started, ""));
   EXPECT_EQ(store.FindLink(link)->state, LinkState::Started);
 
   EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).result, Submission::Stored);
@@ -103,7 +103,7 @@ TYPED_TEST(StoreTest, AnUnknownLinkOrStudyTakesNothing) {
   auto& store = this->Store();
   EXPECT_FALSE(store.FindLink("nowhere").has_value());
   EXPECT_EQ(store.StoreTesting("nowhere", Testing(Key(1))).result, Submission::UnknownLink);
-  EXPECT_FALSE(store.RecordRunEvent("nowhere", Key(1), server::RunState::Aborted));
+  EXPECT_FALSE(store.RecordRunEvent("nowhere", Key(1), server::RunState::Aborted, ""));
   EXPECT_FALSE(store.AddLink(42, LinkKind::Open, "link"));
   EXPECT_FALSE(store.StudyData(42).has_value());
   EXPECT_FALSE(store.OpenLink(42).has_value());

@@ -103,10 +103,12 @@ function fillProgress(progress) {
 function fillParticipants(studyId, participants) {
   const rows = $('participant-rows');
   clear(rows);
-  for (const { participant, stored } of participants) {
+  for (const { participant, stored, started, aborted } of participants) {
     const row = rows.insertRow();
     cell(row, participant === '' ? '(no code)' : participant, 'code');
     cell(row, stored);
+    cell(row, started);
+    cell(row, aborted);
     const button = document.createElement('button');
     button.type = 'button';
     button.className = 'quiet';
