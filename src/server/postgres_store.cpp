@@ -130,6 +130,7 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "SELECT researchers.id, researchers.name FROM sessions JOIN researchers ON researchers.id = sessions.researcher "
      "WHERE sessions.token_hash = $1 AND sessions.expires > $2"},
     {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"delete_expired_sessions", "DELETE FROM sessions WHERE expires <= $1"},
     {"select_one", "SELECT 1"},
     {"insert_share",
      "INSERT INTO study_researchers (study, researcher) "
@@ -301,6 +302,10 @@ class PostgresStore final : public Store {
 
   void EndSession(const std::string& tokenHash) override {
     Transact([&](pqxx::work& work) { return work.exec_prepared("delete_session", tokenHash).empty(); });
+  }
+
+  void EndExpiredSessions(std::int64_t now) override {
+    Transact([&](pqxx::work& work) { return work.exec_prepared("delete_expired_sessions", now).affected_rows(); });
   }
 
   bool CloseStudy(std::int64_t study) override {

@@ -132,6 +132,8 @@ void LogIn(ResearcherSide& side, const httplib::Request& req, httplib::Response&
     return SendError(res, 401, "the name or the password is wrong");
   }
   side.throttle.Succeeded(*name);
+  // Each login clears away the sessions that have ended, whoever's they were.
+  side.store.EndExpiredSessions(Now());
   const std::string token = NewToken();
   side.store.AddSession(*name, SessionDigest(token),
                         Now() + std::chrono::duration_cast<std::chrono::seconds>(SessionLifetime).count());

@@ -350,6 +350,11 @@ class SqliteStore final : public Store {
         .Run();
   }
 
+  void EndExpiredSessions(std::int64_t now) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(DeleteExpiredSessions, "DELETE FROM sessions WHERE expires <= ?").Reset().Bind(1, now).Run();
+  }
+
   bool CloseStudy(std::int64_t study) override {
     const std::lock_guard lock(mutex_);
     Prepared(CloseStudyOf, "UPDATE studies SET closed = 1 WHERE id = ?").Reset().Bind(1, study).Run();
@@ -499,6 +504,7 @@ class SqliteStore final : public Store {
     InsertWithdrawal,
     SelectWithdrawals,
     CloseStudyOf,
+    DeleteExpiredSessions,
     StatementCount
   };
 

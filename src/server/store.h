@@ -156,6 +156,8 @@ class Store {
   // The researcher of that session while it is open at now; nothing otherwise.
   virtual std::optional<Researcher> SessionResearcher(const std::string& tokenHash, std::int64_t now) = 0;
   virtual void EndSession(const std::string& tokenHash) = 0;
+  // Removes the sessions that were no longer open at now.
+  virtual void EndExpiredSessions(std::int64_t now) = 0;
   // Closes the study to new testings; a testing stored before is still known
   // by its key. False for an unknown study.
   virtual bool CloseStudy(std::int64_t study) = 0;

@@ -369,6 +369,12 @@ TEST_F(ResearcherApi, RunsAreCountedByTheParticipantTheirPageNamed) {
             (Json::array({{{"participant", "P9"}, {"stored", 0}, {"started", 1}, {"aborted", 1}}})));
 }
 
+TEST_F(ResearcherApi, ALoginClearsAwayEndedSessions) {
+  store_->AddSession("bob", "ended long ago", 1);
+  Session();
+  EXPECT_FALSE(store_->SessionResearcher("ended long ago", 0).has_value());
+}
+
 TEST_F(ResearcherApi, DownloadsAreTheExportsBytesNamedByTheStudy) {
   const std::string session = Session();
   const auto study = NewStudy(session, "Пилот 2");

@@ -43,6 +43,19 @@ TYPED_TEST(ResearcherStore, ASessionNamesItsResearcherAndOutlivesARestart) {
   EXPECT_EQ(reopened->id, ada->id);
 }
 
+// An expired session is gone from the database, not only refused.
+TYPED_TEST(ResearcherStore, ExpiredSessionsAreRemoved) {
+  auto& store = this->Store();
+  store.AddResearcher("ada", "h");
+  store.AddSession("ada", "ended", 1000);
+  store.AddSession("ada", "ending now", 2000);
+  store.AddSession("ada", "open", 3000);
+  store.EndExpiredSessions(2000);
+  EXPECT_FALSE(store.SessionResearcher("ended", 500).has_value());
+  EXPECT_FALSE(store.SessionResearcher("ending now", 500).has_value());
+  EXPECT_TRUE(store.SessionResearcher("open", 2500).has_value());
+}
+
 TYPED_TEST(ResearcherStore, AResearcherSeesTheStudiesGivenToThemAndNoOthers) {
   auto& store = this->Store();
   const auto ada = this->ResearcherId("ada");
