@@ -180,9 +180,10 @@ static_assert((pictures::MostPortraitFileBytes + OwnTextsLimit + 2) / 3 * 4 + Re
 // them; the reason when they are refused.
 std::variant<DataSet, std::string> DataSetOf(const Json& body, const std::string& lang) {
   if (!body.contains("pictures") && !body.contains("texts")) return ShippedDataSet(lang);
-  const auto pictures = TextOf(body, "pictures", StudyRequestLimit), texts = TextOf(body, "texts", StudyRequestLimit);
-  const auto pictureBytes = pictures ? DecodeBase64(*pictures) : std::nullopt;
-  const auto textBytes = texts ? DecodeBase64(*texts) : std::nullopt;
+  const auto picturesText = TextOf(body, "pictures", StudyRequestLimit);
+  const auto textsText = TextOf(body, "texts", StudyRequestLimit);
+  const auto pictureBytes = picturesText ? DecodeBase64(*picturesText) : std::nullopt;
+  const auto textBytes = textsText ? DecodeBase64(*textsText) : std::nullopt;
   if (!pictureBytes || !textBytes) return std::string("one's own data set is \"pictures\" and \"texts\", both in base64");
   if (pictureBytes->size() > pictures::MostPortraitFileBytes)
     return std::string("Vizora.PIC is longer than its 50 records can be");
