@@ -21,7 +21,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 3> Migrations = {
+constexpr std::array<std::string_view, 5> Migrations = {
     R"(CREATE TABLE researchers (
          id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -79,6 +79,8 @@ constexpr std::array<std::string_view, 3> Migrations = {
          researcher TEXT NOT NULL,
          testings BIGINT NOT NULL,
          time TIMESTAMPTZ NOT NULL DEFAULT now());)",
+    R"(ALTER TABLE studies ADD COLUMN closed BOOLEAN NOT NULL DEFAULT false;)",
+    R"(ALTER TABLE run_events ADD COLUMN participant TEXT NOT NULL DEFAULT '';)",
 };
 
 // Taken for the migrations, so that servers starting at once apply each step once.
@@ -96,13 +98,13 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "SELECT links.kind, studies.id, studies.name, studies.lang, studies.consent, studies.closing, "
      "studies.completion_url, "
      "EXISTS (SELECT 1 FROM testings WHERE testings.link = links.token), "
-     "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started') "
-     "FROM links JOIN studies ON studies.id = links.study WHERE links.token = $1"},
+     "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token AND run_events.state = 'started'), "
+     "studies.closed FROM links JOIN studies ON studies.id = links.study WHERE links.token = $1"},
     // A batch's studies locked to the end of its transaction, in the order of
     // their ids so that servers sharing the database do not deadlock, each with
     // the last number it gave: its testings are numbered one batch at a time.
     {"lock_links",
-     "SELECT links.token, links.study, links.kind, studies.testings FROM links "
+     "SELECT links.token, links.study, links.kind, studies.testings, studies.closed FROM links "
      "JOIN studies ON studies.id = links.study WHERE links.token = ANY ($1::text[]) "
      "ORDER BY studies.id FOR UPDATE OF studies"},
     // Run after the locks are held, so that they see every testing of their
@@ -118,7 +120,9 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "$8::text[])) "
      "UPDATE studies SET testings = numbered.last FROM unnest($9::bigint[], $10::bigint[]) AS numbered (study, last) "
      "WHERE studies.id = numbered.study"},
-    {"insert_event", "INSERT INTO run_events (link, key, state) SELECT token, $2, $3 FROM links WHERE token = $1"},
+    {"close_study", "UPDATE studies SET closed = true WHERE id = $1"},
+    {"insert_event",
+     "INSERT INTO run_events (link, key, state, participant) SELECT token, $2, $3, $4 FROM links WHERE token = $1"},
     {"select_testings",
      "SELECT number, participant, ratings, log, "
      "to_char(arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
@@ -132,6 +136,7 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "SELECT researchers.id, researchers.name FROM sessions JOIN researchers ON researchers.id = sessions.researcher "
      "WHERE sessions.token_hash = $1 AND sessions.expires > $2"},
     {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"delete_expired_sessions", "DELETE FROM sessions WHERE expires <= $1"},
     {"select_one", "SELECT 1"},
     {"insert_share",
      "INSERT INTO study_researchers (study, researcher) "
@@ -143,7 +148,7 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
     {"select_studies_of",
      "SELECT studies.id, studies.name, studies.lang, "
      "to_char(studies.created AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
-     "(SELECT count(*) FROM testings WHERE testings.study = studies.id) "
+     "(SELECT count(*) FROM testings WHERE testings.study = studies.id), studies.closed "
      "FROM studies WHERE EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id AND researcher = $1) "
      "OR NOT EXISTS (SELECT 1 FROM study_researchers WHERE study = studies.id) ORDER BY studies.id DESC"},
     {"select_may_see",
@@ -155,7 +160,7 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "FROM links WHERE study = $1 ORDER BY created, token"},
     {"select_run_events",
      "SELECT run_events.link, run_events.key, run_events.state, "
-     "to_char(run_events.arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
+     "to_char(run_events.arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), run_events.participant "
      "FROM run_events JOIN links ON links.token = run_events.link WHERE links.study = $1 ORDER BY run_events.id"},
     {"delete_participant", "DELETE FROM testings WHERE study = $1 AND participant = $2"},
     {"insert_withdrawal", "INSERT INTO withdrawals (study, participant, researcher, testings) VALUES ($1, $2, $3, $4)"},
@@ -238,6 +243,7 @@ class PostgresStore final : public Store {
       facts.closing = OptionalText(row[5]);
       facts.completionUrl = OptionalText(row[6]);
       if (facts.kind == LinkKind::Personal) facts.state = LinkStateOf(row[7].as<bool>(), row[8].as<bool>());
+      facts.closed = row[9].as<bool>();
       return facts;
     });
   }
@@ -257,10 +263,15 @@ class PostgresStore final : public Store {
           outcomes.push_back({Submission::UnknownLink, 0});
           continue;
         }
-        const auto [study, personal] = link->second;
+        const auto [study, personal, closed] = link->second;
         const auto [known, fresh] = batch.known.try_emplace({study, testing.testing->key}, 0);
         if (!fresh) {
           outcomes.push_back({Submission::AlreadyStored, known->second});
+        } else if (closed) {
+          // A closed study still answers for a testing it holds (above), so that a
+          // page sending it again is told it is stored; it takes no new one.
+          batch.known.erase(known);
+          outcomes.push_back({Submission::StudyClosed, 0});
         } else if (personal && !batch.taken.insert(*testing.token).second) {
           batch.known.erase(known);
           outcomes.push_back({Submission::LinkTaken, 0});
@@ -284,9 +295,11 @@ class PostgresStore final : public Store {
     });
   }
 
-  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) override {
+  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state,
+                      const std::string& participant) override {
     return Transact([&](pqxx::work& work) {
-      return work.exec_prepared("insert_event", token, key, std::string(RunStateName(state))).affected_rows() == 1;
+      return work.exec_prepared("insert_event", token, key, std::string(RunStateName(state)), participant)
+                 .affected_rows() == 1;
     });
   }
 
@@ -330,6 +343,14 @@ class PostgresStore final : public Store {
     Transact([&](pqxx::work& work) { return work.exec_prepared("delete_session", tokenHash).empty(); });
   }
 
+  void EndExpiredSessions(std::int64_t now) override {
+    Transact([&](pqxx::work& work) { return work.exec_prepared("delete_expired_sessions", now).affected_rows(); });
+  }
+
+  bool CloseStudy(std::int64_t study) override {
+    return Transact([&](pqxx::work& work) { return work.exec_prepared("close_study", study).affected_rows() == 1; });
+  }
+
   bool Healthy() override {
     try {
       return Transact([](pqxx::work& work) { return !work.exec_prepared("select_one").empty(); });
@@ -350,7 +371,7 @@ class PostgresStore final : public Store {
       std::vector<StudySummary> studies;
       for (const auto& row : work.exec_prepared("select_studies_of", researcher))
         studies.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(),
-                           row[3].as<std::string>(), row[4].as<std::int64_t>()});
+                           row[3].as<std::string>(), row[4].as<std::int64_t>(), row[5].as<bool>()});
       return studies;
     });
   }
@@ -376,7 +397,8 @@ class PostgresStore final : public Store {
       std::vector<RunEventRecord> events;
       for (const auto& row : work.exec_prepared("select_run_events", study))
         events.push_back({row[0].as<std::string>(), row[1].as<std::string>(),
-                          RunStateFromName(row[2].as<std::string>()), row[3].as<std::string>()});
+                          RunStateFromName(row[2].as<std::string>()), row[3].as<std::string>(),
+                          row[4].as<std::string>()});
       return events;
     });
   }
@@ -404,6 +426,7 @@ class PostgresStore final : public Store {
   struct LockedLink {
     std::int64_t study = 0;
     bool personal = false;
+    bool closed = false;
   };
 
   // What a batch's testings meet in the database, and then what the batch adds.
@@ -441,7 +464,8 @@ class PostgresStore final : public Store {
     Batch batch;
     for (const auto& row : work.exec_prepared("lock_links", sent.Text())) {
       const auto study = row[1].as<std::int64_t>();
-      batch.links[row[0].as<std::string>()] = {study, LinkKindFromName(row[2].as<std::string>()) == LinkKind::Personal};
+      batch.links[row[0].as<std::string>()] = {study, LinkKindFromName(row[2].as<std::string>()) == LinkKind::Personal,
+                                               row[4].as<bool>()};
       batch.last[study] = row[3].as<std::int64_t>();
     }
     return batch;

@@ -7,12 +7,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <variant>
 
+#include "pictures/portrait_set.h"
 #include "results/archive_file.h"
 #include "results/chart_file.h"
 #include "results/export.h"
 #include "results/participant_code.h"
 #include "results/profile_chart.h"
+#include "server/base64.h"
 #include "server/download_name.h"
 #include "server/link_address.h"
 #include "server/password.h"
@@ -22,6 +26,7 @@
 #include "server/study_data.h"
 #include "server/study_export.h"
 #include "server/study_progress.h"
+#include "server/study_server.h"
 #include "server/token.h"
 #include "vizora/scoring/profile.h"
 
@@ -127,6 +132,8 @@ void LogIn(ResearcherSide& side, const httplib::Request& req, httplib::Response&
     return SendError(res, 401, "the name or the password is wrong");
   }
   side.throttle.Succeeded(*name);
+  // Each login clears away the sessions that have ended, whoever's they were.
+  side.store.EndExpiredSessions(Now());
   const std::string token = NewToken();
   side.store.AddSession(*name, SessionDigest(token),
                         Now() + std::chrono::duration_cast<std::chrono::seconds>(SessionLifetime).count());
@@ -143,11 +150,8 @@ void LogOut(ResearcherSide& side, const httplib::Request& req, httplib::Response
 }
 
 Json StudyJson(const StudySummary& study) {
-  return Json{{"id", study.id},
-              {"name", study.name},
-              {"lang", study.lang},
-              {"created", study.created},
-              {"testings", study.testings}};
+  return Json{{"id", study.id},           {"name", study.name},         {"lang", study.lang},
+              {"created", study.created}, {"testings", study.testings}, {"closed", study.closed}};
 }
 
 std::optional<StudySummary> SummaryOf(Store& store, const Researcher& researcher, std::int64_t study) {
@@ -164,6 +168,26 @@ bool IsStudyName(const std::string& name) {
   return true;
 }
 
+// The largest portrait file and texts, in base64, with the study's other texts.
+static_assert((pictures::MostPortraitFileBytes + OwnTextsLimit + 2) / 3 * 4 + RequestBodyLimit <= StudyRequestLimit);
+
+// The study's data set: the shipped one of its language, or one's own portrait
+// file and texts, both given in base64 and checked as the picture tool checks
+// them; the reason when they are refused.
+std::variant<DataSet, std::string> DataSetOf(const Json& body, const std::string& lang) {
+  if (!body.contains("pictures") && !body.contains("texts")) return ShippedDataSet(lang);
+  const auto picturesText = TextOf(body, "pictures", StudyRequestLimit);
+  const auto textsText = TextOf(body, "texts", StudyRequestLimit);
+  const auto pictureBytes = picturesText ? DecodeBase64(*picturesText) : std::nullopt;
+  const auto textBytes = textsText ? DecodeBase64(*textsText) : std::nullopt;
+  if (!pictureBytes || !textBytes)
+    return std::string("one's own data set is \"pictures\" and \"texts\", both in base64");
+  if (pictureBytes->size() > pictures::MostPortraitFileBytes)
+    return std::string("Vizora.PIC is longer than its 50 records can be");
+  if (textBytes->size() > OwnTextsLimit) return std::string("Vizora.txt is larger than 256 KiB");
+  return CheckedDataSet("Vizora.PIC", *pictureBytes, "Vizora.txt", *textBytes);
+}
+
 bool IsWebAddress(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
 
 void CreateStudy(ResearcherSide& side, const Researcher& researcher, const httplib::Request& req,
@@ -175,7 +199,9 @@ void CreateStudy(ResearcherSide& side, const Researcher& researcher, const httpl
     return SendError(res, 400, "a study's name is some text of at most 200 bytes, without control characters");
   const auto lang = body->contains("lang") ? TextOf(*body, "lang", 2) : std::optional<std::string>("en");
   if (!lang || (*lang != "en" && *lang != "ru")) return SendError(res, 400, "a study's lang is en or ru");
-  NewStudy study{*name, *lang, ShippedDataSet(*lang), std::nullopt, std::nullopt, std::nullopt};
+  auto data = DataSetOf(*body, *lang);
+  if (const auto* refusal = std::get_if<std::string>(&data)) return SendError(res, 400, *refusal);
+  NewStudy study{*name, *lang, std::move(std::get<DataSet>(data)), std::nullopt, std::nullopt, std::nullopt};
   for (const auto& [field, text] : {std::pair{"consent", &study.consent}, std::pair{"closing", &study.closing},
                                     std::pair{"completion_url", &study.completionUrl}}) {
     if (!body->contains(field) || (*body)[field].is_null()) continue;
@@ -208,7 +234,10 @@ Json ProgressJson(const StudyProgress& progress) {
   for (const auto& day : progress.byDay)
     days.push_back({{"day", day.day}, {"stored", day.stored}, {"started", day.started}, {"aborted", day.aborted}});
   for (const auto& participant : progress.byParticipant)
-    participants.push_back({{"participant", participant.participant}, {"stored", participant.stored}});
+    participants.push_back({{"participant", participant.participant},
+                            {"stored", participant.stored},
+                            {"started", participant.started},
+                            {"aborted", participant.aborted}});
   return Json{{"stored", progress.stored},
               {"started", progress.started},
               {"aborted", progress.aborted},
@@ -390,6 +419,12 @@ void SetUpResearcherRoutes(httplib::Server& http, const std::shared_ptr<Research
                 Download(res, StudyLog(side->store.Testings(id)), "application/jsonl", StudyName(*side, researcher, id),
                          "vizora-log.jsonl");
               }));
+  http.Post(
+      study + "/close",
+      OfStudy(side, true, [side](const Researcher&, std::int64_t id, const httplib::Request&, httplib::Response& res) {
+        side->store.CloseStudy(id);
+        res.status = 204;
+      }));
   http.Delete(study + "/participants/(.+)",
               OfStudy(side, true,
                       [side](const Researcher& researcher, std::int64_t id, const httplib::Request& req,

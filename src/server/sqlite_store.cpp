@@ -18,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 3> Migrations = {
+constexpr std::array<std::string_view, 5> Migrations = {
     R"(CREATE TABLE researchers (
          id INTEGER PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -76,6 +76,8 @@ constexpr std::array<std::string_view, 3> Migrations = {
          researcher TEXT NOT NULL,
          testings INTEGER NOT NULL,
          time TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));)",
+    R"(ALTER TABLE studies ADD COLUMN closed INTEGER NOT NULL DEFAULT 0;)",
+    R"(ALTER TABLE run_events ADD COLUMN participant TEXT NOT NULL DEFAULT '';)",
 };
 
 // The database held by another connection past the busy timeout, or where
@@ -243,7 +245,7 @@ class SqliteStore final : public Store {
                                  "studies.closing, studies.completion_url, "
                                  "EXISTS (SELECT 1 FROM testings WHERE testings.link = links.token), "
                                  "EXISTS (SELECT 1 FROM run_events WHERE run_events.link = links.token "
-                                 "AND run_events.state = 'started') "
+                                 "AND run_events.state = 'started'), studies.closed "
                                  "FROM links JOIN studies ON studies.id = links.study WHERE links.token = ?");
     select.Reset().Bind(1, std::string_view(token));
     if (!select.Step()) return std::nullopt;
@@ -256,6 +258,7 @@ class SqliteStore final : public Store {
     facts.closing = select.OptionalText(5);
     facts.completionUrl = select.OptionalText(6);
     if (facts.kind == LinkKind::Personal) facts.state = LinkStateOf(select.Int(7) != 0, select.Int(8) != 0);
+    facts.closed = select.Int(9) != 0;
     select.Reset();
     return facts;
   }
@@ -269,12 +272,18 @@ class SqliteStore final : public Store {
     return outcomes;
   }
 
-  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) override {
+  bool RecordRunEvent(const std::string& token, const std::string& key, RunState state,
+                      const std::string& participant) override {
     const std::lock_guard lock(mutex_);
     Statement& insert = Prepared(InsertEvent,
-                                 "INSERT INTO run_events (link, key, state) "
-                                 "SELECT token, ?, ? FROM links WHERE token = ?");
-    insert.Reset().Bind(1, std::string_view(key)).Bind(2, RunStateName(state)).Bind(3, std::string_view(token)).Run();
+                                 "INSERT INTO run_events (link, key, state, participant) "
+                                 "SELECT token, ?, ?, ? FROM links WHERE token = ?");
+    insert.Reset()
+        .Bind(1, std::string_view(key))
+        .Bind(2, RunStateName(state))
+        .Bind(3, std::string_view(participant))
+        .Bind(4, std::string_view(token))
+        .Run();
     return sqlite3_changes(db_) == 1;
   }
 
@@ -341,6 +350,17 @@ class SqliteStore final : public Store {
         .Run();
   }
 
+  void EndExpiredSessions(std::int64_t now) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(DeleteExpiredSessions, "DELETE FROM sessions WHERE expires <= ?").Reset().Bind(1, now).Run();
+  }
+
+  bool CloseStudy(std::int64_t study) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(CloseStudyOf, "UPDATE studies SET closed = 1 WHERE id = ?").Reset().Bind(1, study).Run();
+    return sqlite3_changes(db_) == 1;
+  }
+
   bool Healthy() override {
     const std::lock_guard lock(mutex_);
     try {
@@ -365,14 +385,15 @@ class SqliteStore final : public Store {
     const std::lock_guard lock(mutex_);
     Statement& select = Prepared(SelectStudiesOf,
                                  "SELECT studies.id, studies.name, studies.lang, studies.created, "
-                                 "(SELECT count(*) FROM testings WHERE testings.study = studies.id) "
+                                 "(SELECT count(*) FROM testings WHERE testings.study = studies.id), studies.closed "
                                  "FROM studies WHERE EXISTS (SELECT 1 FROM study_researchers WHERE "
                                  "study = studies.id AND researcher = ?1) OR NOT EXISTS (SELECT 1 FROM "
                                  "study_researchers WHERE study = studies.id) ORDER BY studies.id DESC");
     select.Reset().Bind(1, researcher);
     std::vector<StudySummary> studies;
     while (select.Step())
-      studies.push_back({select.Int(0), select.Text(1), select.Text(2), select.Text(3), select.Int(4)});
+      studies.push_back(
+          {select.Int(0), select.Text(1), select.Text(2), select.Text(3), select.Int(4), select.Int(5) != 0});
     return studies;
   }
 
@@ -409,13 +430,15 @@ class SqliteStore final : public Store {
   std::vector<RunEventRecord> RunEvents(std::int64_t study) override {
     const std::lock_guard lock(mutex_);
     Statement& select = Prepared(SelectRunEvents,
-                                 "SELECT run_events.link, run_events.key, run_events.state, run_events.arrived "
+                                 "SELECT run_events.link, run_events.key, run_events.state, run_events.arrived, "
+                                 "run_events.participant "
                                  "FROM run_events JOIN links ON links.token = run_events.link "
                                  "WHERE links.study = ? ORDER BY run_events.id");
     select.Reset().Bind(1, study);
     std::vector<RunEventRecord> events;
     while (select.Step())
-      events.push_back({select.Text(0), select.Text(1), RunStateFromName(select.Text(2)), select.Text(3)});
+      events.push_back(
+          {select.Text(0), select.Text(1), RunStateFromName(select.Text(2)), select.Text(3), select.Text(4)});
     return events;
   }
 
@@ -480,6 +503,8 @@ class SqliteStore final : public Store {
     DeleteParticipant,
     InsertWithdrawal,
     SelectWithdrawals,
+    CloseStudyOf,
+    DeleteExpiredSessions,
     StatementCount
   };
 
@@ -504,11 +529,14 @@ class SqliteStore final : public Store {
   };
 
   SubmissionOutcome StoreOne(const std::string& token, const NewTesting& testing) {
-    Statement& link = Prepared(SelectLinkStudy, "SELECT study, kind FROM links WHERE token = ?");
+    Statement& link = Prepared(SelectLinkStudy,
+                               "SELECT links.study, links.kind, studies.closed FROM links JOIN studies "
+                               "ON studies.id = links.study WHERE links.token = ?");
     link.Reset().Bind(1, std::string_view(token));
     if (!link.Step()) return {Submission::UnknownLink, 0};
     const std::int64_t study = link.Int(0);
     const bool personal = LinkKindFromName(link.Text(1)) == LinkKind::Personal;
+    const bool closed = link.Int(2) != 0;
     link.Reset();
 
     Statement& known = Prepared(SelectKey, "SELECT number FROM testings WHERE study = ? AND key = ?");
@@ -518,6 +546,7 @@ class SqliteStore final : public Store {
       known.Reset();
       return {Submission::AlreadyStored, number};
     }
+    if (closed) return {Submission::StudyClosed, 0};
     if (personal) {
       Statement& taken = Prepared(SelectLinkTaken, "SELECT 1 FROM testings WHERE link = ?");
       taken.Reset().Bind(1, std::string_view(token));

@@ -36,6 +36,7 @@ struct LinkFacts {
   std::string lang;
   std::optional<std::string> consent, closing, completionUrl;
   std::optional<LinkState> state;  // personal links only
+  bool closed = false;             // the study takes no new testing
 };
 
 // A testing as the participant's page sent it, checked.
@@ -51,6 +52,7 @@ enum class Submission {
   Stored,         // a new testing, given the next number
   AlreadyStored,  // its key was stored before, under the number given
   LinkTaken,      // a personal link that holds another testing: nothing stored
+  StudyClosed,    // a new testing for a study closed to them: nothing stored
   UnknownLink,    // nothing stored
 };
 
@@ -88,6 +90,7 @@ struct StudySummary {
   std::string lang;
   std::string created;  // ISO 8601 in UTC
   std::int64_t testings = 0;
+  bool closed = false;  // to new testings
 };
 
 // A link of a study, and for a personal one what it has come to.
@@ -102,7 +105,8 @@ struct RunEventRecord {
   std::string link;
   std::string key;
   RunState state = RunState::Started;
-  std::string arrived;  // ISO 8601 in UTC
+  std::string arrived;      // ISO 8601 in UTC
+  std::string participant;  // the code the page sent, else empty
 };
 
 // A participant's withdrawal: whose testings went, who removed them, when, how many.
@@ -138,7 +142,8 @@ class Store {
     return StoreTestings({&one, 1}).front();
   }
   // False for an unknown link.
-  virtual bool RecordRunEvent(const std::string& token, const std::string& key, RunState state) = 0;
+  virtual bool RecordRunEvent(const std::string& token, const std::string& key, RunState state,
+                              const std::string& participant) = 0;
   // In number order.
   virtual std::vector<StoredTesting> Testings(std::int64_t study) = 0;
   // False when a researcher of that name exists.
@@ -151,6 +156,11 @@ class Store {
   // The researcher of that session while it is open at now; nothing otherwise.
   virtual std::optional<Researcher> SessionResearcher(const std::string& tokenHash, std::int64_t now) = 0;
   virtual void EndSession(const std::string& tokenHash) = 0;
+  // Removes the sessions that were no longer open at now.
+  virtual void EndExpiredSessions(std::int64_t now) = 0;
+  // Closes the study to new testings; a testing stored before is still known
+  // by its key. False for an unknown study.
+  virtual bool CloseStudy(std::int64_t study) = 0;
   // Whether the database answers.
   virtual bool Healthy() = 0;
 

@@ -39,22 +39,25 @@ DataSet ShippedDataSet(std::string_view lang) {
   return data;
 }
 
+std::variant<DataSet, std::string> CheckedDataSet(const std::string& picturesName, std::string pictures,
+                                                  const std::string& textsName, std::string texts) {
+  std::ostringstream portraitReport;
+  const auto portraitFindings = pictures::CheckPortraitFile(picturesName, BytesOf(pictures), false, portraitReport);
+  if (std::string fault = FaultReport(portraitReport, portraitFindings); !fault.empty()) return fault;
+  std::ostringstream textReport;
+  const auto textFindings = pictures::ReportTextWarnings(textsName, pictures::CheckTexts(BytesOf(texts)), textReport);
+  if (std::string fault = FaultReport(textReport, textFindings); !fault.empty()) return fault;
+  return DataSet{std::move(pictures), std::move(texts)};
+}
+
 std::variant<DataSet, std::string> OwnDataSet(const std::filesystem::path& pictures,
                                               const std::filesystem::path& texts) {
   std::string problem;
-  const auto portraitFile = pictures::ReadNamedFile(pictures, pictures::MostPortraitFileBytes, problem);
+  auto portraitFile = pictures::ReadNamedFile(pictures, pictures::MostPortraitFileBytes, problem);
   if (!portraitFile) return pictures.string() + ": " + problem;
-  std::ostringstream portraitReport;
-  const auto portraitFindings =
-      pictures::CheckPortraitFile(pictures.string(), BytesOf(*portraitFile), false, portraitReport);
-  if (std::string fault = FaultReport(portraitReport, portraitFindings); !fault.empty()) return fault;
-  const auto textFile = host::ReadWholeFile(texts, problem);
+  auto textFile = host::ReadWholeFile(texts, problem);
   if (!textFile) return texts.string() + ": " + problem;
-  std::ostringstream textReport;
-  const auto textFindings =
-      pictures::ReportTextWarnings(texts.string(), pictures::CheckTexts(BytesOf(*textFile)), textReport);
-  if (std::string fault = FaultReport(textReport, textFindings); !fault.empty()) return fault;
-  return DataSet{*portraitFile, *textFile};
+  return CheckedDataSet(pictures.string(), std::move(*portraitFile), texts.string(), std::move(*textFile));
 }
 
 }  // namespace server

@@ -14,12 +14,12 @@ struct DayProgress {
 };
 
 struct ParticipantProgress {
-  std::string participant;  // empty for testings sent without a code
-  std::int64_t stored = 0;
+  std::string participant;  // empty for testings and runs sent without a code
+  std::int64_t stored = 0, started = 0, aborted = 0;
 };
 
 // How far a study has come: testings stored, runs begun and runs ended early,
-// in all, by day, and the testings by participant.
+// in all, by day and by participant.
 struct StudyProgress {
   std::int64_t stored = 0, started = 0, aborted = 0;
   std::vector<DayProgress> byDay;                  // in order of the days

@@ -4,11 +4,14 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "server/page_files.h"
@@ -65,7 +68,7 @@ Json LinkJson(const LinkFacts& link) {
               {"consent", TextOrNull(link.consent)},
               {"closing", TextOrNull(link.closing)},
               {"completion_url", TextOrNull(link.completionUrl)},
-              {"closed", false},
+              {"closed", link.closed},
               {"state", LinkStateJson(link.state)}};
 }
 
@@ -116,6 +119,7 @@ void TakeTesting(TestingQueue& queue, const httplib::Request& req, httplib::Resp
     case Submission::Stored: return SendJson(res, 201, Json{{"testing", outcome.testing}});
     case Submission::AlreadyStored: return SendJson(res, 200, Json{{"testing", outcome.testing}});
     case Submission::LinkTaken: return SendError(res, 409, "this personal link holds a testing already");
+    case Submission::StudyClosed: return SendError(res, 410, "this study is closed: it takes no more testings");
     case Submission::UnknownLink: return SendError(res, 404, "no such link");
   }
 }
@@ -124,7 +128,8 @@ void TakeRunEvent(Store& store, const httplib::Request& req, httplib::Response& 
   const auto read = ReadRunEventBody(req.body);
   if (const auto* problem = std::get_if<std::string>(&read)) return SendError(res, 400, *problem);
   const auto& event = std::get<RunEvent>(read);
-  if (!store.RecordRunEvent(req.matches[1], event.key, event.state)) return SendError(res, 404, "no such link");
+  if (!store.RecordRunEvent(req.matches[1], event.key, event.state, event.participant))
+    return SendError(res, 404, "no such link");
   res.status = 204;
 }
 
@@ -137,6 +142,30 @@ bool FromAnotherOrigin(const httplib::Request& req) {
   return scheme == std::string::npos || origin.substr(scheme + 3) != req.get_header_value("Host");
 }
 
+// The most of a body the request's route takes.
+std::size_t BoundOf(const httplib::Request& req) {
+  return req.method == "POST" && req.path == StudyCreationPath ? StudyRequestLimit : RequestBodyLimit;
+}
+
+std::string LargerThan(std::size_t bound) {
+  return "the request is larger than " + std::to_string(bound / 1024) + " KiB";
+}
+
+// A body beyond a small route's bound is refused from its length, before it is
+// read, and one sent in chunks, whose length is not known before, too; the study's
+// creation is bounded by the server's own limit on every body.
+std::optional<std::pair<int, std::string>> BodyRefusal(const httplib::Request& req) {
+  if (BoundOf(req) != RequestBodyLimit) return std::nullopt;
+  if (req.has_header("Transfer-Encoding"))
+    return std::pair{411, std::string("a request's body is sent with its Content-Length")};
+  const std::string length = req.get_header_value("Content-Length");
+  std::size_t bytes = 0;
+  const auto [end, fault] = std::from_chars(length.data(), length.data() + length.size(), bytes);
+  if (fault == std::errc::result_out_of_range || (fault == std::errc() && bytes > RequestBodyLimit))
+    return std::pair{413, LargerThan(RequestBodyLimit)};
+  return std::nullopt;
+}
+
 std::string Route(const std::string& before, const std::string& after = "") { return before + TokenPattern + after; }
 
 }  // namespace
@@ -146,11 +175,17 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
                             {"X-Content-Type-Options", "nosniff"},
                             {"Referrer-Policy", "no-referrer"}});
   http.new_task_queue = [] { return new httplib::ThreadPool(Workers); };
-  http.set_payload_max_length(RequestBodyLimit);
+  http.set_payload_max_length(StudyRequestLimit);
   http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (req.method != "POST" || !FromAnotherOrigin(req)) return httplib::Server::HandlerResponse::Unhandled;
-    SendError(res, 403, "a request from another site is refused");
-    return httplib::Server::HandlerResponse::Handled;
+    if (req.method == "POST" && FromAnotherOrigin(req)) {
+      SendError(res, 403, "a request from another site is refused");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (const auto refusal = BodyRefusal(req)) {
+      SendError(res, refusal->first, refusal->second);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
   });
 
   http.Get("/station/(.+)", [page](const httplib::Request& req, httplib::Response& res) {
@@ -187,7 +222,7 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
   http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return;
     if (req.path.starts_with("/api/")) {
-      if (res.status == 413) SendError(res, 413, "the request is larger than 64 KiB");
+      if (res.status == 413) SendError(res, 413, LargerThan(BoundOf(req)));
       else SendError(res, res.status, res.status == 404 ? "not found" : "the request was refused");
     } else if (res.status == 404) {
       SendNotFoundPage(res);

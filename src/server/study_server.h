@@ -12,6 +12,14 @@ namespace server {
 // The largest request body taken: a testing with its log line is a few KiB.
 inline constexpr std::size_t RequestBodyLimit = 64 * 1024;
 
+// The most of one's own texts (Vizora.txt) a study made in the dashboard takes.
+inline constexpr std::size_t OwnTextsLimit = 256 * 1024;
+
+// The bound of the one route that takes a study's own portrait file and texts,
+// in base64, beside its other texts: every other route keeps RequestBodyLimit.
+inline constexpr std::size_t StudyRequestLimit = 3 * 1024 * 1024;
+inline constexpr const char* StudyCreationPath = "/api/v1/studies";
+
 // Sets up http as the study server over store: the participant's page (its HTML
 // at the link paths, the web station's files from page under /station/), the
 // participant's API, and the bounds and headers of every response (the

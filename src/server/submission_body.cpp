@@ -100,6 +100,7 @@ std::variant<RunEvent, std::string> ReadRunEventBody(std::string_view body) {
   if (name == "started") event.state = RunState::Started;
   else if (name == "aborted") event.state = RunState::Aborted;
   else return "a state, started or aborted, is expected";
+  if (std::string problem = ParticipantProblem(*object, event.participant); !problem.empty()) return problem;
   return event;
 }
 

@@ -22,6 +22,7 @@ std::string SourceOfAgent(std::string agent);
 struct RunEvent {
   std::string key;
   RunState state = RunState::Started;
+  std::string participant;  // checked as a testing's; empty when not sent
 };
 std::variant<RunEvent, std::string> ReadRunEventBody(std::string_view body);
 

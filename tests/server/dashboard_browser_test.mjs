@@ -2,7 +2,8 @@
 // server of its own: log in, make a study and three personal links, a testing
 // taken on one of them (sent through the participants' API, as the page sends it)
 // seen with its chart, the CSV downloaded and compared with vizora-server export,
-// the participant withdrawn and gone; a participant code made of markup shown as
+// the participant withdrawn and gone, the study closed; a study of one's own
+// portrait file and texts; a participant code made of markup shown as
 // text and run never; no request to another host; no password in the server's
 // output; log out.
 //
@@ -167,6 +168,28 @@ try {
   check(withdrawal[0] === markup && withdrawal[1] === 'ada' && withdrawal[3] === '1', 'the withdrawal is recorded');
   check(spawnSync(serverTool, ['export', studyId, '--db', db], { encoding: 'utf8' }).stdout.split('\n').length === 2,
     'the export holds the header alone');
+
+  await page.getByRole('button', { name: 'Close the study to new testings' }).click();
+  await page.locator('#message', { hasText: 'closed to new testings' }).waitFor();
+  const closed = await (await page.request.get(`${origin}/api/v1/links/${token}`)).json();
+  check(closed.closed === true, 'a closed study\'s link says so');
+
+  // A study of one's own portrait file and texts, chosen in the form.
+  await page.goto(`${origin}/admin/`);
+  await page.locator('#study-name').fill('Own');
+  // The build's portrait file, drawn by the generator, and the Russian texts beside
+  // the English page, which no shipped data set pairs.
+  const ownPicture = path.join(path.resolve(options.build), 'data', 'Vizora.PIC');
+  await page.getByLabel(/Your own portrait file/).setInputFiles(ownPicture);
+  const ownTexts = path.join(here, '..', '..', 'data', 'ru', 'Vizora.txt');
+  await page.getByLabel(/Your own texts/).setInputFiles(ownTexts);
+  await page.getByRole('button', { name: 'Make the study' }).click();
+  await page.locator('#study-title', { hasText: 'Own' }).waitFor();
+  const ownToken = /\/s\/([a-z2-7]{26})/.exec(await page.locator('#message').textContent())[1];
+  const ownPictures = await (await page.request.get(`${origin}/api/v1/links/${ownToken}/Vizora.PIC`)).body();
+  const ownTextsKept = await (await page.request.get(`${origin}/api/v1/links/${ownToken}/Vizora.txt`)).body();
+  check(ownPictures.equals(fs.readFileSync(ownPicture)) && ownTextsKept.equals(fs.readFileSync(ownTexts)),
+    'the study keeps the portrait file and texts chosen');
 
   await page.goto(`${origin}/admin/`);
   await page.locator('#study-rows a', { hasText: 'Pilot' }).waitFor();

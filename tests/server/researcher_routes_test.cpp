@@ -12,8 +12,10 @@
 #include "server/running_server.h"
 #include "server/sqlite_store.h"
 #include "server/study_export.h"
+#include "server/study_server.h"
 #include "server/token.h"
 #include "support/temp_folder.h"
+#include "support/vizora_files.h"
 
 namespace {
 
@@ -256,8 +258,125 @@ TEST_F(ResearcherApi, AStudyMadeTakesLinksAndShowsTheirStatesAndItsProgress) {
   EXPECT_EQ(shown["links"][1]["state"], "unused");
   EXPECT_EQ(shown["progress"]["stored"], 2);
   EXPECT_EQ(shown["progress"]["by_participant"],
-            (Json::array({{{"participant", "P1"}, {"stored", 1}}, {{"participant", "P2"}, {"stored", 1}}})));
+            (Json::array({{{"participant", "P1"}, {"stored", 1}, {"started", 0}, {"aborted", 0}},
+                          {{"participant", "P2"}, {"stored", 1}, {"started", 0}, {"aborted", 0}}})));
   EXPECT_EQ(shown["progress"]["by_day"][0]["stored"], 2);
+}
+
+std::string Base64(const std::string& bytes) {
+  static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const auto byte = [&bytes](std::size_t at) -> std::uint32_t {
+      return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0U;
+    };
+    const std::uint32_t group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+    for (std::size_t k = 0; k < 4; ++k) text += i + k <= bytes.size() ? Alphabet[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return text;
+}
+
+// One's own portrait file and texts are checked as the picture tool checks them.
+TEST_F(ResearcherApi, AStudyOfOnesOwnDataSetIsTakenOnlyWhenItsFilesPassTheCheck) {
+  const std::string session = Session();
+  const std::string pictures = testing_support::PictureFileOf(), texts = testing_support::TextFile();
+  const struct {
+    Json files;
+    std::string said;
+  } refused[] = {
+      {{{"pictures", Base64(testing_support::PictureFileOf(40))}, {"texts", Base64(texts)}},
+       "only 42 of the 50 records"},
+      {{{"pictures", Base64(pictures)}, {"texts", Base64(testing_support::ReportPart())}}, "Vizora.txt:"},
+      {{{"pictures", Base64(pictures)}}, "both in base64"},
+      {{{"pictures", "not base64!"}, {"texts", Base64(texts)}}, "both in base64"},
+  };
+  for (const auto& c : refused) {
+    Json body = c.files;
+    body["name"] = "Own";
+    const auto answer = Post(session, "/api/v1/studies", body);
+    EXPECT_EQ(answer->status, 400) << c.said;
+    EXPECT_THAT(answer->body, HasSubstr(c.said));
+  }
+  EXPECT_TRUE(Json::parse(Get(session, "/api/v1/studies")->body).empty());  // nothing stored
+
+  const auto made =
+      Post(session, "/api/v1/studies", {{"name", "Own"}, {"pictures", Base64(pictures)}, {"texts", Base64(texts)}});
+  ASSERT_EQ(made->status, 201) << made->body;
+  const auto data = store_->StudyData(Json::parse(made->body)["id"].get<std::int64_t>());
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->pictures, pictures);
+  EXPECT_EQ(data->texts, texts);
+}
+
+// Only the study's creation takes a body larger than the others' bound.
+TEST_F(ResearcherApi, OnlyTheStudysCreationTakesALargeBody) {
+  const std::string session = Session();
+  const std::string large(server::RequestBodyLimit + 1, ' ');
+  const auto Send = [&](const std::string& path, const std::string& body) {
+    const auto answer = Client().Post(path.c_str(), {{"Cookie", session}}, body, "application/json");
+    return answer ? answer->status : 0;
+  };
+  EXPECT_EQ(Send("/api/v1/studies", "{\"name\":\"Big\"}" + large), 201);
+  EXPECT_EQ(Send("/api/v1/studies/1/links", "{\"personal\":1}" + large), 413);
+  EXPECT_EQ(Send("/api/v1/studies", std::string(server::StudyRequestLimit + 1, ' ')), 413);
+}
+
+TEST_F(ResearcherApi, AClosedStudyRefusesNewTestingsButAcknowledgesStoredOnesAgain) {
+  const std::string ada = Session(), bob = Session("bob", "bob's own");
+  const auto study = NewStudy(ada);
+  const std::string path = "/api/v1/studies/" + std::to_string(study);
+  StoreTesting(study, "P1", 1);
+  EXPECT_EQ(Post(bob, path + "/close", Json::object())->status, 404);
+  EXPECT_EQ(Post(ada, path + "/close", Json::object(), {{"Origin", "https://elsewhere.example"}})->status, 403);
+  EXPECT_FALSE(Json::parse(Get(ada, path)->body)["closed"].get<bool>());
+
+  EXPECT_EQ(Post(ada, path + "/close", Json::object())->status, 204);
+  EXPECT_TRUE(Json::parse(Get(ada, path)->body)["closed"].get<bool>());
+  const std::string link = "/api/v1/links/" + store_->OpenLink(study).value();
+  EXPECT_TRUE(Json::parse(Client().Get(link.c_str())->body)["closed"].get<bool>());
+  const auto Send = [&](const char* key) {
+    return Client().Post((link + "/testings").c_str(),
+                         Json{{"key", key}, {"participant", "P2"}, {"ratings", Ratings}}.dump(), "application/json");
+  };
+  const auto fresh = Send("c0ffee00-0000-4000-8000-000000000002");
+  EXPECT_EQ(fresh->status, 410);
+  EXPECT_THAT(fresh->body, HasSubstr("closed"));
+  const auto again = Send("c0ffee00-0000-4000-8000-000000000001");
+  EXPECT_EQ(again->status, 200);
+  EXPECT_EQ(again->body, R"({"testing":1})");
+  EXPECT_EQ(store_->Testings(study).size(), 1U);
+}
+
+TEST_F(ResearcherApi, RunsAreCountedByTheParticipantTheirPageNamed) {
+  const std::string session = Session();
+  const auto study = NewStudy(session);
+  const std::string events = "/api/v1/links/" + store_->OpenLink(study).value() + "/events";
+  for (const char* state : {"started", "aborted"})
+    EXPECT_EQ(
+        Client()
+            .Post(events.c_str(),
+                  Json{{"key", "c0ffee00-0000-4000-8000-000000000009"}, {"state", state}, {"participant", "P9"}}.dump(),
+                  "application/json")
+            ->status,
+        204);
+  EXPECT_EQ(
+      Client()
+          .Post(
+              events.c_str(),
+              Json{{"key", "c0ffee00-0000-4000-8000-000000000009"}, {"state", "started"}, {"participant", "bad\tcode"}}
+                  .dump(),
+              "application/json")
+          ->status,
+      400);
+  const auto shown = Json::parse(Get(session, "/api/v1/studies/" + std::to_string(study))->body);
+  EXPECT_EQ(shown["progress"]["by_participant"],
+            (Json::array({{{"participant", "P9"}, {"stored", 0}, {"started", 1}, {"aborted", 1}}})));
+}
+
+TEST_F(ResearcherApi, ALoginClearsAwayEndedSessions) {
+  store_->AddSession("bob", "ended long ago", 1);
+  Session();
+  EXPECT_FALSE(store_->SessionResearcher("ended long ago", 0).has_value());
 }
 
 TEST_F(ResearcherApi, DownloadsAreTheExportsBytesNamedByTheStudy) {

@@ -43,6 +43,19 @@ TYPED_TEST(ResearcherStore, ASessionNamesItsResearcherAndOutlivesARestart) {
   EXPECT_EQ(reopened->id, ada->id);
 }
 
+// An expired session is gone from the database, not only refused.
+TYPED_TEST(ResearcherStore, ExpiredSessionsAreRemoved) {
+  auto& store = this->Store();
+  store.AddResearcher("ada", "h");
+  store.AddSession("ada", "ended", 1000);
+  store.AddSession("ada", "ending now", 2000);
+  store.AddSession("ada", "open", 3000);
+  store.EndExpiredSessions(2000);
+  EXPECT_FALSE(store.SessionResearcher("ended", 500).has_value());
+  EXPECT_FALSE(store.SessionResearcher("ending now", 500).has_value());
+  EXPECT_TRUE(store.SessionResearcher("open", 2500).has_value());
+}
+
 TYPED_TEST(ResearcherStore, AResearcherSeesTheStudiesGivenToThemAndNoOthers) {
   auto& store = this->Store();
   const auto ada = this->ResearcherId("ada");
@@ -82,9 +95,9 @@ TYPED_TEST(ResearcherStore, ListsAStudysLinksWithTheirStatesAndItsRunsEvents) {
   const auto stored = this->NewLink(study, LinkKind::Personal);
   const auto unused = this->NewLink(study, LinkKind::Personal);
   this->NewLink(this->NewStudy("other"), LinkKind::Open);
-  store.RecordRunEvent(started, "k1", RunState::Started);
-  store.RecordRunEvent(open, "k2", RunState::Started);
-  store.RecordRunEvent(open, "k2", RunState::Aborted);
+  store.RecordRunEvent(started, "k1", RunState::Started, "");
+  store.RecordRunEvent(open, "k2", RunState::Started, "P7");
+  store.RecordRunEvent(open, "k2", RunState::Aborted, "P7");
   store.StoreTesting(stored, Testing("k3"));
 
   const auto links = store.Links(study);
@@ -101,6 +114,8 @@ TYPED_TEST(ResearcherStore, ListsAStudysLinksWithTheirStatesAndItsRunsEvents) {
   EXPECT_EQ(events[0].link, started);
   EXPECT_EQ(events[2].key, "k2");
   EXPECT_EQ(events[2].state, RunState::Aborted);
+  EXPECT_EQ(events[2].participant, "P7");
+  EXPECT_EQ(events[0].participant, "");
   EXPECT_EQ(events[2].arrived.size(), 24U) << events[2].arrived;
   EXPECT_EQ(store.Testings(study)[0].arrived.substr(0, 2), "20");
 }

@@ -56,12 +56,38 @@ TYPED_TEST(StoreTest, NumbersAStudysTestingsFromOneAndStoresEachKeyOnce) {
   EXPECT_EQ(testings[1].logLine, withLog.logLine);
 }
 
+// A page resending a testing stored before the study closed is told its number.
+TYPED_TEST(StoreTest, AClosedStudyTakesNoNewTestingButKnowsItsStoredOnes) {
+  const auto study = this->NewStudy();
+  const auto other = this->NewStudy("other");
+  const auto link = this->NewLink(study, LinkKind::Open);
+  const auto otherLink = this->NewLink(other, LinkKind::Open);
+  auto& store = this->Store();
+  EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).result, Submission::Stored);
+  EXPECT_FALSE(store.FindLink(link)->closed);
+
+  EXPECT_TRUE(store.CloseStudy(study));
+  EXPECT_FALSE(store.CloseStudy(other + 100));
+  EXPECT_TRUE(this->Reopen()->FindLink(link)->closed);
+  EXPECT_FALSE(store.FindLink(otherLink)->closed);
+  const std::string links[] = {link, link, otherLink};
+  const server::NewTesting testings[] = {Testing(Key(2)), Testing(Key(1)), Testing(Key(2))};
+  const server::LinkedTesting batch[] = {
+      {&links[0], &testings[0]}, {&links[1], &testings[1]}, {&links[2], &testings[2]}};
+  const auto outcomes = store.StoreTestings(batch);
+  EXPECT_EQ(outcomes[0].result, Submission::StudyClosed);
+  EXPECT_EQ(outcomes[1].result, Submission::AlreadyStored);
+  EXPECT_EQ(outcomes[1].testing, 1);
+  EXPECT_EQ(outcomes[2].result, Submission::Stored);
+  EXPECT_EQ(store.Testings(study).size(), 1U);
+}
+
 TYPED_TEST(StoreTest, APersonalLinkTakesOneTestingAndTellsItsState) {
   const auto study = this->NewStudy();
   const auto link = this->NewLink(study, LinkKind::Personal);
   auto& store = this->Store();
   EXPECT_EQ(store.FindLink(link)->state, LinkState::Unused);
-  EXPECT_TRUE(store.RecordRunEvent(link, Key(1), server::RunState::Started));
+  EXPECT_TRUE(store.RecordRunEvent(link, Key(1), server::RunState::Started, ""));
   EXPECT_EQ(store.FindLink(link)->state, LinkState::Started);
 
   EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).result, Submission::Stored);
@@ -77,7 +103,7 @@ TYPED_TEST(StoreTest, AnUnknownLinkOrStudyTakesNothing) {
   auto& store = this->Store();
   EXPECT_FALSE(store.FindLink("nowhere").has_value());
   EXPECT_EQ(store.StoreTesting("nowhere", Testing(Key(1))).result, Submission::UnknownLink);
-  EXPECT_FALSE(store.RecordRunEvent("nowhere", Key(1), server::RunState::Aborted));
+  EXPECT_FALSE(store.RecordRunEvent("nowhere", Key(1), server::RunState::Aborted, ""));
   EXPECT_FALSE(store.AddLink(42, LinkKind::Open, "link"));
   EXPECT_FALSE(store.StudyData(42).has_value());
   EXPECT_FALSE(store.OpenLink(42).has_value());

@@ -6,7 +6,7 @@ namespace {
 
 using server::RunState;
 
-TEST(StudyProgress, CountsTestingsAndRunsByDayAndTestingsByParticipant) {
+TEST(StudyProgress, CountsTestingsAndRunsByDayAndByParticipant) {
   const std::vector<server::StoredTesting> testings = {
       {1, "P2", "", std::nullopt, "2026-03-01T23:59:59.999Z"},
       {2, "P1", "", std::nullopt, "2026-03-02T00:00:00.000Z"},
@@ -14,9 +14,9 @@ TEST(StudyProgress, CountsTestingsAndRunsByDayAndTestingsByParticipant) {
       {5, "", "", std::nullopt, "2026-03-02T11:00:00.000Z"},
   };
   const std::vector<server::RunEventRecord> events = {
-      {"l", "k1", RunState::Started, "2026-02-28T09:00:00.000Z"},
-      {"l", "k1", RunState::Aborted, "2026-02-28T09:05:00.000Z"},
-      {"l", "k2", RunState::Started, "2026-03-02T09:00:00.000Z"},
+      {"l", "k1", RunState::Started, "2026-02-28T09:00:00.000Z", "P3"},
+      {"l", "k1", RunState::Aborted, "2026-02-28T09:05:00.000Z", "P3"},
+      {"l", "k2", RunState::Started, "2026-03-02T09:00:00.000Z", "P2"},
   };
   const auto progress = server::ProgressOf(testings, events);
   EXPECT_EQ(progress.stored, 4);
@@ -29,10 +29,16 @@ TEST(StudyProgress, CountsTestingsAndRunsByDayAndTestingsByParticipant) {
   EXPECT_EQ(progress.byDay[2].day, "2026-03-02");
   EXPECT_EQ(progress.byDay[2].stored, 3);
   EXPECT_EQ(progress.byDay[2].started, 1);
-  ASSERT_EQ(progress.byParticipant.size(), 3U);
+  // A participant whose only run ended early is counted too.
+  ASSERT_EQ(progress.byParticipant.size(), 4U);
   EXPECT_EQ(progress.byParticipant[0].participant, "");
   EXPECT_EQ(progress.byParticipant[2].participant, "P2");
   EXPECT_EQ(progress.byParticipant[2].stored, 2);
+  EXPECT_EQ(progress.byParticipant[2].started, 1);
+  EXPECT_EQ(progress.byParticipant[3].participant, "P3");
+  EXPECT_EQ(progress.byParticipant[3].stored, 0);
+  EXPECT_EQ(progress.byParticipant[3].started, 1);
+  EXPECT_EQ(progress.byParticipant[3].aborted, 1);
 }
 
 }  // namespace

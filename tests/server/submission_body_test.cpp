@@ -107,4 +107,24 @@ TEST(SubmissionBody, TheSourceIsTheBrowsersNameAsPrintableText) {
   EXPECT_EQ(server::SourceOfAgent(std::string(300, 'a') + "\xD0\x96"), std::string(256, 'a'));
 }
 
+// A run's participant code is optional and checked as a testing's.
+TEST(SubmissionBody, ARunEventMayCarryAParticipantCode) {
+  const struct {
+    std::string participant;
+    bool taken;
+    std::string code;
+  } cases[] = {{"", true, ""},
+               {",\"participant\":\"P42\"", true, "P42"},
+               {",\"participant\":null", true, ""},
+               {",\"participant\":42", false, ""},
+               {",\"participant\":\"A\\u0007B\"", false, ""}};
+  for (const auto& c : cases) {
+    const auto read = server::ReadRunEventBody(Body(KeyAnd("\"state\":\"started\"" + c.participant)));
+    ASSERT_EQ(std::holds_alternative<server::RunEvent>(read), c.taken) << c.participant;
+    if (c.taken) {
+      EXPECT_EQ(std::get<server::RunEvent>(read).participant, c.code) << c.participant;
+    }
+  }
+}
+
 }  // namespace

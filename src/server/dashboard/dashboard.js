@@ -103,10 +103,12 @@ function fillProgress(progress) {
 function fillParticipants(studyId, participants) {
   const rows = $('participant-rows');
   clear(rows);
-  for (const { participant, stored } of participants) {
+  for (const { participant, stored, started, aborted } of participants) {
     const row = rows.insertRow();
     cell(row, participant === '' ? '(no code)' : participant, 'code');
     cell(row, stored);
+    cell(row, started);
+    cell(row, aborted);
     const button = document.createElement('button');
     button.type = 'button';
     button.className = 'quiet';
@@ -226,6 +228,10 @@ async function showStudy(studyId) {
   $('study-title').textContent = study.name;
   document.title = `${study.name} · Vizora studies`;
   $('study-facts').textContent = `Data set ${study.lang}, made ${study.created}`;
+  $('closed-state').textContent = study.closed
+    ? 'The study is closed: its links take no new testing.'
+    : 'The study is open: its links take new testings.';
+  $('close-study').hidden = study.closed;
   fillProgress(study.progress);
   fillParticipants(studyId, study.progress.by_participant);
   fillTestings(studyId, study.rows, testings);
@@ -272,9 +278,22 @@ onSubmit($('login-form'), async (data) => {
   await showPage();
 });
 
+// A file's bytes as base64, in slices small enough for one call each.
+async function base64Of(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(binary);
+}
+
 onSubmit($('study-form'), async (data) => {
   const body = { name: data.get('name'), lang: data.get('lang') };
   for (const field of ['consent', 'closing', 'completion_url']) if (data.get(field)) body[field] = data.get(field);
+  // One's own data set goes as both files, which the server checks; one alone it refuses, saying so.
+  for (const field of ['pictures', 'texts']) {
+    const file = data.get(field);
+    if (file && file.size > 0) body[field] = await base64Of(file);
+  }
   const made = await api('POST', '/api/v1/studies', body);
   history.pushState(null, '', `/admin/studies/${made.id}`);
   await showPage();
@@ -292,6 +311,19 @@ onSubmit($('share-form'), async (data) => {
   await api('POST', `/api/v1/studies/${studyIdOfAddress()}/shares`, { name: data.get('name') });
   say(`The study is shared with ${data.get('name')}.`);
   $('share-name').value = '';
+});
+
+$('close-study').addEventListener('click', async () => {
+  const studyId = studyIdOfAddress();
+  if (!confirm('Close this study? Its links will take no new testing; this cannot be undone.')) return;
+  try {
+    await api('POST', `/api/v1/studies/${studyId}/close`);
+    await showStudy(studyId);
+    say('The study is closed to new testings.');
+  } catch (error) {
+    if (error instanceof NoSession) await showPage();
+    else say(error.message);
+  }
 });
 
 $('logout').addEventListener('click', async () => {
