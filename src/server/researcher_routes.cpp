@@ -18,6 +18,7 @@
 #include "results/profile_chart.h"
 #include "server/base64.h"
 #include "server/download_name.h"
+#include "server/json_reply.h"
 #include "server/link_address.h"
 #include "server/password.h"
 #include "server/request_origin.h"
@@ -41,15 +42,6 @@ constexpr std::size_t PasswordLimit = 1024;
 constexpr std::size_t StudyTextLimit = 16 * 1024;
 constexpr int PersonalLinksAtOnce = 1000;
 constexpr const char* Study = R"(/api/v1/studies/(\d{1,18}))";
-
-void SendJson(httplib::Response& res, int status, const Json& body) {
-  res.status = status;
-  res.set_content(body.dump(), "application/json");
-}
-
-void SendError(httplib::Response& res, int status, const std::string& reason) {
-  SendJson(res, status, Json{{"error", reason}});
-}
 
 std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -217,16 +209,6 @@ void CreateStudy(ResearcherSide& side, const Researcher& researcher, const httpl
   side.store.AddLink(id, LinkKind::Open, token);
   side.store.ShareStudy(id, researcher.name);
   SendJson(res, 201, Json{{"id", id}, {"link", LinkAddress(side.publicUrl, LinkKind::Open, token)}});
-}
-
-Json LinkStateJson(const std::optional<LinkState>& state) {
-  if (!state) return nullptr;
-  switch (*state) {
-    case LinkState::Unused: return "unused";
-    case LinkState::Started: return "started";
-    case LinkState::Stored: return "stored";
-  }
-  return nullptr;
 }
 
 Json ProgressJson(const StudyProgress& progress) {

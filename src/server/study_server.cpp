@@ -14,6 +14,7 @@
 #include <utility>
 #include <variant>
 
+#include "server/json_reply.h"
 #include "server/page_files.h"
 #include "server/submission_body.h"
 #include "server/testing_queue.h"
@@ -36,30 +37,9 @@ constexpr const char* ContentSecurityPolicy =
 // participants at once. The store itself takes writers one batch at a time.
 constexpr std::size_t Workers = 256;
 
-// The most of a User-Agent kept as a testing's source.
-
 constexpr const char* TokenPattern = "([a-z2-7]{26})";
 
-void SendJson(httplib::Response& res, int status, const Json& body) {
-  res.status = status;
-  res.set_content(body.dump(), "application/json");
-}
-
-void SendError(httplib::Response& res, int status, const std::string& reason) {
-  SendJson(res, status, Json{{"error", reason}});
-}
-
 Json TextOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
-Json LinkStateJson(const std::optional<LinkState>& state) {
-  if (!state) return nullptr;
-  switch (*state) {
-    case LinkState::Unused: return "unused";
-    case LinkState::Started: return "started";
-    case LinkState::Stored: return "stored";
-  }
-  return nullptr;
-}
 
 Json LinkJson(const LinkFacts& link) {
   return Json{{"kind", link.kind == LinkKind::Personal ? "personal" : "open"},

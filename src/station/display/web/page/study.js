@@ -90,6 +90,7 @@ const VizoraStudy = (() => {
     if (status === 409) return 'this personal link already holds a testing; the server keeps that one';
     if (status === 404) return 'the server does not know this study link';
     if (status === 413) return 'the testing is larger than the server takes';
+    if (status === 410) return 'the study is closed and takes no more testings';
     return `the server answered ${status}`;
   }
 
@@ -193,18 +194,25 @@ const VizoraStudy = (() => {
   let testingKey = null;
 
   // Best effort: the dashboard's count of runs begun and ended early may miss one.
-  function tellEvent(key, state) {
+  // The participant's code goes with it where the page knows it.
+  function tellEvent(key, state, participant) {
     fetch(`${api}/events`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ key, state }),
+      body: JSON.stringify(participant ? { key, state, participant } : { key, state }),
       keepalive: true,
     }).catch(() => {});
   }
 
+  // The address's code is the first testing's; a later one's is asked, and only its
+  // research-log line tells it.
+  let addressCode = new URLSearchParams(location.search).get('participant');
+  if (addressCode === 'ask') addressCode = null;
+
   function testingBegun() {
     testingKey = crypto.randomUUID();
-    tellEvent(testingKey, 'started');
+    tellEvent(testingKey, 'started', addressCode);
+    addressCode = null;
   }
 
   // The ratings as the server takes them: a digit 1-5 a portrait, in the portraits' order.
@@ -222,8 +230,16 @@ const VizoraStudy = (() => {
     trySending();
   }
 
-  function testingAborted() {
-    if (testingKey) tellEvent(testingKey, 'aborted');
+  function participantOf(logLine) {
+    try {
+      return JSON.parse(logLine).participant;
+    } catch {
+      return undefined;
+    }
+  }
+
+  function testingAborted(event) {
+    if (testingKey) tellEvent(testingKey, 'aborted', event.detail?.logLine && participantOf(event.detail.logLine));
     testingKey = null;
   }
 
