@@ -90,7 +90,8 @@ TEST(TerminalSession, DrawsThePictureAtFourToThreeInColoursOfItsOwn) {
 // The title's subtitle is text in the terminal, however large the picture: letters
 // finer than the terminal's cells would come out as no letters at all.
 TEST(TerminalSession, ShowsTheTitlesSubtitleAsTextAtEverySize) {
-  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{120, 40}}) {
+  for (const auto& size : {std::pair{80, 25}, std::pair{120, 40}}) {
+    const int columns = size.first, rows = size.second;
     testing_support::TempFolder folder;
     folder.Write("keys.txt", "");
     PtyStation station(
