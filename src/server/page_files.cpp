@@ -50,12 +50,12 @@ bool Accepts(const httplib::Request& req, std::string_view encoding) {
   return std::regex_search(req.get_header_value("Accept-Encoding"), word);
 }
 
-std::optional<std::string> Read(const std::filesystem::path& file) {
+}  // namespace
+
+std::optional<std::string> ReadPageFile(const std::filesystem::path& file) {
   std::string problem;
   return host::ReadRegularFile(file, LargestPageFile, problem);
 }
-
-}  // namespace
 
 void ServePageFile(const std::filesystem::path& page, const std::string& name, const httplib::Request& req,
                    httplib::Response& res) {
@@ -69,13 +69,13 @@ void ServePageFile(const std::filesystem::path& page, const std::string& name, c
   res.set_header("Vary", "Accept-Encoding");
   for (const auto& encoding : Encodings) {
     if (type.compressedInSending || !Accepts(req, encoding.name)) continue;
-    if (auto bytes = Read(file.string() + std::string(encoding.suffix))) {
+    if (auto bytes = ReadPageFile(file.string() + std::string(encoding.suffix))) {
       res.set_header("Content-Encoding", std::string(encoding.name));
       res.set_content(std::move(*bytes), std::string(type.type));
       return;
     }
   }
-  if (auto bytes = Read(file)) {
+  if (auto bytes = ReadPageFile(file)) {
     res.set_content(std::move(*bytes), std::string(type.type));
     return;
   }

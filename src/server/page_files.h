@@ -3,9 +3,14 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace server {
+
+// A file of the web build's folder, whole: a regular file, never a link in its
+// place, and no larger than the page's files can be; nothing otherwise.
+std::optional<std::string> ReadPageFile(const std::filesystem::path& file);
 
 // A file of the web build's folder under /station/: a plain name of letters,
 // digits, dots, dashes and underscores, in the folder or a folder of it (none

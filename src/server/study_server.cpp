@@ -5,8 +5,6 @@
 #include <sys/socket.h>
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -54,13 +52,6 @@ Json LinkJson(const LinkFacts& link) {
 
 std::string SourceOf(const httplib::Request& req) { return SourceOfAgent(req.get_header_value("User-Agent")); }
 
-bool ReadWhole(const std::filesystem::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 void SendNotFoundPage(httplib::Response& res) {
   res.status = 404;
   res.set_content(
@@ -73,12 +64,11 @@ void ServeParticipantPage(Store& store, const std::filesystem::path& page, LinkK
                           httplib::Response& res) {
   const auto link = store.FindLink(req.matches[1]);
   if (!link || link->kind != kind) return SendNotFoundPage(res);
-  std::string html;
   // The web build's page for a link's address, which finds its files under /station/.
-  if (!ReadWhole(page / "study.html", html))
-    return SendError(res, 500, "the participant's page is not built (scripts/web builds it)");
+  auto html = ReadPageFile(page / "study.html");
+  if (!html) return SendError(res, 500, "the participant's page is not built (scripts/web builds it)");
   res.set_header("Cache-Control", "no-store");
-  res.set_content(html, "text/html; charset=utf-8");
+  res.set_content(std::move(*html), "text/html; charset=utf-8");
 }
 
 void ServeDataFile(Store& store, bool pictures, const httplib::Request& req, httplib::Response& res) {
