@@ -24,6 +24,9 @@
 #include "results/profile_chart.h"
 #include "results/research_log.h"
 #include "results/run_list.h"
+#include "tools/archive/push.h"
+#include "tools/archive/study_address.h"
+#include "tools/archive/testing_sender.h"
 #include "vizora/scoring/profile.h"
 #include "vizora/scoring/score_table.h"
 
@@ -217,6 +220,41 @@ int Export(const std::vector<ArchivePlace>& places, const results::ExportOptions
   return 0;
 }
 
+// The station's id that keys its testings on the server; nothing, after saying
+// why, where there is none, as sending them again would store them twice.
+std::optional<std::string> KeyingStationId(const ArchivePlace& place) {
+  auto id = StationIdOf(place);
+  if (!id || !id->empty()) return id;
+  if (place.file)
+    std::cerr << "vizora-archive: " << place.file->string() << ": no " << host::StationIdName
+              << " beside it, so its testings cannot be keyed and would be stored again at each push; push the "
+                 "station directory it belongs to with --dir, or keep the archive beside its station's id\n";
+  else
+    std::cerr << "vizora-archive: " << host::StationDirectory(place.dir).string() << " has no " << host::StationIdName
+              << ", so its testings cannot be keyed and would be stored again at each push; the station makes one "
+                 "when it next runs there\n";
+  return std::nullopt;
+}
+
+int Push(const ArchivePlace& place, const std::string& serverUrl, const std::string& link) {
+  std::string problem;
+  const auto server = tools::ReadStudyServer(serverUrl, problem);
+  const auto token = server ? tools::ReadLinkToken(link, problem) : std::nullopt;
+  auto sender = token ? tools::TestingSender::Open(*server, *token, problem) : std::nullopt;
+  if (!sender) {
+    std::cerr << "vizora-archive: " << problem << "\n";
+    return UsageError;
+  }
+  auto archive = Open(place);
+  if (!archive) return DataError;
+  if (archive->notMadeYet) std::cerr << "vizora-archive: " << archive->holding << "\n";
+  const auto id = KeyingStationId(place);
+  if (!id) return DataError;
+  const bool allThere =
+      tools::PushTestings(std::move(archive->reader), LogFile(place), *id, *sender, WarnOfLog, std::cout);
+  return allThere ? 0 : DataError;
+}
+
 int Log(const ArchivePlace& place) { return results::ListRuns(LogFile(place), std::cout, WarnOfLog) ? 0 : DataError; }
 
 // An unknown or missing subcommand: what is wrong, then the subcommands there are.
@@ -229,8 +267,10 @@ int NoSubcommand(const CLI::App& app, const CLI::ParseError& error) {
 }
 
 int Main(int argc, char** argv) {
-  CLI::App app{"The result archive of the portrait test: list, show, score, chart and export testings, and list runs.",
-               "vizora-archive"};
+  CLI::App app{
+      "The result archive of the portrait test: list, show, score, chart and export testings, list runs, and push "
+      "testings to a study server.",
+      "vizora-archive"};
   app.require_subcommand(1);
   app.fallthrough();
   app.footer(
@@ -294,6 +334,21 @@ int Main(int argc, char** argv) {
   exporting->add_flag("--include-aborted", options.includeAborted,
                       "with --shape long: also the runs begun and not stored, marked aborted");
   auto* log = app.add_subcommand("log", "every run of the station that its research log tells of");
+  std::string serverUrl, link;
+  auto* push = app.add_subcommand(
+      "push", "send every testing, with its log line, to a study's link on a study server (vizora-server)");
+  push->add_option("--server", serverUrl,
+                   "where this machine reaches the server: http://HOST:PORT, or https:// through its proxy")
+      ->type_name("URL")
+      ->required();
+  push->add_option("--link", link, "the study's link: its token, or its address .../s/TOKEN or .../p/TOKEN")
+      ->type_name("TOKEN")
+      ->required();
+  push->footer(
+      "Each testing is keyed by the station directory's id and its number, so that pushing again stores nothing "
+      "twice. A line is printed for each testing refused, with the server's reason, and at the end how many were "
+      "new, already there, refused and not sent (the network or the server failing, after a few tries). Status: 0 "
+      "when every testing is on the server, 1 when any was refused or not sent, 2 for a usage error.");
 
   try {
     app.parse(argc, argv);
@@ -318,6 +373,7 @@ int Main(int argc, char** argv) {
     if (score->parsed()) return Score(digits, scoreChart);
     if (chart->parsed()) return Chart(place, testing, chartFile);
     if (log->parsed()) return Log(place);
+    if (push->parsed()) return Push(place, serverUrl, link);
     options.format = format == "json" ? results::ExportFormat::Json : results::ExportFormat::Csv;
     options.shape = shape == "long" ? results::ExportShape::Long : results::ExportShape::Wide;
     options.numbers = numbers == "exact" ? results::ExportNumbers::Exact : results::ExportNumbers::Plain;
