@@ -621,6 +621,103 @@
     download('VIZORA.csv', module.UTF8ToString(text), 'text/csv');
   }
 
+  // ---- The archive's testings sent to a study, as `vizora-archive push` sends them.
+
+  const SendTries = 4;  // the first, then three more after a growing wait
+  const FirstSendWait = 250, SendAnswerWait = 20000;  // milliseconds
+
+  // The address to post a study link's testings to. The page may send to its own
+  // server alone (connect-src 'self'), so a link on another host is refused.
+  function studyLinkOf(text) {
+    let url;
+    try {
+      url = new URL(text.trim(), location.href);
+    } catch {
+      return { problem: `“${text}” is no link address.` };
+    }
+    if (url.origin !== location.origin)
+      return {
+        problem:
+          `The station sends testings only to the study server that serves this page (${location.origin}), ` +
+          `and the link is on ${url.origin}: open the station at ${url.origin}/station/ to send to it.`,
+      };
+    const link = /^(.*)\/[sp]\/([A-Za-z0-9]+)\/?$/.exec(url.pathname);
+    if (!link) return { problem: `“${text}” is no study link: a study’s link ends in /s/TOKEN or /p/TOKEN.` };
+    return { api: `${link[1]}/api/v1/links/${link[2]}/testings` };
+  }
+
+  async function reasonOf(response) {
+    const reason = await response.json().then((answer) => answer.error, () => null);
+    return typeof reason === 'string' ? reason : `the server answered ${response.status}`;
+  }
+
+  // The server's answer, {status, reason}, or {fault} when the network or the server
+  // failed at every try.
+  async function postTesting(api, body) {
+    let fault = null;
+    for (let tried = 1, wait = FirstSendWait; tried <= SendTries; tried++, wait *= 2) {
+      try {
+        const response = await fetch(api, {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify(body),
+          cache: 'no-store',
+          signal: AbortSignal.timeout(SendAnswerWait),
+        });
+        if (response.status < 500) return { status: response.status, reason: await reasonOf(response) };
+        fault = await reasonOf(response);
+      } catch (error) {
+        fault = error.message;
+      }
+      if (tried < SendTries) await new Promise((resolve) => setTimeout(resolve, wait));
+    }
+    return { fault };
+  }
+
+  // Each testing of the archive with its log line, keyed by the station directory's id
+  // and its number, so that sending again stores nothing twice; the counts are said,
+  // with each testing refused and why. The body's data-push says sending, then sent.
+  async function sendToStudy() {
+    const link = studyLinkOf(element('push-link').value);
+    if (link.problem) return say(link.problem, true);
+    const module = run && run.module;
+    const file = module && findFile(module, 'VIZORA.DAT');
+    if (!file) return say('There is no archive VIZORA.DAT in the station directory yet: no testing to send.');
+    const path = module.allocateUTF8(file);
+    const archive = JSON.parse(module.UTF8ToString(module._ArchiveSubmissions(path)));
+    module._free(path);
+    if (archive.problem) return say(archive.problem, true);
+    document.body.dataset.push = 'sending';
+    element('push').disabled = true;
+    const counts = { fresh: 0, there: 0, refused: 0, unsent: 0 };
+    const told = [];
+    for (const [index, { testing, body }] of archive.testings.entries()) {
+      if (!body) {
+        counts.refused += 1;
+        told.push(`testing ${testing}: refused here: it is damaged (a rating outside 1..5)`);
+        continue;
+      }
+      say(`Sending testing ${testing} of ${archive.testings.length} to the study…`);
+      const sent = await postTesting(link.api, body);
+      if (sent.fault) {
+        // The server does not answer: the testings after this one would wait as long for nothing.
+        counts.unsent = archive.testings.length - index;
+        told.push(`testing ${testing}: not sent: ${sent.fault}`);
+        break;
+      }
+      if (sent.status === 201) counts.fresh += 1;
+      else if (sent.status === 200) counts.there += 1;
+      else {
+        counts.refused += 1;
+        told.push(`testing ${testing}: refused: ${sent.reason}`);
+      }
+    }
+    element('push').disabled = false;
+    document.body.dataset.push = 'sent';
+    const all = `${counts.fresh} new, ${counts.there} already there, ${counts.refused} refused, ${counts.unsent} not sent`;
+    say([`Sent to the study: ${all}.`, ...told].join('\n'), counts.refused + counts.unsent > 0);
+  }
+
   // The check of `vizora-pics check` (for Vizora.PIC) or `check-texts` (for Vizora.txt) of
   // the user's file: {faults, warnings, report}, the report in the tool's lines.
   function checkDataFile(module, name, fileName, bytes) {
@@ -752,6 +849,7 @@
   act('load-pictures', 'change', (e) => loadFile(e.target, 'Vizora.PIC'));
   act('load-texts', 'change', (e) => loadFile(e.target, 'Vizora.txt'));
   act('new-station', 'click', newStation);
+  act('push-form', 'submit', (event) => (event.preventDefault(), sendToStudy()));
   act('full-screen', 'click', toggleFullScreen);
 
   // ---- One station per browser: a second tab waits for the first to close.
