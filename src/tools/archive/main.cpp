@@ -345,6 +345,7 @@ int Main(int argc, char** argv) {
       ->type_name("TOKEN")
       ->required();
   push->footer(
+      "The archive is the station directory's (--dir DIR) or one named (--file FILE, keyed by the id beside it). "
       "Each testing is keyed by the station directory's id and its number, so that pushing again stores nothing "
       "twice. A line is printed for each testing refused, with the server's reason, and at the end how many were "
       "new, already there, refused and not sent (the network or the server failing, after a few tries). Status: 0 "

@@ -165,6 +165,10 @@ TEST(ArchivePush, PushingAgainStoresNothingTwice) {
   const auto again = Push(folder, to + "'" + server.OpenLink() + "?participant=X'");
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, "0 new, 7 already there, 0 refused, 0 not sent\n");
+  // The archive by its name is keyed by the id beside it, its directory's.
+  const auto byName =
+      Push(folder, "--file station/VIZORA.DAT --server " + server.Address() + " --link " + server.OpenToken());
+  EXPECT_EQ(byName.out, "0 new, 7 already there, 0 refused, 0 not sent\n");
   EXPECT_EQ(server.Export(), stored);
 }
 
