@@ -163,6 +163,8 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "to_char(run_events.arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), run_events.participant "
      "FROM run_events JOIN links ON links.token = run_events.link WHERE links.study = $1 ORDER BY run_events.id"},
     {"delete_participant", "DELETE FROM testings WHERE study = $1 AND participant = $2"},
+    {"delete_participant_runs",
+     "DELETE FROM run_events WHERE participant = $2 AND link IN (SELECT token FROM links WHERE study = $1)"},
     {"insert_withdrawal", "INSERT INTO withdrawals (study, participant, researcher, testings) VALUES ($1, $2, $3, $4)"},
     {"select_withdrawals",
      "SELECT participant, researcher, to_char(time AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), testings "
@@ -407,6 +409,8 @@ class PostgresStore final : public Store {
     return Transact([&](pqxx::work& work) {
       const auto removed =
           static_cast<std::int64_t>(work.exec_prepared("delete_participant", study, participant).affected_rows());
+      // Their runs go too, so that progress no longer counts them.
+      work.exec_prepared("delete_participant_runs", study, participant);
       work.exec_prepared("insert_withdrawal", study, participant, researcher, removed);
       return removed;
     });

@@ -451,6 +451,13 @@ class SqliteStore final : public Store {
         .Bind(2, std::string_view(participant))
         .Run();
     const std::int64_t removed = sqlite3_changes(db_);
+    // Their runs go too, so that progress no longer counts them.
+    Prepared(DeleteParticipantRuns,
+             "DELETE FROM run_events WHERE participant = ? AND link IN (SELECT token FROM links WHERE study = ?)")
+        .Reset()
+        .Bind(1, std::string_view(participant))
+        .Bind(2, study)
+        .Run();
     Prepared(InsertWithdrawal, "INSERT INTO withdrawals (study, participant, researcher, testings) VALUES (?, ?, ?, ?)")
         .Reset()
         .Bind(1, study)
@@ -501,6 +508,7 @@ class SqliteStore final : public Store {
     SelectLinks,
     SelectRunEvents,
     DeleteParticipant,
+    DeleteParticipantRuns,
     InsertWithdrawal,
     SelectWithdrawals,
     CloseStudyOf,

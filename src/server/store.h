@@ -177,8 +177,9 @@ class Store {
   virtual std::vector<StudyLink> Links(std::int64_t study) = 0;
   // In the order they arrived.
   virtual std::vector<RunEventRecord> RunEvents(std::int64_t study) = 0;
-  // Removes the participant's testings (with their log lines) from the study and
-  // records the withdrawal, at once; how many testings went.
+  // Removes the participant's testings (with their log lines) and the events of
+  // their runs from the study and records the withdrawal, at once; how many
+  // testings went.
   virtual std::int64_t Withdraw(std::int64_t study, const std::string& participant, const std::string& researcher) = 0;
   // In the order they were made.
   virtual std::vector<Withdrawal> Withdrawals(std::int64_t study) = 0;

@@ -150,4 +150,26 @@ TYPED_TEST(ResearcherStore, AWithdrawalRemovesTheParticipantsTestingsOfThatStudy
   EXPECT_EQ(store.StoreTesting(link, Testing("k4", "P3")).testing, 4);
 }
 
+// Otherwise the withdrawn participant's runs would still count in the progress.
+TYPED_TEST(ResearcherStore, AWithdrawalRemovesTheParticipantsRunsOfThatStudy) {
+  auto& store = this->Store();
+  const auto study = this->NewStudy();
+  const auto other = this->NewStudy("other");
+  const auto link = this->NewLink(study, LinkKind::Open);
+  const auto otherLink = this->NewLink(other, LinkKind::Open);
+  store.RecordRunEvent(link, "k1", RunState::Started, "P1");
+  store.RecordRunEvent(link, "k1", RunState::Aborted, "P1");
+  store.RecordRunEvent(link, "k2", RunState::Started, "P2");
+  store.RecordRunEvent(link, "k3", RunState::Started, "");
+  store.RecordRunEvent(otherLink, "k4", RunState::Started, "P1");
+  store.StoreTesting(link, Testing("k5", "P1"));
+
+  EXPECT_EQ(store.Withdraw(study, "P1", "ada"), 1);
+  const auto events = store.RunEvents(study);
+  ASSERT_EQ(events.size(), 2U);
+  EXPECT_EQ(events[0].participant, "P2");
+  EXPECT_EQ(events[1].key, "k3");
+  EXPECT_EQ(store.RunEvents(other).size(), 1U) << "another study keeps its runs";
+}
+
 }  // namespace
