@@ -103,6 +103,20 @@ async function shoot(name) {
   await page.setViewportSize({ width: 1280, height: 800 });
 }
 
+// A page of the dashboard at a phone's 390×844: nothing wider than the screen,
+// neither the page nor a table in a box of its own, so that no column is cut.
+async function fitsPhone(name) {
+  await page.setViewportSize({ width: 390, height: 844 });
+  const widths = await page.evaluate(() => ({
+    page: document.scrollingElement.scrollWidth,
+    screen: innerWidth,
+    boxes: [...document.querySelectorAll('.scroll')].every((box) => box.scrollWidth <= box.clientWidth),
+  }));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  check(widths.page <= widths.screen && widths.boxes,
+    `the ${name} fits a phone's screen (${widths.page} px of ${widths.screen}, every table within its box: ${widths.boxes})`);
+}
+
 // The keys of a whole testing: Enter leaves the title; each portrait's box is moved
 // to from the middle one and accepted, the ratings 1 to 5 in turn so that the profile
 // is not flat; Space leaves the report, which stores the testing.
@@ -147,6 +161,7 @@ try {
   await page.goto(`${origin}/`);
   await page.locator('#login-form').waitFor();
   await shoot('login');
+  await fitsPhone('login');
   await page.locator('#login-name').fill('ada');
   await page.locator('#login-password').fill('wrong');
   await page.getByRole('button', { name: 'Log in' }).click();
@@ -187,6 +202,7 @@ try {
   await page.waitForFunction(() => document.getElementById('chart-image').naturalWidth > 0);
   check(await page.locator('#chart').isVisible(), 'the testing\'s profile chart is shown');
   await shoot('study');
+  await fitsPhone('study\'s page, with its testing, chart and links,');
 
   const [download] = await Promise.all([page.waitForEvent('download'),
     page.getByRole('link', { name: 'Testings as CSV, a row a testing', exact: true }).click()]);
@@ -203,7 +219,7 @@ try {
     [...tr.cells].map((c) => c.textContent));
   check(withdrawal[0] === markup && withdrawal[1] === 'ada' && withdrawal[3] === '1', 'the withdrawal is recorded');
   const runsLeft = await page.locator('#progress dd').nth(1).textContent();
-  check(runsLeft === '0' && await page.locator('#participant-rows tr').count() === 0,
+  check(runsLeft === '0' && await page.locator('#participant-rows', { hasText: 'No participant yet.' }).count() === 1,
     `the participant's runs are gone from the progress too (${runsLeft} left)`);
   check(spawnSync(serverTool, ['export', studyId, '--db', db], { encoding: 'utf8' }).stdout.split('\n').length === 2,
     'the export holds the header alone');
@@ -233,6 +249,7 @@ try {
   await page.goto(`${origin}/admin/`);
   await page.locator('#study-rows a', { hasText: 'Pilot' }).waitFor();
   await shoot('studies');
+  await fitsPhone('list of studies');
   await page.getByRole('button', { name: 'Log out' }).click();
   await page.locator('#login').waitFor();
   const after = await page.request.get(`${origin}/api/v1/studies`);
