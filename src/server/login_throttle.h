@@ -1,10 +1,9 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
-#include <map>
-#include <mutex>
 #include <string>
+
+#include "server/store.h"
 
 namespace server {
 
@@ -15,9 +14,14 @@ namespace server {
 // and an attempt before its wait is over is refused unchecked (429). A name gets
 // fewer tries than an address, which many researchers of a lab may share. The
 // same rule holds for a name no researcher has, so that its answers tell nothing.
+// The failures are counted in the store, so that every server sharing its
+// database slows the same guesses.
 class LoginThrottle {
  public:
-  using Clock = std::chrono::steady_clock;
+  // The wall clock, as servers on other machines read the same failures.
+  using Clock = std::chrono::system_clock;
+
+  explicit LoginThrottle(Store& store) : store_(store) {}
 
   // The wait left before an attempt for name from address is taken; zero when it
   // may be checked now.
@@ -28,17 +32,7 @@ class LoginThrottle {
   void Succeeded(const std::string& name);
 
  private:
-  struct Failures {
-    int count = 0;
-    Clock::time_point last;
-  };
-
-  static std::chrono::seconds WaitAfter(const Failures& failures, int freeFailures, Clock::time_point now);
-  void Count(const std::string& key, Clock::time_point now);
-  void ForgetOld(Clock::time_point now);
-
-  std::mutex mutex_;
-  std::map<std::string, Failures> failures_;  // "name:…" and "address:…"
+  Store& store_;
 };
 
 }  // namespace server

@@ -21,7 +21,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 5> Migrations = {
+constexpr std::array<std::string_view, 6> Migrations = {
     R"(CREATE TABLE researchers (
          id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -81,6 +81,13 @@ constexpr std::array<std::string_view, 5> Migrations = {
          time TIMESTAMPTZ NOT NULL DEFAULT now());)",
     R"(ALTER TABLE studies ADD COLUMN closed BOOLEAN NOT NULL DEFAULT false;)",
     R"(ALTER TABLE run_events ADD COLUMN participant TEXT NOT NULL DEFAULT '';)",
+    R"(CREATE TABLE IF NOT EXISTS failed_logins (
+         kind TEXT NOT NULL CHECK (kind IN ('name', 'address')),
+         key TEXT NOT NULL,
+         failures BIGINT NOT NULL,
+         latest BIGINT NOT NULL,
+         PRIMARY KEY (kind, key));
+       CREATE INDEX IF NOT EXISTS failed_logins_by_time ON failed_logins (latest);)",
 };
 
 // Taken for the migrations, so that servers starting at once apply each step once.
@@ -163,7 +170,20 @@ constexpr auto Statements = std::to_array<std::pair<const char*, const char*>>({
      "to_char(run_events.arrived AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), run_events.participant "
      "FROM run_events JOIN links ON links.token = run_events.link WHERE links.study = $1 ORDER BY run_events.id"},
     {"delete_participant", "DELETE FROM testings WHERE study = $1 AND participant = $2"},
+    {"delete_participant_runs",
+     "DELETE FROM run_events WHERE participant = $2 AND link IN (SELECT token FROM links WHERE study = $1)"},
     {"insert_withdrawal", "INSERT INTO withdrawals (study, participant, researcher, testings) VALUES ($1, $2, $3, $4)"},
+    {"select_failed_logins",
+     "SELECT kind, failures, latest FROM failed_logins "
+     "WHERE (kind = 'name' AND key = $1) OR (kind = 'address' AND key = $2)"},
+    {"delete_old_failed_logins", "DELETE FROM failed_logins WHERE latest <= $1"},
+    {"delete_few_failed_logins",
+     "DELETE FROM failed_logins WHERE kind = 'name' AND failures <= $1 AND (SELECT count(*) FROM failed_logins) >= $2"},
+    {"count_failed_logins",
+     "INSERT INTO failed_logins (kind, key, failures, latest) VALUES ('name', $1, 1, $3), ('address', $2, 1, $3) "
+     "ON CONFLICT (kind, key) DO UPDATE SET failures = failed_logins.failures + 1, "
+     "latest = greatest(failed_logins.latest, excluded.latest)"},
+    {"delete_failed_logins_of", "DELETE FROM failed_logins WHERE kind = 'name' AND key = $1"},
     {"select_withdrawals",
      "SELECT participant, researcher, to_char(time AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), testings "
      "FROM withdrawals WHERE study = $1 ORDER BY id"},
@@ -407,9 +427,36 @@ class PostgresStore final : public Store {
     return Transact([&](pqxx::work& work) {
       const auto removed =
           static_cast<std::int64_t>(work.exec_prepared("delete_participant", study, participant).affected_rows());
+      // Their runs go too, so that progress no longer counts them.
+      work.exec_prepared("delete_participant_runs", study, participant);
       work.exec_prepared("insert_withdrawal", study, participant, researcher, removed);
       return removed;
     });
+  }
+
+  LoginFailures FailedLoginsOf(const std::string& name, const std::string& address) override {
+    return Transact([&](pqxx::work& work) {
+      LoginFailures failures;
+      for (const auto& row : work.exec_prepared("select_failed_logins", name, address)) {
+        FailedLogins& of = row[0].as<std::string>() == "name" ? failures.name : failures.address;
+        of.count = row[1].as<std::int64_t>();
+        of.last = row[2].as<std::int64_t>();
+      }
+      return failures;
+    });
+  }
+
+  void CountFailedLogin(const std::string& name, const std::string& address, std::int64_t time,
+                        const LoginMemory& memory) override {
+    Transact([&](pqxx::work& work) {
+      work.exec_prepared("delete_old_failed_logins", memory.forgotten);
+      work.exec_prepared("delete_few_failed_logins", memory.fewest, memory.kept);
+      return work.exec_prepared("count_failed_logins", name, address, time).affected_rows();
+    });
+  }
+
+  void ForgetFailedLogins(const std::string& name) override {
+    Transact([&](pqxx::work& work) { return work.exec_prepared("delete_failed_logins_of", name).affected_rows(); });
   }
 
   std::vector<Withdrawal> Withdrawals(std::int64_t study) override {

@@ -345,7 +345,11 @@ void Withdraw(ResearcherSide& side, const Researcher& researcher, std::int64_t s
 }  // namespace
 
 ResearcherSide::ResearcherSide(Store& theStore, const std::string& address)
-    : store(theStore), publicUrl(address), publicOrigin(OriginOf(address)), secure(address.starts_with("https://")) {}
+    : store(theStore),
+      publicUrl(address),
+      publicOrigin(OriginOf(address)),
+      secure(address.starts_with("https://")),
+      throttle(theStore) {}
 
 void SetUpResearcherRoutes(httplib::Server& http, const std::shared_ptr<ResearcherSide>& side) {
   http.Post("/api/v1/login", [side](const httplib::Request& req, httplib::Response& res) { LogIn(*side, req, res); });

@@ -18,7 +18,7 @@ namespace {
 
 // Each step of the schema, applied once and in order; a database records the
 // last one it has.
-constexpr std::array<std::string_view, 5> Migrations = {
+constexpr std::array<std::string_view, 6> Migrations = {
     R"(CREATE TABLE researchers (
          id INTEGER PRIMARY KEY,
          name TEXT NOT NULL UNIQUE,
@@ -78,6 +78,13 @@ constexpr std::array<std::string_view, 5> Migrations = {
          time TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));)",
     R"(ALTER TABLE studies ADD COLUMN closed INTEGER NOT NULL DEFAULT 0;)",
     R"(ALTER TABLE run_events ADD COLUMN participant TEXT NOT NULL DEFAULT '';)",
+    R"(CREATE TABLE IF NOT EXISTS failed_logins (
+         kind TEXT NOT NULL CHECK (kind IN ('name', 'address')),
+         key TEXT NOT NULL,
+         failures INTEGER NOT NULL,
+         latest INTEGER NOT NULL,
+         PRIMARY KEY (kind, key));
+       CREATE INDEX IF NOT EXISTS failed_logins_by_time ON failed_logins (latest);)",
 };
 
 // The database held by another connection past the busy timeout, or where
@@ -451,6 +458,13 @@ class SqliteStore final : public Store {
         .Bind(2, std::string_view(participant))
         .Run();
     const std::int64_t removed = sqlite3_changes(db_);
+    // Their runs go too, so that progress no longer counts them.
+    Prepared(DeleteParticipantRuns,
+             "DELETE FROM run_events WHERE participant = ? AND link IN (SELECT token FROM links WHERE study = ?)")
+        .Reset()
+        .Bind(1, std::string_view(participant))
+        .Bind(2, study)
+        .Run();
     Prepared(InsertWithdrawal, "INSERT INTO withdrawals (study, participant, researcher, testings) VALUES (?, ?, ?, ?)")
         .Reset()
         .Bind(1, study)
@@ -460,6 +474,58 @@ class SqliteStore final : public Store {
         .Run();
     transaction.Commit();
     return removed;
+  }
+
+  LoginFailures FailedLoginsOf(const std::string& name, const std::string& address) override {
+    const std::lock_guard lock(mutex_);
+    Statement& select = Prepared(SelectFailedLogins,
+                                 "SELECT kind, failures, latest FROM failed_logins "
+                                 "WHERE (kind = 'name' AND key = ?) OR (kind = 'address' AND key = ?)");
+    select.Reset().Bind(1, std::string_view(name)).Bind(2, std::string_view(address));
+    LoginFailures failures;
+    while (select.Step()) {
+      FailedLogins& of = select.Text(0) == "name" ? failures.name : failures.address;
+      of.count = select.Int(1);
+      of.last = select.Int(2);
+    }
+    return failures;
+  }
+
+  void CountFailedLogin(const std::string& name, const std::string& address, std::int64_t time,
+                        const LoginMemory& memory) override {
+    const std::lock_guard lock(mutex_);
+    Transaction transaction(*this);
+    Prepared(DeleteOldFailedLogins, "DELETE FROM failed_logins WHERE latest <= ?")
+        .Reset()
+        .Bind(1, memory.forgotten)
+        .Run();
+    Statement& counts = Prepared(CountOfFailedLogins, "SELECT count(*) FROM failed_logins");
+    counts.Reset().Step();
+    const std::int64_t held = counts.Int(0);
+    counts.Reset();
+    if (held >= memory.kept)
+      Prepared(DeleteFewFailedLogins, "DELETE FROM failed_logins WHERE kind = 'name' AND failures <= ?")
+          .Reset()
+          .Bind(1, memory.fewest)
+          .Run();
+    Prepared(
+        CountFailedLogins,
+        "INSERT INTO failed_logins (kind, key, failures, latest) VALUES ('name', ?1, 1, ?3), ('address', ?2, 1, ?3) "
+        "ON CONFLICT (kind, key) DO UPDATE SET failures = failures + 1, latest = max(latest, excluded.latest)")
+        .Reset()
+        .Bind(1, std::string_view(name))
+        .Bind(2, std::string_view(address))
+        .Bind(3, time)
+        .Run();
+    transaction.Commit();
+  }
+
+  void ForgetFailedLogins(const std::string& name) override {
+    const std::lock_guard lock(mutex_);
+    Prepared(DeleteFailedLoginsOf, "DELETE FROM failed_logins WHERE kind = 'name' AND key = ?")
+        .Reset()
+        .Bind(1, std::string_view(name))
+        .Run();
   }
 
   std::vector<Withdrawal> Withdrawals(std::int64_t study) override {
@@ -501,10 +567,17 @@ class SqliteStore final : public Store {
     SelectLinks,
     SelectRunEvents,
     DeleteParticipant,
+    DeleteParticipantRuns,
     InsertWithdrawal,
     SelectWithdrawals,
     CloseStudyOf,
     DeleteExpiredSessions,
+    SelectFailedLogins,
+    DeleteOldFailedLogins,
+    CountOfFailedLogins,
+    DeleteFewFailedLogins,
+    CountFailedLogins,
+    DeleteFailedLoginsOf,
     StatementCount
   };
 

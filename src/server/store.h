@@ -117,6 +117,25 @@ struct Withdrawal {
   std::int64_t testings = 0;
 };
 
+// A name's or an address's failed logins in a row, as the login throttle counts them.
+struct FailedLogins {
+  std::int64_t count = 0;
+  std::int64_t last = 0;  // milliseconds since 1970
+};
+
+// The failed logins of a login's name and of its address.
+struct LoginFailures {
+  FailedLogins name, address;
+};
+
+// What the store keeps of failed logins, as the login throttle rules: a flood of
+// names must not fill the database.
+struct LoginMemory {
+  std::int64_t forgotten = 0;  // failures last counted at or before this time (ms since 1970) go
+  std::int64_t kept = 0;       // once this many counts are held, those of names
+  std::int64_t fewest = 0;     // with at most this many failures go
+};
+
 // The study server's database. Every change is committed to disk before the call
 // returns, so what the server acknowledges is never lost; a study's testings are
 // numbered from 1 without a gap in the order they are stored, whoever stores them
@@ -177,11 +196,26 @@ class Store {
   virtual std::vector<StudyLink> Links(std::int64_t study) = 0;
   // In the order they arrived.
   virtual std::vector<RunEventRecord> RunEvents(std::int64_t study) = 0;
-  // Removes the participant's testings (with their log lines) from the study and
-  // records the withdrawal, at once; how many testings went.
+  // Removes the participant's testings (with their log lines) and the events of
+  // their runs from the study and records the withdrawal, at once; how many
+  // testings went.
   virtual std::int64_t Withdraw(std::int64_t study, const std::string& participant, const std::string& researcher) = 0;
   // In the order they were made.
   virtual std::vector<Withdrawal> Withdrawals(std::int64_t study) = 0;
+
+  // Failed logins, kept in the database so that every server sharing it slows
+  // the same guesses.
+
+  // A count of 0 where there is none.
+  virtual LoginFailures FailedLoginsOf(const std::string& name, const std::string& address) = 0;
+  // Counts a failed login of name from address at time (ms since 1970), once
+  // memory's old counts are gone, so that a name or an address whose last failure
+  // was forgotten counts anew from 1; at once, so that servers counting together
+  // lose no failure.
+  virtual void CountFailedLogin(const std::string& name, const std::string& address, std::int64_t time,
+                                const LoginMemory& memory) = 0;
+  // The name's failures go; its addresses keep theirs.
+  virtual void ForgetFailedLogins(const std::string& name) = 0;
 };
 
 }  // namespace server

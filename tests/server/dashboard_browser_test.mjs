@@ -1,13 +1,14 @@
 // The researcher's dashboard in Debian's chromium, headless, against a study
 // server of its own: log in, make a study and three personal links, a testing
-// taken on one of them (sent through the participants' API, as the page sends it)
-// seen with its chart, the CSV downloaded and compared with vizora-server export,
-// the participant withdrawn and gone, the study closed; a study of one's own
-// portrait file and texts; a participant code made of markup shown as
-// text and run never; no request to another host; no password in the server's
-// output; log out.
+// taken by keys on one of them, on the participant's page (the web station in study
+// mode) in a browser of its own, seen with its chart, the CSV downloaded and
+// compared with vizora-server export, the participant withdrawn and gone with their
+// runs, the study closed; a study of one's own portrait file and texts; a participant
+// code made of markup shown as text and run never; every page of the dashboard as
+// wide as a phone's screen at most; no request to another host; no password in the
+// server's output; log out.
 //
-// usage: node dashboard_browser_test.mjs --build build/default [--shots FOLDER]
+// usage: node dashboard_browser_test.mjs --build build/default --site build/web [--shots FOLDER]
 
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -22,9 +23,13 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const { chromium } = await import(
   path.join(here, '..', 'station', 'display', 'web', 'node_modules', 'playwright-core', 'index.mjs'));
 
-const { values: options } = parseArgs({ options: { build: { type: 'string' }, shots: { type: 'string' } } });
-if (!options.build) {
-  console.error('usage: node dashboard_browser_test.mjs --build NATIVE_BUILD [--shots FOLDER]');
+const { settledOrEnded } = await import(path.join(here, '..', 'station', 'display', 'web', 'page_waits.mjs'));
+
+const { values: options } = parseArgs({
+  options: { build: { type: 'string' }, site: { type: 'string' }, shots: { type: 'string' } },
+});
+if (!options.build || !options.site) {
+  console.error('usage: node dashboard_browser_test.mjs --build NATIVE_BUILD --site SITE [--shots FOLDER]');
   process.exit(2);
 }
 const serverTool = path.join(path.resolve(options.build), 'bin', 'vizora-server');
@@ -52,17 +57,17 @@ const added = spawnSync(serverTool, ['researcher', 'add', 'ada', '--db', db], { 
 if (added.status !== 0) throw new Error(`researcher add: ${added.stderr}`);
 const port = await freePort();
 const origin = `http://127.0.0.1:${port}`;
-fs.mkdirSync(path.join(work, 'web'));
 const server = spawn(serverTool, ['serve', '--listen', `127.0.0.1:${port}`, '--db', db, '--public-url', origin,
-  '--page', path.join(work, 'web')], { stdio: ['ignore', 'pipe', 'pipe'] });
+  '--page', path.resolve(options.site)], { stdio: ['ignore', 'pipe', 'pipe'] });
 let serverOutput = '';
 server.stdout.on('data', (data) => { serverOutput += data; });
 server.stderr.on('data', (data) => { serverOutput += data; });
+// A hang fails the test rather than holding up the run.
 const bound = setTimeout(() => {
-  console.error('FAILED: the test took longer than two minutes');
+  console.error('FAILED: the test took longer than five minutes');
   server.kill();
   process.exit(1);
-}, 120000);
+}, 5 * 60000);
 for (let tries = 0; ; tries += 1) {
   try {
     if ((await fetch(`${origin}/healthz`)).ok) break;
@@ -98,10 +103,65 @@ async function shoot(name) {
   await page.setViewportSize({ width: 1280, height: 800 });
 }
 
+// A page of the dashboard at a phone's 390×844: nothing wider than the screen,
+// neither the page nor a table in a box of its own, so that no column is cut.
+async function fitsPhone(name) {
+  await page.setViewportSize({ width: 390, height: 844 });
+  const widths = await page.evaluate(() => ({
+    page: document.scrollingElement.scrollWidth,
+    screen: innerWidth,
+    boxes: [...document.querySelectorAll('.scroll')].every((box) => box.scrollWidth <= box.clientWidth),
+  }));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  check(widths.page <= widths.screen && widths.boxes,
+    `the ${name} fits a phone's screen (${widths.page} px of ${widths.screen}, every table within its box: ${widths.boxes})`);
+}
+
+// The keys of a whole testing: Enter leaves the title; each portrait's box is moved
+// to from the middle one and accepted, the ratings 1 to 5 in turn so that the profile
+// is not flat; Space leaves the report, which stores the testing.
+const StartingBox = 3;
+const testingKeys = ['Enter'];
+for (let n = 0; n < 48; n += 1) {
+  const box = (n % 5) + 1;
+  testingKeys.push(...Array(Math.abs(box - StartingBox)).fill(box > StartingBox ? 'ArrowRight' : 'ArrowLeft'), 'Enter');
+}
+testingKeys.push('Space');
+
+// A testing taken by keys on a link's page, the participant's, in a browser of its
+// own, for the participant code of markup; true once the page says the server has it.
+async function takeTesting(address) {
+  const own = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const participantPage = await own.newPage();
+  participantPage.on('request', (request) => {
+    if (!request.url().startsWith(origin)) foreign.push(request.url());
+  });
+  participantPage.on('pageerror', (error) => pageErrors.push(error.message));
+  try {
+    await participantPage.goto(`${address}?participant=${encodeURIComponent(markup)}`);
+    await participantPage.waitForFunction(() => document.body.dataset.station === 'waiting', null, { timeout: 60000 });
+    await participantPage.focus('#screen');
+    for (const key of testingKeys) {
+      await participantPage.keyboard.press(key);
+      await settledOrEnded(participantPage);
+    }
+    await participantPage.waitForFunction(() => document.body.dataset.study === 'stored', null, { timeout: 60000 });
+    check(await participantPage.evaluate(() => window.ranMarkup === undefined),
+      'the participant code ran nothing on the participant\'s page');
+    return true;
+  } catch (error) {
+    console.error(error);
+    return false;
+  } finally {
+    await own.close();
+  }
+}
+
 try {
   await page.goto(`${origin}/`);
   await page.locator('#login-form').waitFor();
   await shoot('login');
+  await fitsPhone('login');
   await page.locator('#login-name').fill('ada');
   await page.locator('#login-password').fill('wrong');
   await page.getByRole('button', { name: 'Log in' }).click();
@@ -126,18 +186,9 @@ try {
   check(links.length === 4 && links.slice(1).every((l) => l[1] === 'personal' && l[2] === 'unused'),
     'the open link and three unused personal links are listed');
 
-  // The participant's testing, sent as the study's page sends it.
+  // The participant's testing, taken on the personal link's page in a browser of its own.
   const token = links[1][0].split('/p/')[1];
-  const key = 'c0ffee00-0000-4000-8000-000000000001';
-  await fetch(`${origin}/api/v1/links/${token}/events`, { method: 'POST', headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ key, state: 'started' }) });
-  const sent = await fetch(`${origin}/api/v1/links/${token}/testings`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ key, participant: markup, ratings: '123451234512345123451234512345123451234512345123',
-      log: {} }),
-  });
-  check(sent.status === 201, 'the testing is stored through the participants\' API');
+  check(await takeTesting(links[1][0]), 'the testing taken on the participant\'s page is stored');
 
   await page.reload();
   await page.locator('#testing-rows tr').first().waitFor();
@@ -151,6 +202,7 @@ try {
   await page.waitForFunction(() => document.getElementById('chart-image').naturalWidth > 0);
   check(await page.locator('#chart').isVisible(), 'the testing\'s profile chart is shown');
   await shoot('study');
+  await fitsPhone('study\'s page, with its testing, chart and links,');
 
   const [download] = await Promise.all([page.waitForEvent('download'),
     page.getByRole('link', { name: 'Testings as CSV, a row a testing', exact: true }).click()]);
@@ -166,6 +218,9 @@ try {
   const withdrawal = await page.locator('#withdrawal-rows tr').first().evaluate((tr) =>
     [...tr.cells].map((c) => c.textContent));
   check(withdrawal[0] === markup && withdrawal[1] === 'ada' && withdrawal[3] === '1', 'the withdrawal is recorded');
+  const runsLeft = await page.locator('#progress dd').nth(1).textContent();
+  check(runsLeft === '0' && await page.locator('#participant-rows', { hasText: 'No participant yet.' }).count() === 1,
+    `the participant's runs are gone from the progress too (${runsLeft} left)`);
   check(spawnSync(serverTool, ['export', studyId, '--db', db], { encoding: 'utf8' }).stdout.split('\n').length === 2,
     'the export holds the header alone');
 
@@ -194,6 +249,7 @@ try {
   await page.goto(`${origin}/admin/`);
   await page.locator('#study-rows a', { hasText: 'Pilot' }).waitFor();
   await shoot('studies');
+  await fitsPhone('list of studies');
   await page.getByRole('button', { name: 'Log out' }).click();
   await page.locator('#login').waitFor();
   const after = await page.request.get(`${origin}/api/v1/studies`);

@@ -2,67 +2,105 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "server/store_fixture.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 using server::LoginThrottle;
 
-class LoginThrottleTest : public ::testing::Test {
+// The throttle over a store of each backend, as every server sharing its
+// database counts the failures.
+template <typename Backend>
+class LoginThrottleTest : public testing_support::StoreTest<Backend> {
  protected:
   void Fail(int times, const std::string& name, const std::string& address = "10.0.0.1") {
-    for (int i = 0; i < times; ++i) throttle_.Failed(name, address, now_);
+    for (int i = 0; i < times; ++i) throttle().Failed(name, address, now_);
   }
   std::chrono::seconds Wait(const std::string& name, const std::string& address = "10.0.0.1") {
-    return throttle_.WaitLeft(name, address, now_);
+    return throttle().WaitLeft(name, address, now_);
   }
+  void SetUp() override {
+    testing_support::StoreTest<Backend>::SetUp();
+    if (this->store_) throttle_ = std::make_unique<LoginThrottle>(this->Store());
+  }
+  LoginThrottle& throttle() { return *throttle_; }
 
-  LoginThrottle throttle_;
-  LoginThrottle::Clock::time_point now_{};
+  std::unique_ptr<LoginThrottle> throttle_;
+  LoginThrottle::Clock::time_point now_ = LoginThrottle::Clock::time_point{} + 24h * 20000;
 };
 
-TEST_F(LoginThrottleTest, ANameGetsThreeFreeTriesThenWaitsTwiceAsLongAfterEachFailure) {
-  Fail(2, "ada");
-  EXPECT_EQ(Wait("ada"), 0s);
-  Fail(1, "ada");
-  EXPECT_EQ(Wait("ada"), 1s);
-  Fail(1, "ada");
-  EXPECT_EQ(Wait("ada"), 2s);
-  Fail(1, "ada");
-  EXPECT_EQ(Wait("ada", "192.168.1.9"), 4s) << "the name is slowed from any address";
-  now_ += 3s;
-  EXPECT_EQ(Wait("ada"), 1s);
-  now_ += 1s;
-  EXPECT_EQ(Wait("ada"), 0s);
-  Fail(20, "ada");
-  EXPECT_EQ(Wait("ada"), 15min) << "the wait has a ceiling";
+using Backends = ::testing::Types<testing_support::SqliteBackend, testing_support::PostgresBackend>;
+TYPED_TEST_SUITE(LoginThrottleTest, Backends);
+
+TYPED_TEST(LoginThrottleTest, ANameGetsThreeFreeTriesThenWaitsTwiceAsLongAfterEachFailure) {
+  this->Fail(2, "ada");
+  EXPECT_EQ(this->Wait("ada"), 0s);
+  this->Fail(1, "ada");
+  EXPECT_EQ(this->Wait("ada"), 1s);
+  this->Fail(1, "ada");
+  EXPECT_EQ(this->Wait("ada"), 2s);
+  this->Fail(1, "ada");
+  EXPECT_EQ(this->Wait("ada", "192.168.1.9"), 4s) << "the name is slowed from any address";
+  this->now_ += 3s;
+  EXPECT_EQ(this->Wait("ada"), 1s);
+  this->now_ += 1s;
+  EXPECT_EQ(this->Wait("ada"), 0s);
+  this->Fail(20, "ada");
+  EXPECT_EQ(this->Wait("ada"), 15min) << "the wait has a ceiling";
 }
 
-TEST_F(LoginThrottleTest, AnAddressTryingManyNamesIsSlowedToo) {
-  for (int i = 0; i < 9; ++i) Fail(1, "name" + std::to_string(i));
-  EXPECT_EQ(Wait("someone"), 0s);
-  Fail(1, "name9");
-  EXPECT_EQ(Wait("someone"), 1s);
-  EXPECT_EQ(Wait("someone", "10.0.0.2"), 0s) << "another address is not slowed by it";
+TYPED_TEST(LoginThrottleTest, AnAddressTryingManyNamesIsSlowedToo) {
+  for (int i = 0; i < 9; ++i) this->Fail(1, "name" + std::to_string(i));
+  EXPECT_EQ(this->Wait("someone"), 0s);
+  this->Fail(1, "name9");
+  EXPECT_EQ(this->Wait("someone"), 1s);
+  EXPECT_EQ(this->Wait("someone", "10.0.0.2"), 0s) << "another address is not slowed by it";
 }
 
-TEST_F(LoginThrottleTest, ASuccessClearsTheNameButNotTheAddress) {
-  Fail(11, "ada");
-  throttle_.Succeeded("ada");
-  EXPECT_EQ(Wait("ada", "10.0.0.2"), 0s);
-  EXPECT_EQ(Wait("ada"), 2s);
+TYPED_TEST(LoginThrottleTest, ASuccessClearsTheNameButNotTheAddress) {
+  this->Fail(11, "ada");
+  this->throttle().Succeeded("ada");
+  EXPECT_EQ(this->Wait("ada", "10.0.0.2"), 0s);
+  EXPECT_EQ(this->Wait("ada"), 2s);
 }
 
-TEST_F(LoginThrottleTest, FailuresAnHourOldAreForgotten) {
-  Fail(5, "ada");
-  now_ += 1h;
-  Fail(1, "ada");
-  EXPECT_EQ(Wait("ada"), 0s);
+TYPED_TEST(LoginThrottleTest, FailuresAnHourOldAreForgotten) {
+  this->Fail(5, "ada");
+  this->now_ += 1h;
+  this->Fail(1, "ada");
+  EXPECT_EQ(this->Wait("ada"), 0s);
 }
 
-TEST_F(LoginThrottleTest, AFloodOfNamesDoesNotClearTheWaitOfANameBeingGuessed) {
-  Fail(5, "ada", "10.0.0.9");
-  for (int i = 0; i < 10000; ++i) throttle_.Failed("flood" + std::to_string(i), "10.0.1.1", now_);
-  EXPECT_EQ(Wait("ada", "10.0.0.3"), 4s);
+TYPED_TEST(LoginThrottleTest, AFloodOfNamesDoesNotClearTheWaitOfANameBeingGuessed) {
+  this->Fail(5, "ada", "10.0.0.9");
+  // From many connections at once, as a flood comes, which a server's pool of
+  // connections to PostgreSQL stores side by side.
+  std::vector<std::thread> flood;
+  for (int from = 0; from < 10000; from += 1250)
+    flood.emplace_back([this, from] {
+      for (int i = from; i < from + 1250; ++i)
+        this->throttle().Failed("flood" + std::to_string(i), "10.0.1.1", this->now_);
+    });
+  for (auto& thread : flood) thread.join();
+  EXPECT_EQ(this->Wait("ada", "10.0.0.3"), 4s);
+}
+
+// Servers behind one address share a database: a guess at one counts at all.
+TYPED_TEST(LoginThrottleTest, ServersSharingTheDatabaseCountTheSameFailures) {
+  const auto other = this->Reopen();
+  LoginThrottle otherServer(*other);
+  std::thread first([this] { this->Fail(5, "ada"); });
+  for (int i = 0; i < 5; ++i) otherServer.Failed("ada", "10.0.0.1", this->now_);
+  first.join();
+  EXPECT_EQ(this->Wait("ada", "10.0.0.2"), 128s) << "no failure counted at once is lost";
+  EXPECT_EQ(otherServer.WaitLeft("bob", "10.0.0.1", this->now_), 1s);
+  otherServer.Succeeded("ada");
+  EXPECT_EQ(this->Wait("ada", "10.0.0.2"), 0s);
 }
 
 }  // namespace

@@ -150,4 +150,60 @@ TYPED_TEST(ResearcherStore, AWithdrawalRemovesTheParticipantsTestingsOfThatStudy
   EXPECT_EQ(store.StoreTesting(link, Testing("k4", "P3")).testing, 4);
 }
 
+// Otherwise the withdrawn participant's runs would still count in the progress.
+TYPED_TEST(ResearcherStore, AWithdrawalRemovesTheParticipantsRunsOfThatStudy) {
+  auto& store = this->Store();
+  const auto study = this->NewStudy();
+  const auto other = this->NewStudy("other");
+  const auto link = this->NewLink(study, LinkKind::Open);
+  const auto otherLink = this->NewLink(other, LinkKind::Open);
+  store.RecordRunEvent(link, "k1", RunState::Started, "P1");
+  store.RecordRunEvent(link, "k1", RunState::Aborted, "P1");
+  store.RecordRunEvent(link, "k2", RunState::Started, "P2");
+  store.RecordRunEvent(link, "k3", RunState::Started, "");
+  store.RecordRunEvent(otherLink, "k4", RunState::Started, "P1");
+  store.StoreTesting(link, Testing("k5", "P1"));
+
+  EXPECT_EQ(store.Withdraw(study, "P1", "ada"), 1);
+  const auto events = store.RunEvents(study);
+  ASSERT_EQ(events.size(), 2U);
+  EXPECT_EQ(events[0].participant, "P2");
+  EXPECT_EQ(events[1].key, "k3");
+  EXPECT_EQ(store.RunEvents(other).size(), 1U) << "another study keeps its runs";
+}
+
+// The throttle's counts: forgotten ones gone from the database, and a flood of
+// names held to a bound without the names that failed often.
+TYPED_TEST(ResearcherStore, FailedLoginsAreCountedAndKeptWithinBounds) {
+  auto& store = this->Store();
+  const server::LoginMemory memory{1000, 4, 1};
+  store.CountFailedLogin("ada", "10.0.0.1", 2000, memory);
+  store.CountFailedLogin("ada", "10.0.0.2", 3000, memory);
+  auto ada = store.FailedLoginsOf("ada", "10.0.0.1");
+  EXPECT_EQ(ada.name.count, 2);
+  EXPECT_EQ(ada.name.last, 3000);
+  EXPECT_EQ(ada.address.count, 1);
+  EXPECT_EQ(ada.address.last, 2000);
+  EXPECT_EQ(store.FailedLoginsOf("bob", "10.0.0.9").name.count, 0);
+
+  // Past the bound of four counts, the names of one failure go.
+  store.CountFailedLogin("bob", "10.0.0.1", 3000, memory);
+  store.CountFailedLogin("eve", "10.0.0.1", 3000, memory);
+  EXPECT_EQ(store.FailedLoginsOf("bob", "10.0.0.1").name.count, 0);
+  EXPECT_EQ(store.FailedLoginsOf("eve", "10.0.0.1").name.count, 1);
+  EXPECT_EQ(store.FailedLoginsOf("ada", "10.0.0.1").address.count, 3);
+  EXPECT_EQ(store.FailedLoginsOf("ada", "10.0.0.1").name.count, 2);
+
+  // A count whose last failure is forgotten is gone, not only starting anew.
+  store.CountFailedLogin("eve", "10.0.0.3", 9000, {3000, 100, 1});
+  ada = store.FailedLoginsOf("ada", "10.0.0.2");
+  EXPECT_EQ(ada.name.count, 0);
+  EXPECT_EQ(ada.address.count, 0);
+  EXPECT_EQ(store.FailedLoginsOf("eve", "10.0.0.3").name.count, 1);
+
+  store.ForgetFailedLogins("eve");
+  EXPECT_EQ(store.FailedLoginsOf("eve", "10.0.0.3").name.count, 0);
+  EXPECT_EQ(store.FailedLoginsOf("eve", "10.0.0.3").address.count, 1) << "the address keeps its failures";
+}
+
 }  // namespace

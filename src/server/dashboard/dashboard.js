@@ -21,6 +21,23 @@ function clear(element) {
   element.replaceChildren();
 }
 
+// A table's one row saying it has none, across its columns.
+function noRows(rows, text) {
+  cell(rows.insertRow(), text).colSpan = rows.closest('table').tHead.rows[0].cells.length;
+}
+
+// Each cell named by its column's heading, which a phone's narrow page shows
+// beside it, a row a card (dashboard.css); a heading only for screen readers
+// names nothing on the card.
+function labelCells(rows) {
+  const headings = [...rows.closest('table').tHead.rows[0].cells].map((heading) =>
+    heading.querySelector('.sr-only') ? '' : heading.textContent);
+  for (const row of rows.rows) {
+    if (row.cells.length !== headings.length) continue;
+    [...row.cells].forEach((td, at) => { td.dataset.label = headings[at]; });
+  }
+}
+
 function show(section) {
   for (const id of ['login', 'studies', 'study']) $(id).hidden = id !== section;
 }
@@ -74,7 +91,8 @@ async function showStudies() {
     cell(row, study.created);
     cell(row, study.testings);
   }
-  if (studies.length === 0) cell(rows.insertRow(), 'No study yet: make one below.').colSpan = 4;
+  if (studies.length === 0) noRows(rows, 'No study yet: make one below.');
+  labelCells(rows);
   document.title = 'Vizora studies';
   show('studies');
 }
@@ -98,6 +116,8 @@ function fillProgress(progress) {
     const row = days.insertRow();
     for (const value of [day.day, day.stored, day.started, day.aborted]) cell(row, value);
   }
+  if (progress.by_day.length === 0) noRows(days, 'No run yet.');
+  labelCells(days);
 }
 
 function fillParticipants(studyId, participants) {
@@ -118,6 +138,8 @@ function fillParticipants(studyId, participants) {
     button.addEventListener('click', () => withdraw(studyId, participant, stored));
     cell(row, '').appendChild(button);
   }
+  if (participants.length === 0) noRows(rows, 'No participant yet.');
+  labelCells(rows);
 }
 
 async function withdraw(studyId, participant, stored) {
@@ -161,7 +183,8 @@ function fillTestings(studyId, stored, testings) {
     button.addEventListener('click', () => showChart(studyId, testing));
     cell(row, '').appendChild(button);
   });
-  if (testings.length === 0) cell(rows.insertRow(), 'No testing stored yet.').colSpan = 9;
+  if (testings.length === 0) noRows(rows, 'No testing stored yet.');
+  labelCells(rows);
   $('chart').hidden = true;
 }
 
@@ -192,7 +215,18 @@ function fillLinks(links) {
   clear(rows);
   for (const link of links) {
     const row = rows.insertRow();
-    cell(row, link.address, 'link');
+    // A phone shows the address's end, /s/… or /p/…, which tells the links apart;
+    // the whole is its title and the Copy button's.
+    const end = link.address.lastIndexOf('/', link.address.lastIndexOf('/') - 1);
+    const site = document.createElement('span');
+    site.className = 'site';
+    site.textContent = link.address.slice(0, end);
+    const path = document.createElement('span');
+    path.className = 'path';
+    path.textContent = link.address.slice(end);
+    const address = cell(row, '', 'link');
+    address.title = link.address;
+    address.append(site, path);
     cell(row, link.kind);
     cell(row, link.state === null ? 'takes anyone' : link.state);
     const button = document.createElement('button');
@@ -206,6 +240,7 @@ function fillLinks(links) {
     });
     cell(row, '').appendChild(button);
   }
+  labelCells(rows);
 }
 
 function fillWithdrawals(withdrawals) {
@@ -218,6 +253,8 @@ function fillWithdrawals(withdrawals) {
     cell(row, w.time);
     cell(row, w.testings);
   }
+  if (withdrawals.length === 0) noRows(rows, 'No withdrawal yet.');
+  labelCells(rows);
 }
 
 async function showStudy(studyId) {
