@@ -52,12 +52,17 @@ std::optional<Address> ParseListen(const std::string& listen) {
   return address;
 }
 
-// The web station's build, build/web beside build/default/bin where this runs.
+// The web station's build: share/vizora-server/page beside the bin folder this
+// runs from where it is installed, else build/web beside build/default/bin in
+// the source tree.
 std::filesystem::path DefaultPage() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "build/web";
-  return self.parent_path().parent_path().parent_path() / "web";
+  const auto prefix = self.parent_path().parent_path();
+  const auto installed = prefix / "share" / "vizora-server" / "page";
+  if (std::filesystem::is_directory(installed, error)) return installed;
+  return prefix.parent_path() / "web";
 }
 
 std::string DatabaseUrl(const std::string& given) { return given.empty() ? server::DefaultDatabaseUrl() : given; }
@@ -225,6 +230,8 @@ int Main(int argc, char** argv) {
   addCommon(serve);
   app.add_option("--db", db, dbHelp);
   app.add_option("--public-url", publicUrl, "the address participants reach the server at");
+  app.set_config("--config", "", "a file of the serving options, a line each: listen, db, public-url, page");
+  app.allow_config_extras(CLI::config_extras_mode::error);
 
   auto* researcher = app.add_subcommand("researcher", "researcher accounts")->require_subcommand(1);
   auto* researcherAdd = researcher->add_subcommand("add", "a researcher account; the password from standard input");

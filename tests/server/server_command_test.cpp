@@ -114,6 +114,22 @@ TEST(ServerCommand, AddsAResearcherWithThePasswordFromStandardInput) {
   EXPECT_NE(database.find("$argon2id$"), std::string::npos);
 }
 
+// The configuration file's lines stand for the serving options; a key it does
+// not know, or a file that is not there, is a usage error rather than a server
+// started on defaults the administrator did not mean.
+TEST(ServerCommand, ReadsTheServingOptionsFromItsConfigurationFile) {
+  TempFolder folder;
+  folder.Write("listen.conf", "# the lab's server\nlisten = \"lab\"\n");
+  folder.Write("typo.conf", "listne = \"127.0.0.1:8090\"\n");
+  const auto listen = Server(folder, "--config listen.conf");
+  EXPECT_EQ(listen.status, 2);
+  EXPECT_THAT(listen.err, HasSubstr("--listen wants HOST:PORT, not lab"));
+  const auto typo = Server(folder, "--config typo.conf");
+  EXPECT_EQ(typo.status, 2);
+  EXPECT_THAT(typo.err, HasSubstr("listne"));
+  EXPECT_EQ(Server(folder, "--config missing.conf").status, 2);
+}
+
 // The study's testings export as vizora-archive exports an archive of the same
 // records with the same log lines: numbered as the study numbers them, for the
 // participant each was sent for; a testing whose facts are not known has none.
