@@ -24,6 +24,7 @@
 #include "server/link_address.h"
 #include "server/open_store.h"
 #include "server/password.h"
+#include "server/request_log.h"
 #include "server/study_data.h"
 #include "server/study_export.h"
 #include "server/study_server.h"
@@ -90,6 +91,7 @@ int Serve(const std::string& listen, const std::string& db, const std::filesyste
   httplib::Server http;
   server::SetUpStudyServer(http, *store, page);
   server::SetUpDashboard(http, *store, publicUrl);
+  server::SetUpRequestLog(http, std::cerr);
   if (server::BindStudyServer(http, address->host, address->port) < 0) {
     std::cerr << "vizora-server: cannot listen on " << listen << "\n";
     return DataError;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed study server: the build tree installed into a temporary prefix,
 # the server started from there with the installed configuration finds its page
-# beside its bin folder and answers /healthz and a study's open link.
+# beside its bin folder, answers /healthz and a study's open link, and logs the
+# link's request without its token.
 # Usage: install_tree_test.sh BUILD_DIR
 set -euo pipefail
 prefix=$(mktemp -d)
@@ -48,3 +49,5 @@ status=0
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "the server stopped with status $status on SIGTERM"
+grep -q '"route":"/s/:token"' "$prefix/stderr" || fail "the study link's request is not logged"
+! grep -q "$token" "$prefix/stderr" || fail "the log names the link's token"
