@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 
@@ -25,6 +26,7 @@
 #include "server/open_store.h"
 #include "server/password.h"
 #include "server/request_log.h"
+#include "server/sqlite_backup.h"
 #include "server/study_data.h"
 #include "server/study_export.h"
 #include "server/study_server.h"
@@ -110,6 +112,22 @@ int Serve(const std::string& listen, const std::string& db, const std::filesyste
     stopper.join();
   }
   return served ? 0 : DataError;
+}
+
+int BackUp(const std::filesystem::path& file, bool replace, const std::string& db) {
+  const std::string url = DatabaseUrl(db);
+  if (!url.starts_with("sqlite:")) {
+    std::cerr << "vizora-server: backup copies a SQLite database; back PostgreSQL up with pg_dump "
+                 "(pg_dump -Fc DATABASE > FILE, pg_restore to restore)\n";
+    return UsageError;
+  }
+  const std::string problem = server::BackUpSqlite(url.substr(std::string_view("sqlite:").size()), file, replace);
+  if (!problem.empty()) {
+    std::cerr << "vizora-server: no backup is made: " << problem << "\n";
+    return DataError;
+  }
+  std::cout << "backup " << file.string() << " made\n";
+  return 0;
 }
 
 int AddResearcher(const std::string& name, const std::string& db) {
@@ -280,6 +298,13 @@ int Main(int argc, char** argv) {
                       "with --shape long: also the runs begun and not stored (the study keeps none)");
   exporting->add_option("--db", db, dbHelp);
 
+  auto* backup = app.add_subcommand("backup", "a copy of the SQLite database as it stands, safe while the server runs");
+  std::filesystem::path backupFile;
+  bool replace = false;
+  backup->add_option("FILE", backupFile, "the copy, written whole or not at all")->required();
+  backup->add_flag("--force", replace, "replace FILE where it is there already");
+  backup->add_option("--db", db, dbHelp);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -287,6 +312,7 @@ int Main(int argc, char** argv) {
     return status == 0 ? 0 : UsageError;
   }
   try {
+    if (*backup) return BackUp(backupFile, replace, db);
     if (*researcherAdd) return AddResearcher(researcherName, db);
     if (*create) return CreateStudy(studyOptions, db, publicUrl);
     if (*links) return MakePersonalLinks(studyId, personal, db, publicUrl);
