@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 
@@ -24,6 +25,8 @@
 #include "server/link_address.h"
 #include "server/open_store.h"
 #include "server/password.h"
+#include "server/request_log.h"
+#include "server/sqlite_backup.h"
 #include "server/study_data.h"
 #include "server/study_export.h"
 #include "server/study_server.h"
@@ -52,12 +55,17 @@ std::optional<Address> ParseListen(const std::string& listen) {
   return address;
 }
 
-// The web station's build, build/web beside build/default/bin where this runs.
+// The web station's build: share/vizora-server/page beside the bin folder this
+// runs from where it is installed, else build/web beside build/default/bin in
+// the source tree.
 std::filesystem::path DefaultPage() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "build/web";
-  return self.parent_path().parent_path().parent_path() / "web";
+  const auto prefix = self.parent_path().parent_path();
+  const auto installed = prefix / "share" / "vizora-server" / "page";
+  if (std::filesystem::is_directory(installed, error)) return installed;
+  return prefix.parent_path() / "web";
 }
 
 std::string DatabaseUrl(const std::string& given) { return given.empty() ? server::DefaultDatabaseUrl() : given; }
@@ -85,6 +93,7 @@ int Serve(const std::string& listen, const std::string& db, const std::filesyste
   httplib::Server http;
   server::SetUpStudyServer(http, *store, page);
   server::SetUpDashboard(http, *store, publicUrl);
+  server::SetUpRequestLog(http, std::cerr);
   if (server::BindStudyServer(http, address->host, address->port) < 0) {
     std::cerr << "vizora-server: cannot listen on " << listen << "\n";
     return DataError;
@@ -103,6 +112,22 @@ int Serve(const std::string& listen, const std::string& db, const std::filesyste
     stopper.join();
   }
   return served ? 0 : DataError;
+}
+
+int BackUp(const std::filesystem::path& file, bool replace, const std::string& db) {
+  const std::string url = DatabaseUrl(db);
+  if (!url.starts_with("sqlite:")) {
+    std::cerr << "vizora-server: backup copies a SQLite database; back PostgreSQL up with pg_dump "
+                 "(pg_dump -Fc DATABASE > FILE, pg_restore to restore)\n";
+    return UsageError;
+  }
+  const std::string problem = server::BackUpSqlite(url.substr(std::string_view("sqlite:").size()), file, replace);
+  if (!problem.empty()) {
+    std::cerr << "vizora-server: no backup is made: " << problem << "\n";
+    return DataError;
+  }
+  std::cout << "backup " << file.string() << " made\n";
+  return 0;
 }
 
 int AddResearcher(const std::string& name, const std::string& db) {
@@ -225,6 +250,8 @@ int Main(int argc, char** argv) {
   addCommon(serve);
   app.add_option("--db", db, dbHelp);
   app.add_option("--public-url", publicUrl, "the address participants reach the server at");
+  app.set_config("--config", "", "a file of the serving options, a line each: listen, db, public-url, page");
+  app.allow_config_extras(CLI::config_extras_mode::error);
 
   auto* researcher = app.add_subcommand("researcher", "researcher accounts")->require_subcommand(1);
   auto* researcherAdd = researcher->add_subcommand("add", "a researcher account; the password from standard input");
@@ -271,6 +298,13 @@ int Main(int argc, char** argv) {
                       "with --shape long: also the runs begun and not stored (the study keeps none)");
   exporting->add_option("--db", db, dbHelp);
 
+  auto* backup = app.add_subcommand("backup", "a copy of the SQLite database as it stands, safe while the server runs");
+  std::filesystem::path backupFile;
+  bool replace = false;
+  backup->add_option("FILE", backupFile, "the copy, written whole or not at all")->required();
+  backup->add_flag("--force", replace, "replace FILE where it is there already");
+  backup->add_option("--db", db, dbHelp);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -278,6 +312,7 @@ int Main(int argc, char** argv) {
     return status == 0 ? 0 : UsageError;
   }
   try {
+    if (*backup) return BackUp(backupFile, replace, db);
     if (*researcherAdd) return AddResearcher(researcherName, db);
     if (*create) return CreateStudy(studyOptions, db, publicUrl);
     if (*links) return MakePersonalLinks(studyId, personal, db, publicUrl);

@@ -14,6 +14,7 @@
 
 #include "server/json_reply.h"
 #include "server/page_files.h"
+#include "server/request_log.h"
 #include "server/submission_body.h"
 #include "server/testing_queue.h"
 #include "server/token.h"
@@ -147,6 +148,7 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
   http.new_task_queue = [] { return new httplib::ThreadPool(Workers); };
   http.set_payload_max_length(StudyRequestLimit);
   http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    NoteRequestBegins();
     if (req.method == "POST" && FromAnotherOrigin(req)) {
       SendError(res, 403, "a request from another site is refused");
       return httplib::Server::HandlerResponse::Handled;

@@ -3,23 +3,27 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 
 #include "server/dashboard.h"
+#include "server/request_log.h"
 #include "server/study_server.h"
 
 namespace testing_support {
 
 // The study server on 127.0.0.1 at a port of the system's choosing, in this
 // process, for as long as the object lives, with the participants' side and the
-// researchers' as the executable serves them.
+// researchers' as the executable serves them; each request's line to log, when
+// given, which is whole once the object is gone.
 class RunningServer {
  public:
   RunningServer(server::Store& store, const std::filesystem::path& page,
-                const std::string& publicUrl = "http://127.0.0.1") {
+                const std::string& publicUrl = "http://127.0.0.1", std::ostream* log = nullptr) {
     server::SetUpStudyServer(http_, store, page);
     server::SetUpDashboard(http_, store, publicUrl);
+    if (log != nullptr) server::SetUpRequestLog(http_, *log);
     port_ = server::BindStudyServer(http_, "127.0.0.1", 0);
     thread_ = std::thread([this] { http_.listen_after_bind(); });
   }

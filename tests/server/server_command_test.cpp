@@ -114,6 +114,52 @@ TEST(ServerCommand, AddsAResearcherWithThePasswordFromStandardInput) {
   EXPECT_NE(database.find("$argon2id$"), std::string::npos);
 }
 
+// The configuration file's lines stand for the serving options; a key it does
+// not know, or a file that is not there, is a usage error rather than a server
+// started on defaults the administrator did not mean.
+TEST(ServerCommand, ReadsTheServingOptionsFromItsConfigurationFile) {
+  TempFolder folder;
+  folder.Write("listen.conf", "# the lab's server\nlisten = \"lab\"\n");
+  folder.Write("typo.conf", "listne = \"127.0.0.1:8090\"\n");
+  const auto listen = Server(folder, "--config listen.conf");
+  EXPECT_EQ(listen.status, 2);
+  EXPECT_THAT(listen.err, HasSubstr("--listen wants HOST:PORT, not lab"));
+  const auto typo = Server(folder, "--config typo.conf");
+  EXPECT_EQ(typo.status, 2);
+  EXPECT_THAT(typo.err, HasSubstr("listne"));
+  EXPECT_EQ(Server(folder, "--config missing.conf").status, 2);
+}
+
+// A backup is a database of its own; one already there is kept unless --force,
+// and PostgreSQL is pg_dump's.
+TEST(ServerCommand, BacksUpTheDatabaseIntoAFileOfItsOwn) {
+  TempFolder folder;
+  ASSERT_EQ(Server(folder, "study create Pilot").status, 0);
+  const auto made = Server(folder, "backup copy.db");
+  ASSERT_EQ(made.status, 0) << made.err;
+  folder.Write("kept.db", "the administrator's");
+  const auto kept = Server(folder, "backup kept.db");
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_THAT(kept.err, HasSubstr("--force"));
+  EXPECT_EQ(folder.Read("kept.db"), "the administrator's");
+  EXPECT_EQ(Server(folder, "backup kept.db --force").status, 0);
+  // The server's command line on another database of the folder, its messages with its output.
+  const auto onDatabase = [&folder](const std::string& arguments) {
+    return testing_support::RunCommand("cd '" + folder.Path().string() + "' && '" VIZORA_SERVER "' " + arguments +
+                                       " 2>&1");
+  };
+  for (const char* copy : {"copy.db", "kept.db"}) {
+    const auto exported = onDatabase(std::string("export 1 --db sqlite:") + copy);
+    EXPECT_EQ(exported.status, 0) << copy << ": " << exported.output;
+  }
+  const auto postgres = onDatabase("backup x.db --db postgresql:///vizora");
+  EXPECT_EQ(postgres.status, 2);
+  EXPECT_THAT(postgres.output, HasSubstr("pg_dump"));
+  folder.Write("notes.txt", "not a database");
+  EXPECT_EQ(onDatabase("backup junk.db --db sqlite:notes.txt").status, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "junk.db"));
+}
+
 // The study's testings export as vizora-archive exports an archive of the same
 // records with the same log lines: numbered as the study numbers them, for the
 // participant each was sent for; a testing whose facts are not known has none.
