@@ -15,7 +15,7 @@ namespace testing_support {
 
 // The code of the participant who sent testing n; the testings of a case are
 // told apart by it in the store.
-inline std::string ParticipantOf(int n) { return "P" + std::to_string(n); }
+inline std::string ParticipantOf(int n) { return std::string("P").append(std::to_string(n)); }
 
 // The key the page makes for testing n, as a UUID.
 inline std::string KeyOf(int n) {
