@@ -245,15 +245,21 @@ TEST(FullDisk, SqliteRefusesWhileTheDiskIsFullAndStoresEverythingOnceAfter) {
   ASSERT_TRUE(server.WaitUntilServing()) << server.Log();
   const auto token = OpenStudy(*server::OpenSqliteStore(database));
 
-  constexpr int Count = 24;
+  constexpr int Count = 48, AtOnce = 8;
   std::vector<Delivery> deliveries(Count + 1);
   FailoverParticipant participant({port}, token);
   participant.Try(1, deliveries[1]);
   FillDisk(folder.Path() / "disk/filler");
-  for (int n = 2; n <= Count; ++n) {
-    participant.Try(n, deliveries[static_cast<std::size_t>(n)]);
+  // Sent at once, so that the batches that fail hold several testings.
+  std::vector<std::thread> threads;
+  for (int t = 0; t < AtOnce; ++t)
+    threads.emplace_back([&, t] {
+      FailoverParticipant crowd({port}, token);
+      for (int n = 2 + t; n <= Count; n += AtOnce) crowd.Try(n, deliveries[static_cast<std::size_t>(n)]);
+    });
+  for (auto& thread : threads) thread.join();
+  for (int n = 2; n <= Count; ++n)
     EXPECT_GE(deliveries[static_cast<std::size_t>(n)].statuses.at(0), 500) << "testing " << n << " on a full disk";
-  }
   std::filesystem::remove(folder.Path() / "disk/filler");
   const auto until = Clock::now() + CaseLimit;
   for (int n = 1; n <= Count; ++n) participant.Deliver(n, deliveries[static_cast<std::size_t>(n)], until);
