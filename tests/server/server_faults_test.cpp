@@ -17,12 +17,14 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "server/failover_participant.h"
+#include "server/password.h"
 #include "server/postgres_cluster.h"
 #include "server/postgres_store.h"
 #include "server/server_process.h"
@@ -170,6 +172,21 @@ TEST_F(ServerFaults, ServersStartingTogetherOnANewDatabaseMigrateItOnce) {
   ASSERT_EQ(versions.size(), 1U);
   const auto probe = database_.Open();
   EXPECT_TRUE(probe->Healthy());
+}
+
+TEST_F(ServerFaults, AResearchersSessionHoldsOnEveryServerAndEndsOnAll) {
+  database_.Open()->AddResearcher("ada", server::PasswordHash("ada's own"));
+  const auto servers = StartServers(database_.Url(), 2, folder_);
+  httplib::Client one("127.0.0.1", servers[0]->Port()), other("127.0.0.1", servers[1]->Port());
+  const auto login =
+      one.Post("/api/v1/login", nlohmann::json{{"name", "ada"}, {"password", "ada's own"}}.dump(), "application/json");
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->status, 204);
+  const std::string setCookie = login->get_header_value("Set-Cookie");
+  const httplib::Headers session{{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+  EXPECT_EQ(other.Get("/api/v1/session", session)->status, 200);
+  EXPECT_EQ(other.Post("/api/v1/logout", session, "", "application/json")->status, 204);
+  EXPECT_EQ(one.Get("/api/v1/session", session)->status, 401);
 }
 
 TEST(PostgresRestart, TheServerRefusesWhileItIsDownAndStoresEverythingOnceAfter) {
