@@ -98,20 +98,32 @@ std::vector<Delivery> SendDuring(const std::vector<int>& ports, const std::strin
   return deliveries;
 }
 
+// How a case's testings went: sent, acknowledged at their first sending, and
+// acknowledged only when sent again.
+struct Counts {
+  int sent = 0, first = 0, retried = 0;
+};
+
+Counts CountsOf(const std::vector<Delivery>& deliveries) {
+  Counts counts;
+  for (std::size_t n = 1; n < deliveries.size(); ++n) {
+    ++counts.sent;
+    const auto& statuses = deliveries[n].statuses;
+    if (!statuses.empty() && (statuses[0] == 201 || statuses[0] == 200)) ++counts.first;
+    if (statuses.size() > 1 && deliveries[n].Acknowledged()) ++counts.retried;
+  }
+  return counts;
+}
+
 // Every testing sent stored once under the number its page was given, the
 // numbers 1…N without a gap; the counts on the case's output.
 void ExpectStoredOnce(server::Store& store, const std::vector<Delivery>& deliveries, const std::string& what) {
   const auto stored = store.Testings(FirstStudy);
-  int sent = 0, first = 0, retried = 0;
-  for (std::size_t n = 1; n < deliveries.size(); ++n) {
-    ++sent;
-    const auto& statuses = deliveries[n].statuses;
-    if (!statuses.empty() && (statuses[0] == 201 || statuses[0] == 200)) ++first;
-    if (statuses.size() > 1 && deliveries[n].Acknowledged()) ++retried;
-    EXPECT_TRUE(deliveries[n].Acknowledged()) << "testing " << n << " never acknowledged";
-  }
+  const auto counts = CountsOf(deliveries);
   std::printf("%s: %d testings sent, %d acknowledged at once, %d acknowledged on a retry, %zu stored\n", what.c_str(),
-              sent, first, retried, stored.size());
+              counts.sent, counts.first, counts.retried, stored.size());
+  for (std::size_t n = 1; n < deliveries.size(); ++n)
+    EXPECT_TRUE(deliveries[n].Acknowledged()) << "testing " << n << " never acknowledged";
   ASSERT_EQ(stored.size(), deliveries.size() - 1);
   for (std::size_t i = 0; i < stored.size(); ++i) {
     EXPECT_EQ(stored[i].number, static_cast<std::int64_t>(i + 1));
@@ -136,6 +148,8 @@ TEST_F(ServerFaults, AServerKilledMidwayLosesNoAcknowledgedTesting) {
   const auto token = OpenStudy(*store);
   auto servers = StartServers(database_.Url(), 2, folder_);
   const auto deliveries = SendDuring(PortsOf(servers), token, 16, 240, 0.3, [&] { servers[0]->Kill(); });
+  // The pages of the killed server went on to the other.
+  EXPECT_GT(CountsOf(deliveries).retried, 0);
   ExpectStoredOnce(*store, deliveries, "server killed");
 }
 
