@@ -16,13 +16,11 @@
 #include <latch>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <pqxx/pqxx>
-#include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "postgres_rate.h"
 #include "server/postgres_store.h"
 #include "server/running_server.h"
 #include "server/sqlite_store.h"
@@ -33,46 +31,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench_support::PostgresDatabase;
+using bench_support::PostgresUrl;
 using testing_support::TempFolder;
 
 constexpr int SubmissionsPerClient = 20;
 const std::string Ratings = "123451234512345123451234512345123451234512345123";
 
 enum class Backend { Sqlite, Postgres };
-
-const char* PostgresUrl() {
-  const char* url = std::getenv("VIZORA_TEST_POSTGRES_URL");
-  return url != nullptr && *url != '\0' ? url : nullptr;
-}
-
-// A database of its own on the PostgreSQL server, dropped afterwards.
-class PostgresDatabase {
- public:
-  PostgresDatabase() : name_("vizora_bench_" + std::to_string(std::random_device()())) {
-    pqxx::connection admin(PostgresUrl());
-    pqxx::nontransaction(admin).exec("CREATE DATABASE " + name_);
-  }
-  ~PostgresDatabase() {
-    try {
-      pqxx::connection admin(PostgresUrl());
-      pqxx::nontransaction(admin).exec("DROP DATABASE " + name_ + " WITH (FORCE)");
-    } catch (const std::exception&) {
-      // The server's folder goes at the end of the run all the same.
-    }
-  }
-  PostgresDatabase(const PostgresDatabase&) = delete;
-  PostgresDatabase& operator=(const PostgresDatabase&) = delete;
-
-  std::string Url() const {
-    std::string url = PostgresUrl();
-    url.replace(url.find("/postgres"), 9, "/" + name_);
-    return url;
-  }
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;
-};
 
 std::string Key(int client, int n) {
   char key[37];
@@ -181,30 +147,15 @@ void PostgresInsertAndCommit(benchmark::State& state) {
     state.SkipWithError("VIZORA_TEST_POSTGRES_URL names no PostgreSQL server (scripts/bench starts one)");
     return;
   }
-  const PostgresDatabase database;
-  {
-    pqxx::connection connection(database.Url());
-    pqxx::nontransaction(connection)
-        .exec(
-            "CREATE TABLE testings (number BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, key TEXT UNIQUE, "
-            "participant TEXT, ratings TEXT)");
-  }
-  const TempFolder folder;
-  folder.Write(
-      "insert.sql",
-      "INSERT INTO testings (key, participant, ratings) VALUES (gen_random_uuid()::text, 'P', '" + Ratings + "');\n");
-  const std::string clients = std::to_string(state.range(0));
   for (auto _ : state) {
-    const auto run =
-        testing_support::RunCommand("pgbench -n -j 2 -c " + clients + " -T 5 -f '" +
-                                    (folder.Path() / "insert.sql").string() + "' '" + database.Url() + "' 2>&1");
-    std::smatch tps;
-    if (run.status != 0 || !std::regex_search(run.output, tps, std::regex(R"(tps = ([0-9.]+))"))) {
-      state.SkipWithError(("pgbench failed: " + run.output).c_str());
+    std::string failure;
+    const auto rate = bench_support::PgbenchInsertRate(static_cast<int>(state.range(0)), 5, failure);
+    if (!rate) {
+      state.SkipWithError(("pgbench failed: " + failure).c_str());
       return;
     }
     state.SetIterationTime(5);
-    state.counters["stored_per_s"] = std::stod(tps[1]);
+    state.counters["stored_per_s"] = *rate;
   }
 }
 

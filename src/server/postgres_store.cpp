@@ -565,6 +565,9 @@ class PostgresStore final : public Store {
 
   // Runs work in a transaction of its own, committed when it returns; a
   // transaction left by a return before its end or by an exception is rolled back.
+  // A connection that PostgreSQL's restart broke fails the transaction under way
+  // (so its request is answered 5xx and sent again); libpqxx 6 makes it anew at
+  // its next transaction and prepares its statements again as they are used.
   template <typename Work>
   std::invoke_result_t<Work&, pqxx::work&> Transact(Work&& work) {
     Lease lease(*this);

@@ -58,11 +58,12 @@ class PostgresBackend {
     reason = "VIZORA_TEST_POSTGRES_URL is not set; scripts/test starts a PostgreSQL server for these tests";
     return false;
   }
-  std::unique_ptr<server::Store> Open() const {
+  std::string Url() const {
     std::string url = admin_;
     url.replace(url.find("/postgres"), 9, "/" + database_);
-    return server::OpenPostgresStore(url);
+    return url;
   }
+  std::unique_ptr<server::Store> Open() const { return server::OpenPostgresStore(Url()); }
 
  private:
   std::string admin_;
