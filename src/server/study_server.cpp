@@ -189,7 +189,7 @@ void SetUpStudyServer(httplib::Server& http, Store& store, const std::filesystem
   });
 
   http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    SendError(res, 500, "the server failed; nothing was stored");
+    SendError(res, 500, "the server failed; try again");
   });
   http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return;

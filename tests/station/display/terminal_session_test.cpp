@@ -143,6 +143,9 @@ bool AsksForTheCode(const TestTerminal& terminal) {
 // Two testings of a key script, each begun with the code that the person at the
 // terminal types into the field on its last row; an empty code is refused there.
 TEST(TerminalSession, AsksForTheCodeOfEachTesting) {
+  // A wait spans a whole testing, which under the sanitizers on a loaded machine
+  // takes most of twenty seconds.
+  constexpr auto WholeTesting = 90s;
   testing_support::TempFolder folder;
   std::string testing = "Enter";
   for (int n = 0; n < 48; ++n) testing += " Enter";
@@ -150,18 +153,18 @@ TEST(TerminalSession, AsksForTheCodeOfEachTesting) {
   PtyStation station(100, 30,
                      {"--dir", (folder.Path() / "station").string(), "--keys", (folder.Path() / "keys.txt").string(),
                       "--participant", "ask"});
-  ASSERT_TRUE(station.WaitFor(AsksForTheCode, 20s)) << station.Output();
+  ASSERT_TRUE(station.WaitFor(AsksForTheCode, WholeTesting)) << station.Output();
   station.Type("P-1\r");
-  ASSERT_TRUE(station.WaitFor([](const TestTerminal& terminal) { return !AsksForTheCode(terminal); }, 20s));
-  ASSERT_TRUE(station.WaitFor(AsksForTheCode, 20s)) << station.Output();
+  ASSERT_TRUE(station.WaitFor([](const TestTerminal& terminal) { return !AsksForTheCode(terminal); }, WholeTesting));
+  ASSERT_TRUE(station.WaitFor(AsksForTheCode, WholeTesting)) << station.Output();
   station.Type("\r");
   ASSERT_TRUE(station.WaitFor(
       [](const TestTerminal& terminal) {
         return terminal.ScreenRow(29).find("a code is expected") != std::string::npos;
       },
-      20s));
+      WholeTesting));
   station.Type("P-2\r");
-  EXPECT_EQ(station.Finish(20s), 0);
+  EXPECT_EQ(station.Finish(WholeTesting), 0);
 
   const auto log = results::ReadResearchLog(folder.Path() / "station" / "vizora-log.jsonl");
   ASSERT_EQ(log.testings.size(), 2U);
