@@ -8,15 +8,14 @@
 // usage: node station_push_test.mjs --site build/web --build build/default
 
 import { chromium } from 'playwright-core';
-import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { launchOptions } from './chromium.mjs';
 import { repeat, settledOrEnded } from './page_waits.mjs';
+import { studyServer } from './study_server.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' }, build: { type: 'string' } } });
 if (!options.site || !options.build) {
@@ -42,45 +41,12 @@ setTimeout(() => {
   process.exit(1);
 }, WholeTest).unref();
 
-function serverCommand(...args) {
-  const run = spawnSync(serverTool, [...args, '--db', database], { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`vizora-server ${args.join(' ')}: ${run.status} ${run.stderr}`);
-  return run.stdout;
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-const port = await freePort();
-const origin = `http://127.0.0.1:${port}`;
-
-async function startServer() {
-  const server = spawn(serverTool, ['serve', '--listen', `127.0.0.1:${port}`, '--db', database, '--page', site], {
-    stdio: ['ignore', 'inherit', 'inherit'],
-  });
-  for (let tries = 0; tries < 100; tries++) {
-    if (server.exitCode !== null) throw new Error(`vizora-server ended with ${server.exitCode}`);
-    const healthy = await fetch(origin + '/healthz').then((response) => response.ok, () => false);
-    if (healthy) return server;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error('vizora-server did not answer within 10 s');
-}
-
-function stopServer(server) {
-  if (server.exitCode !== null) return Promise.resolve();
-  const ended = new Promise((resolve) => server.once('exit', resolve));
-  server.kill();
-  return ended;
-}
+const { origin, command: serverCommand, start: startServer, stop: stopServer } = await studyServer({
+  serverTool,
+  database,
+  site,
+});
+const { port } = new URL(origin);
 
 // A whole testing on the station's page for the participant, every portrait rated 3;
 // the program then ends, and the page stores its files.

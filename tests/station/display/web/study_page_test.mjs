@@ -8,15 +8,15 @@
 // usage: node study_page_test.mjs --site build/web --build build/default
 
 import { chromium } from 'playwright-core';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { launchOptions } from './chromium.mjs';
 import { repeat, settledOrEnded } from './page_waits.mjs';
+import { studyServer } from './study_server.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' }, build: { type: 'string' } } });
 if (!options.site || !options.build) {
@@ -46,45 +46,11 @@ setTimeout(() => {
   process.exit(1);
 }, WholeTest).unref();
 
-function serverCommand(...args) {
-  const run = spawnSync(serverTool, [...args, '--db', database], { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`vizora-server ${args.join(' ')}: ${run.status} ${run.stderr}`);
-  return run.stdout;
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-const port = await freePort();
-const origin = `http://127.0.0.1:${port}`;
-
-async function startServer() {
-  const server = spawn(serverTool, ['serve', '--listen', `127.0.0.1:${port}`, '--db', database, '--page', site], {
-    stdio: ['ignore', 'inherit', 'inherit'],
-  });
-  for (let tries = 0; tries < 100; tries++) {
-    if (server.exitCode !== null) throw new Error(`vizora-server ended with ${server.exitCode}`);
-    const healthy = await fetch(origin + '/healthz').then((response) => response.ok, () => false);
-    if (healthy) return server;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error('vizora-server did not answer within 10 s');
-}
-
-function stopServer(server) {
-  if (server.exitCode !== null) return Promise.resolve();
-  const ended = new Promise((resolve) => server.once('exit', resolve));
-  server.kill();
-  return ended;
-}
+const { origin, command: serverCommand, start: startServer, stop: stopServer } = await studyServer({
+  serverTool,
+  database,
+  site,
+});
 
 // The keys of a testing: Enter leaves the title, then each portrait's box is moved to
 // (or not) and accepted. The program stores the testing when the report is left, with
