@@ -22,8 +22,8 @@
 #include "postgres_rate.h"
 #include "server/failover_participant.h"
 #include "server/postgres_store.h"
-#include "server/server_process.h"
 #include "server/token.h"
+#include "support/server_process.h"
 #include "support/temp_folder.h"
 
 namespace {

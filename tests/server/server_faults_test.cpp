@@ -27,10 +27,10 @@
 #include "server/password.h"
 #include "server/postgres_cluster.h"
 #include "server/postgres_store.h"
-#include "server/server_process.h"
 #include "server/sqlite_store.h"
 #include "server/store_backends.h"
 #include "server/token.h"
+#include "support/server_process.h"
 #include "support/temp_folder.h"
 
 namespace {

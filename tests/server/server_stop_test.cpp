@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,45 +14,12 @@
 
 #include "server/sqlite_store.h"
 #include "server/token.h"
+#include "support/server_process.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
 using Json = nlohmann::json;
-
-// A port that was free a moment ago, for the server to listen on.
-int FreePort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
-
-// The server executable on the folder's database, its output and log discarded.
-pid_t StartServer(const testing_support::TempFolder& folder, int port) {
-  const std::string listen = "127.0.0.1:" + std::to_string(port);
-  const std::string db = "sqlite:" + (folder.Path() / "studies.db").string();
-  const std::string page = folder.Path().string();
-  std::vector<std::string> arguments = {VIZORA_SERVER, "--listen", listen, "--db", db, "--page", page};
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, VIZORA_SERVER, &files, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&files);
-  return pid;
-}
 
 std::string Code(int sender, int n) {
   char code[32];
@@ -76,17 +38,10 @@ TEST(ServerStop, AnswersAndKeepsEveryTestingUnderWayWhenTerminated) {
     const auto study = store->CreateStudy({"pilot", "en", {"PIC", "TXT"}, std::nullopt, std::nullopt, std::nullopt});
     store->AddLink(study, server::LinkKind::Open, token);
   }
-  const int port = FreePort();
-  const pid_t pid = StartServer(folder, port);
-  ASSERT_GT(pid, 0);
-  httplib::Client probe("127.0.0.1", port);
-  bool up = false;
-  for (int tries = 0; tries < 200 && !up; ++tries) {
-    up = static_cast<bool>(probe.Get("/healthz"));
-    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  if (!up) kill(pid, SIGKILL);
-  ASSERT_TRUE(up) << "the server did not start";
+  const int port = testing_support::FreePorts(1).at(0);
+  testing_support::ServerProcess server("sqlite:" + (folder.Path() / "studies.db").string(), port,
+                                        folder.Path() / "server.log");
+  ASSERT_TRUE(server.WaitUntilServing()) << server.Log();
 
   constexpr int Senders = 16;
   std::mutex answers;
@@ -122,9 +77,7 @@ TEST(ServerStop, AnswersAndKeepsEveryTestingUnderWayWhenTerminated) {
     if (sending == 0) break;
     std::this_thread::yield();
   }
-  kill(pid, SIGTERM);
-  int status = -1;
-  waitpid(pid, &status, 0);
+  const int status = server.Terminate();
   for (auto& sender : senders) sender.join();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 

@@ -1,25 +1,16 @@
 // vizora-archive push against a real vizora-server, run as its own process on a
 // free port of this machine with a database in a temporary folder.
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "results/research_log.h"
 #include "support/command.h"
+#include "support/server_process.h"
 #include "support/temp_folder.h"
 
 using ::testing::HasSubstr;
@@ -32,64 +23,20 @@ using testing_support::TempFolder;
 
 constexpr const char* StationId = "0f1e2d3c-4b5a-4697-8877-665544332211";
 
-// A port of 127.0.0.1 that nothing listens on: the system's pick, let go again.
-int FreePort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
-
-bool Answers(int port) {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(probe);
-  return connected;
-}
-
 // vizora-server serving a study, from a database of its own, for as long as the
 // object lives.
 class StudyServer {
  public:
-  explicit StudyServer(const TempFolder& folder) : db_("sqlite:" + (folder.Path() / "server.db").string()) {
-    const auto study = Server("study create Pilot");
-    openLink_ = study.output.substr(study.output.find('\n') + 1);
-    openLink_.pop_back();
-    port_ = FreePort();
-    const std::string listen = "127.0.0.1:" + std::to_string(port_);
-    const std::string page = folder.Path().string();
-    std::vector<std::string> arguments = {VIZORA_SERVER, "serve", "--listen", listen, "--db", db_, "--page", page};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn(&pid_, VIZORA_SERVER, &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    // A server that does not come up leaves the tests' pushes not sent, which fails them.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Answers(port_) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ~StudyServer() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+  explicit StudyServer(const TempFolder& folder)
+      : db_("sqlite:" + (folder.Path() / "server.db").string()),
+        openLink_(OpenLinkOf(Server("study create Pilot").output)),
+        server_(db_, testing_support::FreePorts(1).at(0), folder.Path() / "server.log") {
+    if (!server_.WaitUntilServing()) ADD_FAILURE() << "the server did not start: " << server_.Log();
   }
   StudyServer(const StudyServer&) = delete;
   StudyServer& operator=(const StudyServer&) = delete;
 
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(server_.Port()); }
   // The study's open link as the server prints it, for its public address.
   const std::string& OpenLink() const { return openLink_; }
   std::string OpenToken() const { return openLink_.substr(openLink_.rfind('/') + 1); }
@@ -105,10 +52,15 @@ class StudyServer {
     return RunCommand("'" VIZORA_SERVER "' " + arguments + " --db '" + db_ + "' 2>/dev/null");
   }
 
+  // The second of the two lines `study create` prints.
+  static std::string OpenLinkOf(const std::string& created) {
+    const auto begin = created.find('\n') + 1;
+    return created.substr(begin, created.find('\n', begin) - begin);
+  }
+
   std::string db_;
   std::string openLink_;
-  int port_ = 0;
-  pid_t pid_ = 0;
+  testing_support::ServerProcess server_;
 };
 
 struct ToolRun {
@@ -195,8 +147,9 @@ TEST(ArchivePush, APersonalLinkTakesOneTestingAndUnknownLinksNone) {
 TEST(ArchivePush, AServerThatIsNotThereLeavesTheTestingsNotSent) {
   TempFolder folder;
   WriteStation(folder, 3);
-  const auto run = Push(folder, "--dir station --server http://127.0.0.1:" + std::to_string(FreePort()) + " --link " +
-                                    std::string(26, 'a'));
+  const auto run =
+      Push(folder, "--dir station --server http://127.0.0.1:" + std::to_string(testing_support::FreePorts(1).at(0)) +
+                       " --link " + std::string(26, 'a'));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "testing 1: not sent: the server cannot be reached; the 2 after it are not tried\n"

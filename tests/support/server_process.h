@@ -79,6 +79,16 @@ class ServerProcess {
     return false;
   }
 
+  // Asked to stop, as systemd or an operator's kill asks it; its wait status.
+  int Terminate() {
+    int status = -1;
+    if (pid_ <= 0) return status;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
   // Ended at once, as a crash or an operator's kill -9 ends it.
   void Kill() {
     if (pid_ <= 0) return;
