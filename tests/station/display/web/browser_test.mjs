@@ -25,6 +25,7 @@ import { launchOptions } from './chromium.mjs';
 import { keyScript, runHeadless } from './native_station.mjs';
 import { repeat, settledOrEnded } from './page_waits.mjs';
 import { serve } from './static_server.mjs';
+import { check, exitWithChecks, fail } from './test_checks.mjs';
 import { touchTesting } from './touch_testing.mjs';
 
 const { values: options } = parseArgs({
@@ -44,11 +45,6 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vizora-browser-'));
 const expected = path.join(work, 'expected');
 fs.mkdirSync(expected);
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
-  if (!ok) failures += 1;
-}
 
 // ---- What the headless station shows for the same keys.
 
@@ -681,10 +677,9 @@ try {
       `${native.milliseconds.toFixed(0)} ms headless`,
   );
 } catch (error) {
-  console.error(error);
-  failures += 1;
+  fail(error);
 } finally {
   server.close();
   fs.rmSync(work, { recursive: true, force: true });
 }
-process.exit(failures === 0 ? 0 : 1);
+exitWithChecks();

@@ -16,6 +16,7 @@ import { parseArgs } from 'node:util';
 import { launchOptions } from './chromium.mjs';
 import { repeat, settledOrEnded } from './page_waits.mjs';
 import { studyServer } from './study_server.mjs';
+import { check, endWithin, exitWithChecks, fail } from './test_checks.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' }, build: { type: 'string' } } });
 if (!options.site || !options.build) {
@@ -28,18 +29,7 @@ const serverTool = path.join(path.resolve(options.build), 'bin', 'vizora-server'
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vizora-station-push-'));
 const database = `sqlite:${path.join(work, 'study.db')}`;
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
-  if (!ok) failures += 1;
-}
-
-// A hang fails the test rather than holding up the run.
-const WholeTest = 5 * 60 * 1000;
-setTimeout(() => {
-  console.error(`FAILED: the test did not end within ${WholeTest / 60000} minutes`);
-  process.exit(1);
-}, WholeTest).unref();
+endWithin(5);
 
 const { origin, command: serverCommand, start: startServer, stop: stopServer } = await studyServer({
   serverTool,
@@ -130,11 +120,10 @@ try {
   );
   check(pageErrors.length === 0, `no error on the page ${pageErrors.join(' ')}`);
 } catch (error) {
-  console.error(error);
-  failures += 1;
+  fail(error);
 } finally {
   await context.close();
   await stopServer(server);
   fs.rmSync(work, { recursive: true, force: true });
 }
-process.exit(failures === 0 ? 0 : 1);
+exitWithChecks();

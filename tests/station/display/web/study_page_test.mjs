@@ -17,6 +17,7 @@ import { parseArgs } from 'node:util';
 import { launchOptions } from './chromium.mjs';
 import { repeat, settledOrEnded } from './page_waits.mjs';
 import { studyServer } from './study_server.mjs';
+import { check, endWithin, exitWithChecks, fail } from './test_checks.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' }, build: { type: 'string' } } });
 if (!options.site || !options.build) {
@@ -33,18 +34,7 @@ const database = `sqlite:${path.join(work, 'study.db')}`;
 const Consent = 'I take part of my own free will.';
 const Closing = 'Thank you: that was the whole study.';
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
-  if (!ok) failures += 1;
-}
-
-// A hang fails the test rather than holding up the run.
-const WholeTest = 10 * 60 * 1000;
-setTimeout(() => {
-  console.error(`FAILED: the test did not end within ${WholeTest / 60000} minutes`);
-  process.exit(1);
-}, WholeTest).unref();
+endWithin(10);
 
 const { origin, command: serverCommand, start: startServer, stop: stopServer } = await studyServer({
   serverTool,
@@ -206,11 +196,10 @@ try {
   check(foreign.length === 0, `no request to any other host ${foreign.join(' ')}`);
   check(pageErrors.length === 0, `no error on the page ${pageErrors.join(' ')}`);
 } catch (error) {
-  console.error(error);
-  failures += 1;
+  fail(error);
 } finally {
   await context.close();
   await stopServer(server);
   fs.rmSync(work, { recursive: true, force: true });
 }
-process.exit(failures === 0 ? 0 : 1);
+exitWithChecks();
