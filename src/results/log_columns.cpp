@@ -9,17 +9,35 @@ namespace {
 std::string Cell(const std::optional<std::int64_t>& value) { return value ? std::to_string(*value) : ""; }
 std::string Member(const std::optional<std::int64_t>& value) { return value ? std::to_string(*value) : "null"; }
 
+// Whether the log holds the testing's facts: a line of its own, not a recovered one.
+bool HasFacts(const LoggedTesting* testing) { return testing != nullptr && !testing->recovered; }
+
+// Appends the members named in turn, each a null where the log holds no facts.
+struct Members {
+  std::string& object;
+  const std::vector<std::string>& names;
+  std::size_t column = 0;
+  void Add(const std::string& value) { object += ",\"" + names[column++] + "\":" + value; }
+  void RestNull() {
+    while (column < names.size()) Add("null");
+  }
+};
+
 }  // namespace
 
-std::vector<std::string> LogColumnNames() {
-  std::vector<std::string> names = {"participant", "start", "end"};
-  for (int n = 1; n <= vizora::PortraitCount; ++n) names.push_back("rt_" + std::to_string(n));
-  for (int n = 1; n <= vizora::PortraitCount; ++n) names.push_back("moves_" + std::to_string(n));
+const std::vector<std::string>& LogColumnNames() {
+  // Made once: every row of an export joined to a log names them.
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> made = {"participant", "start", "end"};
+    for (int n = 1; n <= vizora::PortraitCount; ++n) made.push_back("rt_" + std::to_string(n));
+    for (int n = 1; n <= vizora::PortraitCount; ++n) made.push_back("moves_" + std::to_string(n));
+    return made;
+  }();
   return names;
 }
 
 void AppendLogCells(std::string& csvRow, const LoggedTesting* testing) {
-  if (testing == nullptr || testing->recovered) {
+  if (!HasFacts(testing)) {
     csvRow.append(LogColumnNames().size(), ',');
     return;
   }
@@ -30,26 +48,28 @@ void AppendLogCells(std::string& csvRow, const LoggedTesting* testing) {
 }
 
 void AppendLogMembers(std::string& jsonObject, const LoggedTesting* testing) {
-  const std::vector<std::string> names = LogColumnNames();
-  std::size_t column = 0;
-  const auto member = [&](const std::string& value) { jsonObject += ",\"" + names[column++] + "\":" + value; };
-  if (testing == nullptr || testing->recovered) {
-    while (column < names.size()) member("null");
+  Members members{jsonObject, LogColumnNames()};
+  if (!HasFacts(testing)) {
+    members.RestNull();
     return;
   }
-  for (const std::string* text : {&testing->participant, &testing->start, &testing->end}) member(JsonString(*text));
+  for (const std::string* text : {&testing->participant, &testing->start, &testing->end})
+    members.Add(JsonString(*text));
   for (const auto PortraitTiming::*field : {&PortraitTiming::responseMs, &PortraitTiming::moves})
-    for (const auto& portrait : testing->portraits) member(Member(portrait.*field));
+    for (const auto& portrait : testing->portraits) members.Add(Member(portrait.*field));
 }
 
-std::vector<std::string> LogFactColumnNames() {
-  std::vector<std::string> names = {"machine", "vizora_pic_sha256", "vizora_txt_sha256", "station_version"};
-  for (int n = 1; n <= vizora::PortraitCount; ++n) names.push_back("input_" + std::to_string(n));
+const std::vector<std::string>& LogFactColumnNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> made = {"machine", "vizora_pic_sha256", "vizora_txt_sha256", "station_version"};
+    for (int n = 1; n <= vizora::PortraitCount; ++n) made.push_back("input_" + std::to_string(n));
+    return made;
+  }();
   return names;
 }
 
 void AppendLogFactCells(std::string& csvRow, const LoggedTesting* testing) {
-  if (testing == nullptr || testing->recovered) {
+  if (!HasFacts(testing)) {
     csvRow.append(LogFactColumnNames().size(), ',');
     return;
   }
@@ -63,18 +83,16 @@ void AppendLogFactCells(std::string& csvRow, const LoggedTesting* testing) {
 }
 
 void AppendLogFactMembers(std::string& jsonObject, const LoggedTesting* testing) {
-  const std::vector<std::string> names = LogFactColumnNames();
-  std::size_t column = 0;
-  const auto member = [&](const std::string& value) { jsonObject += ",\"" + names[column++] + "\":" + value; };
-  if (testing == nullptr || testing->recovered) {
-    while (column < names.size()) member("null");
+  Members members{jsonObject, LogFactColumnNames()};
+  if (!HasFacts(testing)) {
+    members.RestNull();
     return;
   }
   for (const std::string* text :
        {&testing->machine, &testing->portraitsSha256, &testing->textsSha256, &testing->station})
-    member(JsonString(*text));
+    members.Add(JsonString(*text));
   for (const auto& portrait : testing->portraits)
-    member(portrait.input ? JsonString(std::string(AnswerInputName(*portrait.input))) : "null");
+    members.Add(portrait.input ? JsonString(std::string(AnswerInputName(*portrait.input))) : "null");
 }
 
 std::string CsvCell(const std::string& text) {

@@ -10,14 +10,14 @@ namespace results {
 // The research log's part of an export row: participant, start, end, rt_1 to
 // rt_48 (milliseconds) and moves_1 to moves_48; empty where the log has no line
 // for the testing, or a recovered one whose facts were lost, or no value.
-std::vector<std::string> LogColumnNames();
+const std::vector<std::string>& LogColumnNames();
 void AppendLogCells(std::string& csvRow, const LoggedTesting* testing);
 void AppendLogMembers(std::string& jsonObject, const LoggedTesting* testing);
 
 // The rest of the log's facts, after the station and the ratings: machine,
 // vizora_pic_sha256, vizora_txt_sha256, station_version and input_1 to input_48
 // (key or touch); empty as above.
-std::vector<std::string> LogFactColumnNames();
+const std::vector<std::string>& LogFactColumnNames();
 void AppendLogFactCells(std::string& csvRow, const LoggedTesting* testing);
 void AppendLogFactMembers(std::string& jsonObject, const LoggedTesting* testing);
 
