@@ -112,6 +112,28 @@
     document.body.dataset.storage = state;
   }
 
+  // A wait of the station's for what the page hands it (a key, a code): over when it
+  // is there already, when it arrives, when the run stops, or at the time given.
+  function arrival() {
+    let wake = null;
+    return {
+      wait: (milliseconds, there) =>
+        new Promise((resolve) => {
+          if (there()) return resolve();
+          const done = () => {
+            clearTimeout(timer);
+            wake = null;
+            resolve();
+          };
+          const timer = setTimeout(done, milliseconds);
+          wake = done;
+        }),
+      wake() {
+        if (wake) wake();
+      },
+    };
+  }
+
   // ---- The participant code, asked before each testing with ?participant=ask: in a form of the page's
   // own over the picture, which the PC never sees, while the PC is paused; the station checks the code
   // submitted and, refusing it, asks again with the reason.
@@ -119,7 +141,7 @@
   const codeForm = element('participant-form');
   const codeInput = element('participant-code');
   let codeGiven = null;  // submitted, not yet taken by the station
-  let codeArrived = null;
+  const codeArrival = arrival();
 
   function askCode(problem) {
     element('participant-problem').textContent = problem;
@@ -134,19 +156,6 @@
     return code;
   }
 
-  function codeOrTimeout(milliseconds, current) {
-    return new Promise((resolve) => {
-      if (codeGiven !== null || current.stopping) return resolve();
-      const done = () => {
-        clearTimeout(timer);
-        codeArrived = null;
-        resolve();
-      };
-      const timer = setTimeout(done, milliseconds);
-      codeArrived = done;
-    });
-  }
-
   function codeTaken() {
     codeForm.hidden = true;
     codeInput.value = '';
@@ -157,20 +166,20 @@
   codeForm.addEventListener('submit', (event) => {
     event.preventDefault();
     codeGiven = codeInput.value;
-    if (codeArrived) codeArrived();
+    codeArrival.wake();
   });
 
   // ---- Keys: by their place on the keyboard, for the station to take when it looks.
 
   const keys = [];
   const held = new Set();
-  let keyArrived = null;
+  const keyArrival = arrival();
 
   // A key, or a press on the picture (pointer.js).
   function queueInput(input) {
     keys.push(input);
     document.body.dataset.keys = keys.length;
-    if (keyArrived) keyArrived();
+    keyArrival.wake();
   }
 
   function queueKey(code, down, event) {
@@ -445,20 +454,10 @@
         setState(waiting ? 'waiting' : 'running');
       },
       stopRequested: () => current.stopping,
-      keyOrTimeout: (milliseconds) =>
-        new Promise((resolve) => {
-          if (keys.length > 0 || current.stopping) return resolve();
-          const done = () => {
-            clearTimeout(timer);
-            keyArrived = null;
-            resolve();
-          };
-          const timer = setTimeout(done, milliseconds);
-          keyArrived = done;
-        }),
+      keyOrTimeout: (milliseconds) => keyArrival.wait(milliseconds, () => keys.length > 0 || current.stopping),
       askCode,
       takeCode,
-      codeOrTimeout: (milliseconds) => codeOrTimeout(milliseconds, current),
+      codeOrTimeout: (milliseconds) => codeArrival.wait(milliseconds, () => codeGiven !== null || current.stopping),
       codeTaken,
       filesChanged: () => snapshot(current.module) !== current.stored,
       // Files the browser could not store are named on the page at once; the next wait for a key tries again.
@@ -573,8 +572,8 @@
   async function stop() {
     if (!run) return;
     run.stopping = true;
-    if (keyArrived) keyArrived();
-    if (codeArrived) codeArrived();
+    keyArrival.wake();
+    codeArrival.wake();
     await run.ended;
     await storing;
   }
