@@ -1,12 +1,8 @@
 #include "station/display/participant_field.h"
 
+#include "station/display/utf8.h"
+
 namespace station {
-
-namespace {
-
-bool ContinuesACharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U; }
-
-}  // namespace
 
 void ParticipantField::Type(std::string_view text) { code_ += text; }
 

@@ -19,6 +19,7 @@
 #include "station/display/control_sequence.h"
 #include "station/display/end_screen.h"
 #include "station/display/terminal_graphics.h"
+#include "station/display/utf8.h"
 #include "station/stop_signals.h"
 
 namespace station {
@@ -131,7 +132,7 @@ std::vector<std::string_view> Characters(std::string_view text) {
   std::vector<std::string_view> characters;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = at + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) ++end;
+    while (end < text.size() && ContinuesACharacter(text[end])) ++end;
     characters.push_back(text.substr(at, end - at));
     at = end;
   }

@@ -22,4 +22,7 @@ inline void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// Whether the byte goes on with a character begun before it, not begins one.
+inline bool ContinuesACharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U; }
+
 }  // namespace station
