@@ -41,15 +41,12 @@ class Canvas {
   void Label(const std::string& text, int centre, int top) {
     const int left = centre - static_cast<int>(text.size()) * 4 * LabelScale;
     for (std::size_t i = 0; i < text.size(); ++i)
-      for (int row = 0; row < 8; ++row) {
-        const std::uint8_t bits =
-            pc::CharacterRom[static_cast<std::uint8_t>(text[i]) * 8U + static_cast<unsigned>(row)];
-        for (int column = 0; column < 8; ++column)
-          if ((bits & (0x80U >> static_cast<unsigned>(column))) != 0)
+      for (int row = 0; row < pc::GlyphSize; ++row)
+        for (int column = 0; column < pc::GlyphSize; ++column)
+          if (pc::GlyphLit(static_cast<std::uint8_t>(text[i]), column, row))
             for (int dy = 0; dy < LabelScale; ++dy)
               for (int dx = 0; dx < LabelScale; ++dx)
                 Set(left + (static_cast<int>(i) * 8 + column) * LabelScale + dx, top + row * LabelScale + dy, Dark);
-      }
   }
 
   Sheet Take() { return std::move(sheet_); }

@@ -407,12 +407,11 @@ bool TextPixel(std::string_view text, int left, int top, int scaleX, int scaleY,
 // from cell (column, row), lights (x, y): a terminal reads such text as text at
 // any size, where letters of its own would be too fine for its cells.
 bool CellTextPixel(std::string_view text, int column, int row, int x, int y) {
-  constexpr int Glyph = 8;
+  constexpr int Glyph = pc::GlyphSize;
   const int left = column * Glyph, top = row * Glyph;
   if (x < left || y < top || y >= top + Glyph || x >= left + static_cast<int>(text.size()) * Glyph) return false;
   const auto code = static_cast<std::uint8_t>(text[static_cast<std::size_t>((x - left) / Glyph)]);
-  const std::uint8_t bits = pc::CharacterRom[static_cast<std::size_t>(code * Glyph + y - top)];
-  return (bits & (0x80U >> static_cast<unsigned>((x - left) % Glyph))) != 0;
+  return pc::GlyphLit(code, (x - left) % Glyph, y - top);
 }
 
 // Heads and shoulders side by side in greys that take turns, in square units from

@@ -51,13 +51,10 @@ class Raster {
     const int top = text.y - 7 * GlyphScale;
     int left = TextLeft(text);
     for (char c : text.text) {
-      for (int row = 0; row < 8; ++row) {
-        const std::uint8_t bits = pc::CharacterRom[static_cast<std::size_t>(static_cast<std::uint8_t>(c)) * 8 +
-                                                   static_cast<std::size_t>(row)];
-        for (int bit = 0; bit < 8; ++bit)
-          if ((bits & (0x80U >> static_cast<unsigned>(bit))) != 0)
+      for (int row = 0; row < pc::GlyphSize; ++row)
+        for (int bit = 0; bit < pc::GlyphSize; ++bit)
+          if (pc::GlyphLit(static_cast<std::uint8_t>(c), bit, row))
             Fill(left + bit * GlyphScale, top + row * GlyphScale, GlyphScale, GlyphScale, Colour{0, 0, 0});
-      }
       left += ChartGlyphSize;
     }
   }

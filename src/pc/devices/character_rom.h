@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -11,5 +12,13 @@ namespace pc {
 inline constexpr std::array<std::uint8_t, 2048> CharacterRom = {
 #include "character_rom_glyphs.inc"
 };
+
+inline constexpr int GlyphSize = 8;
+
+// Whether the code's glyph lights pixel (x, y) of its cell, both from 0 to 7.
+constexpr bool GlyphLit(std::uint8_t code, int x, int y) {
+  const std::uint8_t row = CharacterRom[static_cast<std::size_t>(code * GlyphSize + y)];
+  return (row & (0x80U >> static_cast<unsigned>(x))) != 0;
+}
 
 }  // namespace pc

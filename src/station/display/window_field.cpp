@@ -11,7 +11,7 @@ namespace station {
 
 namespace {
 
-constexpr int Glyph = 8;                                   // pixels of a character cell, each way
+constexpr int Glyph = pc::GlyphSize;                       // pixels of a character cell, each way
 constexpr int BoxLeft = 16, BoxTop = 80, BoxColumns = 76;  // in pixels, and in character cells
 constexpr int BoxRows = 5;                                 // a blank row above, between and below the lines
 constexpr std::array<std::uint8_t, 3> Light{0xFF, 0xFF, 0xFF}, Blue{0x00, 0x40, 0xA0};
@@ -46,12 +46,10 @@ void Line(std::span<std::uint8_t, pc::Cga::Pixels * 4> picture, int row, std::ve
   if (codes.size() > Room && kept == Kept::First) codes.resize(Room);
   if (codes.size() > Room) codes.erase(codes.begin(), codes.end() - static_cast<std::ptrdiff_t>(Room));
   for (std::size_t i = 0; i < codes.size(); ++i)
-    for (int line = 0; line < Glyph; ++line) {
-      const std::uint8_t bits = pc::CharacterRom[static_cast<std::size_t>(codes[i] * Glyph + line)];
+    for (int line = 0; line < Glyph; ++line)
       for (int x = 0; x < Glyph; ++x)
-        if ((bits & (0x80U >> static_cast<unsigned>(x))) != 0)
+        if (pc::GlyphLit(codes[i], x, line))
           Paint(picture, BoxLeft + (static_cast<int>(i) + 1) * Glyph + x, BoxTop + row * Glyph + line, Light);
-    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ inline constexpr int LineWidth = 2 * Width - Overlap;  // the caption line from 
 
 // The letters are the BIOS's own 8x8 glyphs, set in whole character cells, so
 // that wherever the screen is read as text (a terminal) the caption reads too.
-inline constexpr int GlyphSize = 8;
+inline constexpr int GlyphSize = pc::GlyphSize;
 inline constexpr int CaptionWidth = static_cast<int>(TitleCaption.size()) * GlyphSize;
 inline constexpr int CaptionLeft = (LineWidth - CaptionWidth) / 2 / GlyphSize * GlyphSize;
 inline constexpr int TopRow = 4;
@@ -38,8 +38,7 @@ static_assert(CaptionWidth <= LineWidth, "the caption fits the two banners");
 constexpr bool LinePixel(int x, int y) {
   if (x < CaptionLeft || x >= CaptionLeft + CaptionWidth || y < TopRow || y >= TopRow + GlyphSize) return true;
   const auto code = static_cast<std::uint8_t>(TitleCaption[static_cast<std::size_t>((x - CaptionLeft) / GlyphSize)]);
-  const std::uint8_t row = pc::CharacterRom[static_cast<std::size_t>(code * GlyphSize + y - TopRow)];
-  return (row & (0x80U >> static_cast<unsigned>((x - CaptionLeft) % GlyphSize))) == 0;
+  return !pc::GlyphLit(code, (x - CaptionLeft) % GlyphSize, y - TopRow);
 }
 
 // One banner: the caption line from its pixel firstX on, rows stored bottom first.
