@@ -6,6 +6,7 @@
 #include <span>
 
 #include "host/regular_file.h"
+#include "host/uuid_text.h"
 #include "host/write_file.h"
 
 namespace host {
@@ -29,21 +30,13 @@ bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 
 std::string NewStationId() {
   std::random_device source;
-  std::array<std::uint8_t, 16> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); i += 4) {
-    const std::uint32_t word = source();
-    for (std::size_t k = 0; k < 4; ++k) bytes[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
-  }
-  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0FU) | 0x40U);
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3FU) | 0x80U);
   constexpr std::string_view Hex = "0123456789abcdef";
-  std::string id;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (IsHyphenPlace(id.size())) id += '-';
-    id += Hex[bytes[i] >> 4U];
-    id += Hex[bytes[i] & 0x0FU];
+  std::string digits;
+  for (int word = 0; word < 4; ++word) {
+    const std::uint32_t bits = source();
+    for (int shift = 0; shift < 32; shift += 4) digits += Hex[(bits >> shift) & 0x0FU];
   }
-  return id;
+  return UuidText(digits, '4');
 }
 
 bool IsStationId(std::string_view text) {
