@@ -159,19 +159,14 @@ void PostgresInsertAndCommit(benchmark::State& state) {
   }
 }
 
+// A crowd of 50 and one of 200, each timed once by the run itself.
+void Crowds(benchmark::internal::Benchmark* run) {
+  run->Arg(50)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(Submissions, sqlite, Backend::Sqlite)
-    ->Arg(50)
-    ->Arg(200)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Submissions, postgresql, Backend::Postgres)
-    ->Arg(50)
-    ->Arg(200)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Submissions, sqlite, Backend::Sqlite)->Apply(Crowds);
+BENCHMARK_CAPTURE(Submissions, postgresql, Backend::Postgres)->Apply(Crowds);
 BENCHMARK(SqliteInsertAndCommit)->MinTime(2.0)->UseRealTime();
-BENCHMARK(PostgresInsertAndCommit)->Arg(50)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostgresInsertAndCommit)->Apply(Crowds);
