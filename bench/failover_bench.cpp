@@ -52,10 +52,7 @@ std::string StoredOnceProblem(server::Store& store, std::int64_t study, const st
 }
 
 void FailoverSubmissions(benchmark::State& state) {
-  if (!bench_support::PostgresUrl()) {
-    state.SkipWithError("VIZORA_TEST_POSTGRES_URL names no PostgreSQL server (scripts/bench starts one)");
-    return;
-  }
+  if (bench_support::SkippedWithoutPostgres(state)) return;
   for (auto _ : state) {
     const bench_support::PostgresDatabase database;
     const auto store = server::OpenPostgresStore(database.Url());

@@ -4,6 +4,8 @@
 // server that scripts/bench starts, and the server's own rate of a testing's
 // insert and commit, as pgbench measures it.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <optional>
 #include <pqxx/pqxx>
@@ -20,6 +22,13 @@ namespace bench_support {
 inline const char* PostgresUrl() {
   const char* url = std::getenv("VIZORA_TEST_POSTGRES_URL");
   return url != nullptr && *url != '\0' ? url : nullptr;
+}
+
+// Skips the benchmark where no server is named; whether it did.
+inline bool SkippedWithoutPostgres(benchmark::State& state) {
+  if (PostgresUrl()) return false;
+  state.SkipWithError("VIZORA_TEST_POSTGRES_URL names no PostgreSQL server (scripts/bench starts one)");
+  return true;
 }
 
 // A database of its own on the PostgreSQL server, dropped afterwards.

@@ -32,7 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using bench_support::PostgresDatabase;
-using bench_support::PostgresUrl;
 using testing_support::TempFolder;
 
 constexpr int SubmissionsPerClient = 20;
@@ -98,10 +97,7 @@ void PostTestings(benchmark::State& state, server::Store& store, const TempFolde
 }
 
 void Submissions(benchmark::State& state, Backend backend) {
-  if (backend == Backend::Postgres && !PostgresUrl()) {
-    state.SkipWithError("VIZORA_TEST_POSTGRES_URL names no PostgreSQL server (scripts/bench starts one)");
-    return;
-  }
+  if (backend == Backend::Postgres && bench_support::SkippedWithoutPostgres(state)) return;
   for (auto _ : state) {
     const TempFolder folder;
     if (backend == Backend::Sqlite) {
@@ -143,10 +139,7 @@ void SqliteInsertAndCommit(benchmark::State& state) {
 // PostgreSQL's own rate, as pgbench measures it with as many clients, each
 // transaction the one insert.
 void PostgresInsertAndCommit(benchmark::State& state) {
-  if (!PostgresUrl()) {
-    state.SkipWithError("VIZORA_TEST_POSTGRES_URL names no PostgreSQL server (scripts/bench starts one)");
-    return;
-  }
+  if (bench_support::SkippedWithoutPostgres(state)) return;
   for (auto _ : state) {
     std::string failure;
     const auto rate = bench_support::PgbenchInsertRate(static_cast<int>(state.range(0)), 5, failure);
@@ -159,19 +152,14 @@ void PostgresInsertAndCommit(benchmark::State& state) {
   }
 }
 
+// A crowd of 50 and one of 200, each timed once by the run itself.
+void Crowds(benchmark::internal::Benchmark* run) {
+  run->Arg(50)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(Submissions, sqlite, Backend::Sqlite)
-    ->Arg(50)
-    ->Arg(200)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Submissions, postgresql, Backend::Postgres)
-    ->Arg(50)
-    ->Arg(200)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Submissions, sqlite, Backend::Sqlite)->Apply(Crowds);
+BENCHMARK_CAPTURE(Submissions, postgresql, Backend::Postgres)->Apply(Crowds);
 BENCHMARK(SqliteInsertAndCommit)->MinTime(2.0)->UseRealTime();
-BENCHMARK(PostgresInsertAndCommit)->Arg(50)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostgresInsertAndCommit)->Apply(Crowds);

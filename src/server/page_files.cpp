@@ -45,9 +45,15 @@ const FileType& TypeOf(const std::filesystem::path& file) {
   return OtherFile;
 }
 
+// Whether the header names the encoding as a word of its own, not within another name.
 bool Accepts(const httplib::Request& req, std::string_view encoding) {
-  const std::regex word("(^|[^a-z])" + std::string(encoding) + "($|[^a-z])");
-  return std::regex_search(req.get_header_value("Accept-Encoding"), word);
+  const std::string accepted = req.get_header_value("Accept-Encoding");
+  const auto letter = [&](std::size_t at) {
+    return at < accepted.size() && accepted[at] >= 'a' && accepted[at] <= 'z';
+  };
+  for (auto at = accepted.find(encoding); at != std::string::npos; at = accepted.find(encoding, at + 1))
+    if ((at == 0 || !letter(at - 1)) && !letter(at + encoding.size())) return true;
+  return false;
 }
 
 }  // namespace

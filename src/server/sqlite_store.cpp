@@ -142,6 +142,12 @@ class Statement {
     if (result == SQLITE_DONE) return false;
     Fail(db_, "the database failed");
   }
+  // Whether it gives a row, the statement reset at once so that it holds no read open.
+  bool Found() {
+    const bool found = Step();
+    Reset();
+    return found;
+  }
   // Runs it to its end.
   void Run() {
     while (Step()) {
@@ -410,10 +416,7 @@ class SqliteStore final : public Store {
                                  "SELECT 1 FROM studies WHERE id = ?2 AND (EXISTS (SELECT 1 FROM study_researchers "
                                  "WHERE study = studies.id AND researcher = ?1) OR NOT EXISTS (SELECT 1 FROM "
                                  "study_researchers WHERE study = studies.id))");
-    select.Reset().Bind(1, researcher).Bind(2, study);
-    const bool may = select.Step();
-    select.Reset();
-    return may;
+    return select.Reset().Bind(1, researcher).Bind(2, study).Found();
   }
 
   std::vector<StudyLink> Links(std::int64_t study) override {
@@ -622,10 +625,7 @@ class SqliteStore final : public Store {
     if (closed) return {Submission::StudyClosed, 0};
     if (personal) {
       Statement& taken = Prepared(SelectLinkTaken, "SELECT 1 FROM testings WHERE link = ?");
-      taken.Reset().Bind(1, std::string_view(token));
-      const bool holds = taken.Step();
-      taken.Reset();
-      if (holds) return {Submission::LinkTaken, 0};
+      if (taken.Reset().Bind(1, std::string_view(token)).Found()) return {Submission::LinkTaken, 0};
     }
     Statement& next =
         Prepared(NextNumber, "UPDATE studies SET testings = testings + 1 WHERE id = ? RETURNING testings");
@@ -694,10 +694,7 @@ class SqliteStore final : public Store {
 
   bool StudyExists(std::int64_t study) {
     Statement& select = Prepared(SelectStudy, "SELECT 1 FROM studies WHERE id = ?");
-    select.Reset().Bind(1, study);
-    const bool exists = select.Step();
-    select.Reset();
-    return exists;
+    return select.Reset().Bind(1, study).Found();
   }
 
   bool SharedWith(std::int64_t study, const std::string& researcherName) {
@@ -705,10 +702,7 @@ class SqliteStore final : public Store {
         Prepared(SelectShared,
                  "SELECT 1 FROM study_researchers JOIN researchers ON researchers.id = "
                  "study_researchers.researcher WHERE study_researchers.study = ? AND researchers.name = ?");
-    select.Reset().Bind(1, study).Bind(2, std::string_view(researcherName));
-    const bool shared = select.Step();
-    select.Reset();
-    return shared;
+    return select.Reset().Bind(1, study).Bind(2, std::string_view(researcherName)).Found();
   }
 
   Statement& Prepared(StatementName name, std::string_view sql) {

@@ -15,6 +15,7 @@
 #include "server/json_reply.h"
 #include "server/page_files.h"
 #include "server/request_log.h"
+#include "server/store_text.h"
 #include "server/submission_body.h"
 #include "server/testing_queue.h"
 #include "server/token.h"
@@ -41,7 +42,7 @@ constexpr const char* TokenPattern = "([a-z2-7]{26})";
 Json TextOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 Json LinkJson(const LinkFacts& link) {
-  return Json{{"kind", link.kind == LinkKind::Personal ? "personal" : "open"},
+  return Json{{"kind", LinkKindName(link.kind)},
               {"study", link.studyName},
               {"lang", link.lang},
               {"consent", TextOrNull(link.consent)},

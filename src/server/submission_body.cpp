@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 
 #include "results/participant_code.h"
 #include "results/research_log.h"
@@ -34,10 +35,14 @@ std::optional<std::string> Key(const Json& body) {
   return key;
 }
 
-std::optional<Json> ObjectOf(std::string_view body) {
-  Json parsed = Json::parse(body, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-  return parsed;
+// What every body of the participant's API holds: a JSON object and its key.
+std::string KeyedObjectProblem(std::string_view body, Json& object, std::string& key) {
+  object = Json::parse(body, nullptr, false);
+  if (object.is_discarded() || !object.is_object()) return "a JSON object is expected";
+  auto found = Key(object);
+  if (!found) return "a key that is a UUID is expected";
+  key = std::move(*found);
+  return "";
 }
 
 std::string ParticipantProblem(const Json& body, std::string& participant) {
@@ -73,34 +78,28 @@ std::string LogProblem(const Json& body, std::optional<std::string>& line) {
 }  // namespace
 
 std::variant<NewTesting, std::string> ReadTestingBody(std::string_view body) {
-  const auto object = ObjectOf(body);
-  if (!object) return "a JSON object is expected";
+  Json object;
   NewTesting testing;
-  const auto key = Key(*object);
-  if (!key) return "a key that is a UUID is expected";
-  testing.key = *key;
-  if (std::string problem = ParticipantProblem(*object, testing.participant); !problem.empty()) return problem;
-  const auto ratings = object->find("ratings");
-  if (ratings == object->end() || !AreRatings(*ratings)) return "ratings of 48 digits 1 to 5 are expected";
+  if (std::string problem = KeyedObjectProblem(body, object, testing.key); !problem.empty()) return problem;
+  if (std::string problem = ParticipantProblem(object, testing.participant); !problem.empty()) return problem;
+  const auto ratings = object.find("ratings");
+  if (ratings == object.end() || !AreRatings(*ratings)) return "ratings of 48 digits 1 to 5 are expected";
   testing.ratings = ratings->get<std::string>();
-  if (std::string problem = LogProblem(*object, testing.logLine); !problem.empty()) return problem;
+  if (std::string problem = LogProblem(object, testing.logLine); !problem.empty()) return problem;
   return testing;
 }
 
 std::variant<RunEvent, std::string> ReadRunEventBody(std::string_view body) {
-  const auto object = ObjectOf(body);
-  if (!object) return "a JSON object is expected";
+  Json object;
   RunEvent event;
-  const auto key = Key(*object);
-  if (!key) return "a key that is a UUID is expected";
-  event.key = *key;
-  const auto state = object->find("state");
-  if (state == object->end() || !state->is_string()) return "a state, started or aborted, is expected";
+  if (std::string problem = KeyedObjectProblem(body, object, event.key); !problem.empty()) return problem;
+  const auto state = object.find("state");
+  if (state == object.end() || !state->is_string()) return "a state, started or aborted, is expected";
   const auto& name = state->get_ref<const Json::string_t&>();
   if (name == "started") event.state = RunState::Started;
   else if (name == "aborted") event.state = RunState::Aborted;
   else return "a state, started or aborted, is expected";
-  if (std::string problem = ParticipantProblem(*object, event.participant); !problem.empty()) return problem;
+  if (std::string problem = ParticipantProblem(object, event.participant); !problem.empty()) return problem;
   return event;
 }
 

@@ -184,6 +184,7 @@ TEST_F(ParticipantApi, SendsThePagesCompressedCopyToABrowserThatAcceptsIt) {
       {"station.wasm", "gzip, deflate, br", "br", "brotli copy"},
       {"station.wasm", "gzip", "gzip", "gzip copy"},
       {"station.wasm", "", "", "module"},
+      {"station.wasm", "xgzip, brx", "", "module"},
       {"page.js", "identity", "", "the script"},
   };
   for (const auto& c : cases) {

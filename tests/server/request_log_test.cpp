@@ -62,6 +62,9 @@ TEST(RequestLog, WritesALineForEachRequestWithoutTokensCodesOrRatings) {
   {
     const testing_support::RunningServer running(*store, folder.Path() / "web", "http://127.0.0.1", &log);
     auto client = running.Client();
+    // One connection, so that each line is written before the next request is
+    // read: a request on a new connection could be logged before the last one.
+    client.set_keep_alive(true);
     ASSERT_EQ(client.Get(("/s/" + token + "?participant=" + code).c_str())->status, 200);
     ASSERT_EQ(client.Post(("/api/v1/links/" + token + "/testings").c_str(), testing, "application/json")->status, 201);
     ASSERT_EQ(client.Get("/healthz")->status, 200);
