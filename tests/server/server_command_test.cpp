@@ -15,20 +15,14 @@ using ::testing::HasSubstr;
 
 namespace {
 
+using testing_support::ProgramRun;
 using testing_support::TempFolder;
 
-struct Run {
-  int status;
-  std::string out, err;
-};
-
 // The server's command line on a database of the folder; standard input from input.
-Run Server(const TempFolder& folder, const std::string& arguments, const std::string& input = "") {
+ProgramRun Server(const TempFolder& folder, const std::string& arguments, const std::string& input = "") {
   folder.Write("stdin.txt", input);
-  const std::string command = "cd '" + folder.Path().string() + "' && '" VIZORA_SERVER "' " + arguments +
-                              " --db sqlite:studies.db <stdin.txt 2>stderr.txt";
-  const auto run = testing_support::RunCommand(command);
-  return {run.status, run.output, folder.Read("stderr.txt")};
+  return testing_support::RunInFolder(folder,
+                                      "'" VIZORA_SERVER "' " + arguments + " --db sqlite:studies.db <stdin.txt");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
