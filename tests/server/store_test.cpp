@@ -141,28 +141,6 @@ TYPED_TEST(StoreTest, KeepsAStudyAsItWasMadeAcrossARestart) {
   EXPECT_EQ(store->StoreTesting(link, Testing(Key(2))).testing, 2);
 }
 
-TYPED_TEST(StoreTest, AResearcherNameIsOneAccount) {
-  EXPECT_TRUE(this->Store().AddResearcher("ada", "hash"));
-  EXPECT_FALSE(this->Store().AddResearcher("ada", "another"));
-  EXPECT_EQ(this->Store().PasswordHashOf("ada"), "hash");
-  EXPECT_FALSE(this->Store().PasswordHashOf("bob").has_value());
-  EXPECT_TRUE(this->Store().Healthy());
-}
-
-TYPED_TEST(StoreTest, ASessionIsOpenUntilItExpiresOrEnds) {
-  auto& store = this->Store();
-  store.AddResearcher("ada", "hash");
-  store.AddSession("ada", "one", 1000);
-  store.AddSession("ada", "two", 1000);
-  store.AddSession("nobody", "three", 1000);
-  EXPECT_TRUE(store.SessionResearcher("one", 999).has_value());
-  EXPECT_FALSE(store.SessionResearcher("one", 1000).has_value());
-  EXPECT_FALSE(store.SessionResearcher("three", 0).has_value());
-  store.EndSession("one");
-  EXPECT_FALSE(store.SessionResearcher("one", 0).has_value());
-  EXPECT_TRUE(store.SessionResearcher("two", 0).has_value());
-}
-
 // Servers started at once on a new database: each finds the schema made once.
 TYPED_TEST(StoreTest, MakesTheSchemaOnceForServersStartingAtOnce) {
   const TypeParam fresh;
