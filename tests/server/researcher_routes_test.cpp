@@ -21,6 +21,8 @@
 namespace {
 
 using ::testing::HasSubstr;
+using testing_support::KeyOf;
+using testing_support::SentRatings;
 
 // A study of two testings and a researcher, served.
 class ResearcherRoutes : public ::testing::Test {
@@ -29,8 +31,8 @@ class ResearcherRoutes : public ::testing::Test {
     study_ = store_->CreateStudy({"pilot", "en", {"PIC", "TXT"}, std::nullopt, std::nullopt, std::nullopt});
     const std::string link = server::NewToken();
     store_->AddLink(study_, server::LinkKind::Open, link);
-    store_->StoreTesting(link, {"00000000-0000-4000-8000-000000000001", "P1", std::string(48, '1'), {}, "test"});
-    store_->StoreTesting(link, {"00000000-0000-4000-8000-000000000002", "P2", std::string(48, '5'), {}, "test"});
+    store_->StoreTesting(link, {KeyOf(1), "P1", std::string(48, '1'), {}, "test"});
+    store_->StoreTesting(link, {KeyOf(2), "P2", std::string(48, '5'), {}, "test"});
     server_.emplace(*store_, folder_.Path());
   }
 
@@ -89,8 +91,6 @@ TEST_F(ResearcherRoutes, SlowsFailedLogins) {
 
 using Json = nlohmann::json;
 
-using testing_support::KeyOf;
-using testing_support::SentRatings;
 const std::string AdaPassword = "correct horse battery";
 
 // A server with the researchers ada and bob, over a database file of its own.
