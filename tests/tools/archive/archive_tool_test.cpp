@@ -454,10 +454,6 @@ TEST(ArchiveTool, AChartThatCannotBeWrittenWholeEndsWithStatusOne) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Two station directories whose testings are numbered 1 to 3 each, and an archive
 // elsewhere beside its own id: one table of all, each row with its station's id.
 TEST(ArchiveTool, ExportsTheTestingsOfEveryArchiveNamedAsOneTable) {
