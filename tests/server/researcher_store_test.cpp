@@ -24,8 +24,7 @@ class ResearcherStore : public StoreTest<Backend> {
   }
 };
 
-using Backends = ::testing::Types<testing_support::SqliteBackend, testing_support::PostgresBackend>;
-TYPED_TEST_SUITE(ResearcherStore, Backends);
+TYPED_TEST_SUITE(ResearcherStore, testing_support::StoreBackends);
 
 TYPED_TEST(ResearcherStore, AResearcherNameIsOneAccount) {
   EXPECT_TRUE(this->Store().AddResearcher("ada", "hash"));

@@ -18,8 +18,7 @@ using testing_support::KeyOf;
 using testing_support::StoreTest;
 using testing_support::Testing;
 
-using Backends = ::testing::Types<testing_support::SqliteBackend, testing_support::PostgresBackend>;
-TYPED_TEST_SUITE(StoreTest, Backends);
+TYPED_TEST_SUITE(StoreTest, testing_support::StoreBackends);
 
 TYPED_TEST(StoreTest, NumbersAStudysTestingsFromOneAndStoresEachKeyOnce) {
   const auto study = this->NewStudy();
