@@ -4,25 +4,19 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/sent_testing.h"
+
 namespace testing_support {
 
 // The code of the participant who sent testing n; the testings of a case are
 // told apart by it in the store.
 inline std::string ParticipantOf(int n) { return std::string("P").append(std::to_string(n)); }
-
-// The key the page makes for testing n, as a UUID.
-inline std::string KeyOf(int n) {
-  char key[37];
-  std::snprintf(key, sizeof key, "00000000-0000-4000-8000-%012d", n);
-  return key;
-}
 
 // A testing's journey to the servers: the number it was acknowledged under (0 for
 // none yet), how many times it was sent and the status of each answer (0 where
@@ -52,7 +46,7 @@ class FailoverParticipant {
   // One try at the current server; a failure moves the next try to the next server.
   void Try(int n, Delivery& delivery) {
     const std::string body =
-        nlohmann::json{{"key", KeyOf(n)}, {"participant", ParticipantOf(n)}, {"ratings", Ratings}}.dump();
+        nlohmann::json{{"key", KeyOf(n)}, {"participant", ParticipantOf(n)}, {"ratings", SentRatings}}.dump();
     const auto answer = clients_[current_]->Post(path_, body, "application/json");
     delivery.statuses.push_back(answer ? answer->status : 0);
     if (answer && (answer->status == 201 || answer->status == 200)) {
@@ -70,8 +64,6 @@ class FailoverParticipant {
       if (!delivery.Acknowledged()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-
-  static constexpr const char* Ratings = "123451234512345123451234512345123451234512345123";
 
  private:
   std::string path_;

@@ -34,8 +34,7 @@ class LoginThrottleTest : public testing_support::StoreTest<Backend> {
   LoginThrottle::Clock::time_point now_ = LoginThrottle::Clock::time_point{} + 24h * 20000;
 };
 
-using Backends = ::testing::Types<testing_support::SqliteBackend, testing_support::PostgresBackend>;
-TYPED_TEST_SUITE(LoginThrottleTest, Backends);
+TYPED_TEST_SUITE(LoginThrottleTest, testing_support::StoreBackends);
 
 TYPED_TEST(LoginThrottleTest, ANameGetsThreeFreeTriesThenWaitsTwiceAsLongAfterEachFailure) {
   this->Fail(2, "ada");

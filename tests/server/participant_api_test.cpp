@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/running_server.h"
+#include "server/sent_testing.h"
 #include "server/sqlite_store.h"
 #include "server/token.h"
 #include "support/temp_folder.h"
@@ -16,16 +17,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-const std::string Ratings = "123451234512345123451234512345123451234512345123";
-
-std::string Key(int n) {
-  char key[37];
-  std::snprintf(key, sizeof key, "c0ffee00-0000-4000-8000-%012d", n);
-  return key;
-}
+using testing_support::KeyOf;
+using testing_support::SentRatings;
 
 std::string TestingBody(int key, const std::string& participant = "P1") {
-  return Json{{"key", Key(key)}, {"participant", participant}, {"ratings", Ratings}, {"log", Json::object()}}.dump();
+  return Json{{"key", KeyOf(key)}, {"participant", participant}, {"ratings", SentRatings}, {"log", Json::object()}}
+      .dump();
 }
 
 // A study with an open and a personal link, served over a page folder of its own.
@@ -128,11 +125,11 @@ TEST_F(ParticipantApi, TellsTheLinksStudyAndGivesItsDataSet) {
 }
 
 TEST_F(ParticipantApi, KeepsRunEventsOfKnownLinks) {
-  const std::string started = Json{{"key", Key(1)}, {"state", "started"}}.dump();
+  const std::string started = Json{{"key", KeyOf(1)}, {"state", "started"}}.dump();
   EXPECT_EQ(Post(personal_, "events", started)->status, 204);
   EXPECT_EQ(Json::parse(Client().Get(("/api/v1/links/" + personal_).c_str())->body)["state"], "started");
-  EXPECT_EQ(Post(open_, "events", Json{{"key", Key(1)}, {"state", "aborted"}}.dump())->status, 204);
-  EXPECT_EQ(Post(open_, "events", Json{{"key", Key(1)}, {"state", "finished"}}.dump())->status, 400);
+  EXPECT_EQ(Post(open_, "events", Json{{"key", KeyOf(1)}, {"state", "aborted"}}.dump())->status, 204);
+  EXPECT_EQ(Post(open_, "events", Json{{"key", KeyOf(1)}, {"state", "finished"}}.dump())->status, 400);
   EXPECT_EQ(Post(server::NewToken(), "events", started)->status, 404);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "server/open_study.h"
 #include "server/request_log.h"
 #include "server/running_server.h"
 #include "server/sqlite_store.h"
@@ -48,9 +49,7 @@ TEST(RequestLog, WritesALineForEachRequestWithoutTokensCodesOrRatings) {
   const auto store = server::OpenSqliteStore(folder.Path() / "studies.db");
   std::filesystem::create_directories(folder.Path() / "web");
   folder.Write("web/study.html", "<!DOCTYPE html><title>station</title>");
-  const auto study = store->CreateStudy({"pilot", "en", {"PIC", "TXT"}, std::nullopt, std::nullopt, std::nullopt});
-  const std::string token = server::NewToken();
-  store->AddLink(study, server::LinkKind::Open, token);
+  const std::string token = testing_support::OpenStudy(*store);
   const std::string code = "Participant-Zebra", ratings = "543215432154321543215432154321543215432154321543";
   const std::string testing = Json{
       {"key", "c0ffee00-0000-4000-8000-000000000001"},

@@ -10,6 +10,7 @@
 
 #include "server/password.h"
 #include "server/running_server.h"
+#include "server/sent_testing.h"
 #include "server/sqlite_store.h"
 #include "server/study_export.h"
 #include "server/study_server.h"
@@ -20,6 +21,8 @@
 namespace {
 
 using ::testing::HasSubstr;
+using testing_support::KeyOf;
+using testing_support::SentRatings;
 
 // A study of two testings and a researcher, served.
 class ResearcherRoutes : public ::testing::Test {
@@ -28,8 +31,8 @@ class ResearcherRoutes : public ::testing::Test {
     study_ = store_->CreateStudy({"pilot", "en", {"PIC", "TXT"}, std::nullopt, std::nullopt, std::nullopt});
     const std::string link = server::NewToken();
     store_->AddLink(study_, server::LinkKind::Open, link);
-    store_->StoreTesting(link, {"00000000-0000-4000-8000-000000000001", "P1", std::string(48, '1'), {}, "test"});
-    store_->StoreTesting(link, {"00000000-0000-4000-8000-000000000002", "P2", std::string(48, '5'), {}, "test"});
+    store_->StoreTesting(link, {KeyOf(1), "P1", std::string(48, '1'), {}, "test"});
+    store_->StoreTesting(link, {KeyOf(2), "P2", std::string(48, '5'), {}, "test"});
     server_.emplace(*store_, folder_.Path());
   }
 
@@ -88,7 +91,6 @@ TEST_F(ResearcherRoutes, SlowsFailedLogins) {
 
 using Json = nlohmann::json;
 
-const std::string Ratings = "123451234512345123451234512345123451234512345123";
 const std::string AdaPassword = "correct horse battery";
 
 // A server with the researchers ada and bob, over a database file of its own.
@@ -133,11 +135,9 @@ class ResearcherApi : public ::testing::Test {
   }
   void StoreTesting(std::int64_t study, const std::string& participant, int key) {
     const std::string token = store_->OpenLink(study).value();
-    char uuid[37];
-    std::snprintf(uuid, sizeof uuid, "c0ffee00-0000-4000-8000-%012d", key);
-    const auto stored = Client().Post(("/api/v1/links/" + token + "/testings").c_str(),
-                                      Json{{"key", uuid}, {"participant", participant}, {"ratings", Ratings}}.dump(),
-                                      "application/json");
+    const auto stored = Client().Post(
+        ("/api/v1/links/" + token + "/testings").c_str(),
+        Json{{"key", KeyOf(key)}, {"participant", participant}, {"ratings", SentRatings}}.dump(), "application/json");
     EXPECT_EQ(stored->status, 201);
   }
 
@@ -334,14 +334,15 @@ TEST_F(ResearcherApi, AClosedStudyRefusesNewTestingsButAcknowledgesStoredOnesAga
   EXPECT_TRUE(Json::parse(Get(ada, path)->body)["closed"].get<bool>());
   const std::string link = "/api/v1/links/" + store_->OpenLink(study).value();
   EXPECT_TRUE(Json::parse(Client().Get(link.c_str())->body)["closed"].get<bool>());
-  const auto Send = [&](const char* key) {
+  const auto Send = [&](const std::string& key) {
     return Client().Post((link + "/testings").c_str(),
-                         Json{{"key", key}, {"participant", "P2"}, {"ratings", Ratings}}.dump(), "application/json");
+                         Json{{"key", key}, {"participant", "P2"}, {"ratings", SentRatings}}.dump(),
+                         "application/json");
   };
-  const auto fresh = Send("c0ffee00-0000-4000-8000-000000000002");
+  const auto fresh = Send(KeyOf(2));
   EXPECT_EQ(fresh->status, 410);
   EXPECT_THAT(fresh->body, HasSubstr("closed"));
-  const auto again = Send("c0ffee00-0000-4000-8000-000000000001");
+  const auto again = Send(KeyOf(1));
   EXPECT_EQ(again->status, 200);
   EXPECT_EQ(again->body, R"({"testing":1})");
   EXPECT_EQ(store_->Testings(study).size(), 1U);
@@ -352,20 +353,15 @@ TEST_F(ResearcherApi, RunsAreCountedByTheParticipantTheirPageNamed) {
   const auto study = NewStudy(session);
   const std::string events = "/api/v1/links/" + store_->OpenLink(study).value() + "/events";
   for (const char* state : {"started", "aborted"})
-    EXPECT_EQ(
-        Client()
-            .Post(events.c_str(),
-                  Json{{"key", "c0ffee00-0000-4000-8000-000000000009"}, {"state", state}, {"participant", "P9"}}.dump(),
-                  "application/json")
-            ->status,
-        204);
+    EXPECT_EQ(Client()
+                  .Post(events.c_str(), Json{{"key", KeyOf(9)}, {"state", state}, {"participant", "P9"}}.dump(),
+                        "application/json")
+                  ->status,
+              204);
   EXPECT_EQ(
       Client()
-          .Post(
-              events.c_str(),
-              Json{{"key", "c0ffee00-0000-4000-8000-000000000009"}, {"state", "started"}, {"participant", "bad\tcode"}}
-                  .dump(),
-              "application/json")
+          .Post(events.c_str(), Json{{"key", KeyOf(9)}, {"state", "started"}, {"participant", "bad\tcode"}}.dump(),
+                "application/json")
           ->status,
       400);
   const auto shown = Json::parse(Get(session, "/api/v1/studies/" + std::to_string(study))->body);

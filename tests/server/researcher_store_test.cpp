@@ -24,8 +24,29 @@ class ResearcherStore : public StoreTest<Backend> {
   }
 };
 
-using Backends = ::testing::Types<testing_support::SqliteBackend, testing_support::PostgresBackend>;
-TYPED_TEST_SUITE(ResearcherStore, Backends);
+TYPED_TEST_SUITE(ResearcherStore, testing_support::StoreBackends);
+
+TYPED_TEST(ResearcherStore, AResearcherNameIsOneAccount) {
+  EXPECT_TRUE(this->Store().AddResearcher("ada", "hash"));
+  EXPECT_FALSE(this->Store().AddResearcher("ada", "another"));
+  EXPECT_EQ(this->Store().PasswordHashOf("ada"), "hash");
+  EXPECT_FALSE(this->Store().PasswordHashOf("bob").has_value());
+  EXPECT_TRUE(this->Store().Healthy());
+}
+
+TYPED_TEST(ResearcherStore, ASessionIsOpenUntilItExpiresOrEnds) {
+  auto& store = this->Store();
+  store.AddResearcher("ada", "hash");
+  store.AddSession("ada", "one", 1000);
+  store.AddSession("ada", "two", 1000);
+  store.AddSession("nobody", "three", 1000);
+  EXPECT_TRUE(store.SessionResearcher("one", 999).has_value());
+  EXPECT_FALSE(store.SessionResearcher("one", 1000).has_value());
+  EXPECT_FALSE(store.SessionResearcher("three", 0).has_value());
+  store.EndSession("one");
+  EXPECT_FALSE(store.SessionResearcher("one", 0).has_value());
+  EXPECT_TRUE(store.SessionResearcher("two", 0).has_value());
+}
 
 TYPED_TEST(ResearcherStore, ASessionNamesItsResearcherAndOutlivesARestart) {
   auto& store = this->Store();

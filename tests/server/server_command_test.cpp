@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "results/research_log.h"
+#include "server/sent_testing.h"
 #include "server/sqlite_store.h"
 #include "support/command.h"
 #include "support/temp_folder.h"
@@ -15,20 +16,14 @@ using ::testing::HasSubstr;
 
 namespace {
 
+using testing_support::ProgramRun;
 using testing_support::TempFolder;
 
-struct Run {
-  int status;
-  std::string out, err;
-};
-
 // The server's command line on a database of the folder; standard input from input.
-Run Server(const TempFolder& folder, const std::string& arguments, const std::string& input = "") {
+ProgramRun Server(const TempFolder& folder, const std::string& arguments, const std::string& input = "") {
   folder.Write("stdin.txt", input);
-  const std::string command = "cd '" + folder.Path().string() + "' && '" VIZORA_SERVER "' " + arguments +
-                              " --db sqlite:studies.db <stdin.txt 2>stderr.txt";
-  const auto run = testing_support::RunCommand(command);
-  return {run.status, run.output, folder.Read("stderr.txt")};
+  return testing_support::RunInFolder(folder,
+                                      "'" VIZORA_SERVER "' " + arguments + " --db sqlite:studies.db <stdin.txt");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -168,12 +163,12 @@ TEST(ServerCommand, ExportsTheSameBytesAsTheArchiveTool) {
   const auto created = Server(folder, "study create Pilot");
   ASSERT_EQ(created.status, 0) << created.err;
   const std::string token = TokenOf(Lines(created.out)[1]);
-  const std::string first(48, '2'), second = "123451234512345123451234512345123451234512345123";
+  const std::string first(48, '2'), second = testing_support::SentRatings;
   {
     const auto store = server::OpenSqliteStore(folder.Path() / "studies.db");
-    store->StoreTesting(token, {"00000000-0000-4000-8000-000000000001", "P1", first,
+    store->StoreTesting(token, {testing_support::KeyOf(1), "P1", first,
                                 results::FormatLogLine(LoggedAs(7, "typed on the page")), "test"});
-    store->StoreTesting(token, {"00000000-0000-4000-8000-000000000002", "=P2", second, std::nullopt, "test"});
+    store->StoreTesting(token, {testing_support::KeyOf(2), "=P2", second, std::nullopt, "test"});
   }
   std::filesystem::create_directories(folder.Path() / "station");
   std::string archive;

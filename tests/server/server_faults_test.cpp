@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "server/failover_participant.h"
+#include "server/open_study.h"
 #include "server/password.h"
 #include "server/postgres_cluster.h"
 #include "server/postgres_store.h"
 #include "server/sqlite_store.h"
 #include "server/store_backends.h"
-#include "server/token.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 
@@ -38,21 +38,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using testing_support::Delivery;
 using testing_support::FailoverParticipant;
+using testing_support::OpenStudy;
 using testing_support::ServerProcess;
 using testing_support::TempFolder;
 
 // Within the harness's own limit, so that a case that cannot finish says why.
 constexpr auto CaseLimit = std::chrono::seconds(40);
 
-// A study's open link, made through the store as the server's command makes
-// one; the study is the database's first.
-std::string OpenStudy(server::Store& store) {
-  const auto study = store.CreateStudy({"faults", "en", {"PIC", "TXT"}, std::nullopt, std::nullopt, std::nullopt});
-  const std::string token = server::NewToken();
-  store.AddLink(study, server::LinkKind::Open, token);
-  return token;
-}
-
+// The study OpenStudy makes, the first of the case's database.
 constexpr std::int64_t FirstStudy = 1;
 
 // Servers on the database, each answering before the case begins.

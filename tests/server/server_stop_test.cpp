@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/open_study.h"
 #include "server/sqlite_store.h"
-#include "server/token.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 
@@ -32,12 +32,7 @@ std::string Code(int sender, int n) {
 // No testing is stored without its answer, and none answered is lost.
 TEST(ServerStop, AnswersAndKeepsEveryTestingUnderWayWhenTerminated) {
   testing_support::TempFolder folder;
-  std::string token = server::NewToken();
-  {
-    const auto store = server::OpenSqliteStore(folder.Path() / "studies.db");
-    const auto study = store->CreateStudy({"pilot", "en", {"PIC", "TXT"}, std::nullopt, std::nullopt, std::nullopt});
-    store->AddLink(study, server::LinkKind::Open, token);
-  }
+  const std::string token = testing_support::OpenStudy(*server::OpenSqliteStore(folder.Path() / "studies.db"));
   const int port = testing_support::FreePorts(1).at(0);
   testing_support::ServerProcess server("sqlite:" + (folder.Path() / "studies.db").string(), port,
                                         folder.Path() / "server.log");

@@ -7,19 +7,15 @@
 #include <string>
 #include <thread>
 
+#include "server/sent_testing.h"
 #include "server/sqlite_store.h"
 #include "server/token.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-const std::string Ratings = "123451234512345123451234512345123451234512345123";
-
-std::string Key(int n) {
-  char key[37];
-  std::snprintf(key, sizeof key, "c0ffee00-0000-4000-8000-%012d", n);
-  return key;
-}
+using testing_support::KeyOf;
+using testing_support::SentRatings;
 
 std::string Participant(std::size_t n) {
   char code[24];
@@ -41,7 +37,8 @@ TEST(SqliteBackup, HoldsEveryTestingAcknowledgedBeforeItBeganWhileTestingsArrive
   std::atomic<bool> stop = false;
   std::thread participant([&] {
     for (int n = 1; !stop; ++n) {
-      store->StoreTesting(token, {Key(n), Participant(static_cast<std::size_t>(n)), Ratings, std::nullopt, "web"});
+      store->StoreTesting(token,
+                          {KeyOf(n), Participant(static_cast<std::size_t>(n)), SentRatings, std::nullopt, "web"});
       acknowledged = n;
     }
   });
@@ -60,7 +57,7 @@ TEST(SqliteBackup, HoldsEveryTestingAcknowledgedBeforeItBeganWhileTestingsArrive
   for (std::size_t i = 0; i < testings.size(); ++i) {
     EXPECT_EQ(testings[i].number, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(testings[i].participant, Participant(i + 1));
-    EXPECT_EQ(testings[i].ratings, Ratings);
+    EXPECT_EQ(testings[i].ratings, SentRatings);
   }
 }
 

@@ -39,6 +39,9 @@ class StoreTest : public ::testing::Test {
   int links_ = 0;
 };
 
+// Every backend of the store, for TYPED_TEST_SUITE.
+using StoreBackends = ::testing::Types<SqliteBackend, PostgresBackend>;
+
 inline server::NewTesting Testing(const std::string& key, const std::string& participant = "P1") {
   return {key, participant, std::string(48, '3'), std::nullopt, "test"};
 }

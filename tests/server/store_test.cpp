@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/sent_testing.h"
 #include "server/store_fixture.h"
 
 namespace {
@@ -13,17 +14,11 @@ namespace {
 using server::LinkKind;
 using server::LinkState;
 using server::Submission;
+using testing_support::KeyOf;
 using testing_support::StoreTest;
 using testing_support::Testing;
 
-using Backends = ::testing::Types<testing_support::SqliteBackend, testing_support::PostgresBackend>;
-TYPED_TEST_SUITE(StoreTest, Backends);
-
-std::string Key(int n) {
-  char key[37];
-  std::snprintf(key, sizeof key, "00000000-0000-4000-8000-%012d", n);
-  return key;
-}
+TYPED_TEST_SUITE(StoreTest, testing_support::StoreBackends);
 
 TYPED_TEST(StoreTest, NumbersAStudysTestingsFromOneAndStoresEachKeyOnce) {
   const auto study = this->NewStudy();
@@ -32,18 +27,18 @@ TYPED_TEST(StoreTest, NumbersAStudysTestingsFromOneAndStoresEachKeyOnce) {
   const auto otherLink = this->NewLink(other, LinkKind::Open);
   auto& store = this->Store();
 
-  auto withLog = Testing(Key(2), "P2");
+  auto withLog = Testing(KeyOf(2), "P2");
   withLog.logLine = R"({"kind":"testing","testing":7})";
-  EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).testing, 1);
+  EXPECT_EQ(store.StoreTesting(link, Testing(KeyOf(1))).testing, 1);
   const auto second = store.StoreTesting(link, withLog);
   EXPECT_EQ(second.result, Submission::Stored);
   EXPECT_EQ(second.testing, 2);
-  const auto again = store.StoreTesting(link, Testing(Key(1), "someone else"));
+  const auto again = store.StoreTesting(link, Testing(KeyOf(1), "someone else"));
   EXPECT_EQ(again.result, Submission::AlreadyStored);
   EXPECT_EQ(again.testing, 1);
   // Another study numbers its own, and a key is a key within its study.
-  EXPECT_EQ(store.StoreTesting(otherLink, Testing(Key(1))).result, Submission::Stored);
-  EXPECT_EQ(store.StoreTesting(otherLink, Testing(Key(1))).testing, 1);
+  EXPECT_EQ(store.StoreTesting(otherLink, Testing(KeyOf(1))).result, Submission::Stored);
+  EXPECT_EQ(store.StoreTesting(otherLink, Testing(KeyOf(1))).testing, 1);
 
   const auto testings = store.Testings(study);
   ASSERT_EQ(testings.size(), 2U);
@@ -63,7 +58,7 @@ TYPED_TEST(StoreTest, AClosedStudyTakesNoNewTestingButKnowsItsStoredOnes) {
   const auto link = this->NewLink(study, LinkKind::Open);
   const auto otherLink = this->NewLink(other, LinkKind::Open);
   auto& store = this->Store();
-  EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).result, Submission::Stored);
+  EXPECT_EQ(store.StoreTesting(link, Testing(KeyOf(1))).result, Submission::Stored);
   EXPECT_FALSE(store.FindLink(link)->closed);
 
   EXPECT_TRUE(store.CloseStudy(study));
@@ -71,7 +66,7 @@ TYPED_TEST(StoreTest, AClosedStudyTakesNoNewTestingButKnowsItsStoredOnes) {
   EXPECT_TRUE(this->Reopen()->FindLink(link)->closed);
   EXPECT_FALSE(store.FindLink(otherLink)->closed);
   const std::string links[] = {link, link, otherLink};
-  const server::NewTesting testings[] = {Testing(Key(2)), Testing(Key(1)), Testing(Key(2))};
+  const server::NewTesting testings[] = {Testing(KeyOf(2)), Testing(KeyOf(1)), Testing(KeyOf(2))};
   const server::LinkedTesting batch[] = {
       {&links[0], &testings[0]}, {&links[1], &testings[1]}, {&links[2], &testings[2]}};
   const auto outcomes = store.StoreTestings(batch);
@@ -87,23 +82,23 @@ TYPED_TEST(StoreTest, APersonalLinkTakesOneTestingAndTellsItsState) {
   const auto link = this->NewLink(study, LinkKind::Personal);
   auto& store = this->Store();
   EXPECT_EQ(store.FindLink(link)->state, LinkState::Unused);
-  EXPECT_TRUE(store.RecordRunEvent(link, Key(1), server::RunState::Started, ""));
+  EXPECT_TRUE(store.RecordRunEvent(link, KeyOf(1), server::RunState::Started, ""));
   EXPECT_EQ(store.FindLink(link)->state, LinkState::Started);
 
-  EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).result, Submission::Stored);
+  EXPECT_EQ(store.StoreTesting(link, Testing(KeyOf(1))).result, Submission::Stored);
   EXPECT_EQ(store.FindLink(link)->state, LinkState::Stored);
-  EXPECT_EQ(store.StoreTesting(link, Testing(Key(1))).result, Submission::AlreadyStored);
-  EXPECT_EQ(store.StoreTesting(link, Testing(Key(2))).result, Submission::LinkTaken);
+  EXPECT_EQ(store.StoreTesting(link, Testing(KeyOf(1))).result, Submission::AlreadyStored);
+  EXPECT_EQ(store.StoreTesting(link, Testing(KeyOf(2))).result, Submission::LinkTaken);
   EXPECT_EQ(store.Testings(study).size(), 1U);
   // The refused testing took no number: the next one stored is 2.
-  EXPECT_EQ(store.StoreTesting(this->NewLink(study, LinkKind::Open), Testing(Key(3))).testing, 2);
+  EXPECT_EQ(store.StoreTesting(this->NewLink(study, LinkKind::Open), Testing(KeyOf(3))).testing, 2);
 }
 
 TYPED_TEST(StoreTest, AnUnknownLinkOrStudyTakesNothing) {
   auto& store = this->Store();
   EXPECT_FALSE(store.FindLink("nowhere").has_value());
-  EXPECT_EQ(store.StoreTesting("nowhere", Testing(Key(1))).result, Submission::UnknownLink);
-  EXPECT_FALSE(store.RecordRunEvent("nowhere", Key(1), server::RunState::Aborted, ""));
+  EXPECT_EQ(store.StoreTesting("nowhere", Testing(KeyOf(1))).result, Submission::UnknownLink);
+  EXPECT_FALSE(store.RecordRunEvent("nowhere", KeyOf(1), server::RunState::Aborted, ""));
   EXPECT_FALSE(store.AddLink(42, LinkKind::Open, "link"));
   EXPECT_FALSE(store.StudyData(42).has_value());
   EXPECT_FALSE(store.OpenLink(42).has_value());
@@ -119,7 +114,7 @@ TYPED_TEST(StoreTest, KeepsAStudyAsItWasMadeAcrossARestart) {
                                                 std::nullopt,
                                                 "https://example.org/done"});
   const auto link = this->NewLink(study, LinkKind::Open);
-  this->Store().StoreTesting(link, Testing(Key(1)));
+  this->Store().StoreTesting(link, Testing(KeyOf(1)));
   this->store_.reset();
 
   const auto store = this->Reopen();
@@ -138,29 +133,7 @@ TYPED_TEST(StoreTest, KeepsAStudyAsItWasMadeAcrossARestart) {
   EXPECT_FALSE(facts->closing.has_value());
   EXPECT_EQ(facts->completionUrl, "https://example.org/done");
   EXPECT_FALSE(facts->state.has_value());
-  EXPECT_EQ(store->StoreTesting(link, Testing(Key(2))).testing, 2);
-}
-
-TYPED_TEST(StoreTest, AResearcherNameIsOneAccount) {
-  EXPECT_TRUE(this->Store().AddResearcher("ada", "hash"));
-  EXPECT_FALSE(this->Store().AddResearcher("ada", "another"));
-  EXPECT_EQ(this->Store().PasswordHashOf("ada"), "hash");
-  EXPECT_FALSE(this->Store().PasswordHashOf("bob").has_value());
-  EXPECT_TRUE(this->Store().Healthy());
-}
-
-TYPED_TEST(StoreTest, ASessionIsOpenUntilItExpiresOrEnds) {
-  auto& store = this->Store();
-  store.AddResearcher("ada", "hash");
-  store.AddSession("ada", "one", 1000);
-  store.AddSession("ada", "two", 1000);
-  store.AddSession("nobody", "three", 1000);
-  EXPECT_TRUE(store.SessionResearcher("one", 999).has_value());
-  EXPECT_FALSE(store.SessionResearcher("one", 1000).has_value());
-  EXPECT_FALSE(store.SessionResearcher("three", 0).has_value());
-  store.EndSession("one");
-  EXPECT_FALSE(store.SessionResearcher("one", 0).has_value());
-  EXPECT_TRUE(store.SessionResearcher("two", 0).has_value());
+  EXPECT_EQ(store->StoreTesting(link, Testing(KeyOf(2))).testing, 2);
 }
 
 // Servers started at once on a new database: each finds the schema made once.
@@ -184,10 +157,10 @@ TYPED_TEST(StoreTest, ABatchHasTheOutcomesOfItsTestingsStoredOneAfterAnother) {
   const auto otherOpen = this->NewLink(other, LinkKind::Open);
   const std::string unknown = "nowhere";
   auto& store = this->Store();
-  EXPECT_EQ(store.StoreTesting(open, Testing(Key(1))).testing, 1);
+  EXPECT_EQ(store.StoreTesting(open, Testing(KeyOf(1))).testing, 1);
 
   const auto withQuotes = [] {
-    auto testing = Testing(Key(6), R"(P"\)");
+    auto testing = Testing(KeyOf(6), R"(P"\)");
     testing.logLine = R"({"kind":"testing","note":"a \"quoted\" word"})";
     return testing;
   }();
@@ -196,14 +169,14 @@ TYPED_TEST(StoreTest, ABatchHasTheOutcomesOfItsTestingsStoredOneAfterAnother) {
     server::NewTesting testing;
     server::SubmissionOutcome outcome;
   } cases[] = {
-      {open, Testing(Key(1)), {Submission::AlreadyStored, 1}},
-      {open, Testing(Key(2)), {Submission::Stored, 2}},
-      {open, Testing(Key(2)), {Submission::AlreadyStored, 2}},
-      {unknown, Testing(Key(3)), {Submission::UnknownLink, 0}},
-      {personal, Testing(Key(4)), {Submission::Stored, 3}},
-      {personal, Testing(Key(5)), {Submission::LinkTaken, 0}},
-      {personal, Testing(Key(4)), {Submission::AlreadyStored, 3}},
-      {otherOpen, Testing(Key(2)), {Submission::Stored, 1}},
+      {open, Testing(KeyOf(1)), {Submission::AlreadyStored, 1}},
+      {open, Testing(KeyOf(2)), {Submission::Stored, 2}},
+      {open, Testing(KeyOf(2)), {Submission::AlreadyStored, 2}},
+      {unknown, Testing(KeyOf(3)), {Submission::UnknownLink, 0}},
+      {personal, Testing(KeyOf(4)), {Submission::Stored, 3}},
+      {personal, Testing(KeyOf(5)), {Submission::LinkTaken, 0}},
+      {personal, Testing(KeyOf(4)), {Submission::AlreadyStored, 3}},
+      {otherOpen, Testing(KeyOf(2)), {Submission::Stored, 1}},
       {open, withQuotes, {Submission::Stored, 4}},
   };
   std::vector<server::LinkedTesting> batch;
@@ -220,8 +193,8 @@ TYPED_TEST(StoreTest, ABatchHasTheOutcomesOfItsTestingsStoredOneAfterAnother) {
   EXPECT_EQ(testings[3].participant, withQuotes.participant);
   EXPECT_EQ(testings[3].logLine, withQuotes.logLine);
   // The next batch goes on from the numbers this one gave.
-  EXPECT_EQ(store.StoreTesting(open, Testing(Key(7))).testing, 5);
-  EXPECT_EQ(store.StoreTesting(otherOpen, Testing(Key(7))).testing, 2);
+  EXPECT_EQ(store.StoreTesting(open, Testing(KeyOf(7))).testing, 5);
+  EXPECT_EQ(store.StoreTesting(otherOpen, Testing(KeyOf(7))).testing, 2);
 }
 
 // Many participants at once: every testing stored once, numbered 1..N without a
@@ -236,8 +209,8 @@ TYPED_TEST(StoreTest, NumbersConcurrentSubmissionsWithoutAGap) {
   for (int t = 0; t < Threads; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < Each; ++i) {
-        stores[static_cast<std::size_t>(t)]->StoreTesting(link, Testing(Key(t * Each + i)));
-        stores[static_cast<std::size_t>(t)]->StoreTesting(link, Testing(Key(100000)));
+        stores[static_cast<std::size_t>(t)]->StoreTesting(link, Testing(KeyOf(t * Each + i)));
+        stores[static_cast<std::size_t>(t)]->StoreTesting(link, Testing(KeyOf(100000)));
       }
     });
   for (auto& thread : threads) thread.join();

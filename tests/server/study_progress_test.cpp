@@ -1,10 +1,13 @@
 #include "server/study_progress.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
 using server::RunState;
+using ::testing::ElementsAre;
+using ::testing::FieldsAre;
 
 TEST(StudyProgress, CountsTestingsAndRunsByDayAndByParticipant) {
   const std::vector<server::StoredTesting> testings = {
@@ -22,23 +25,12 @@ TEST(StudyProgress, CountsTestingsAndRunsByDayAndByParticipant) {
   EXPECT_EQ(progress.stored, 4);
   EXPECT_EQ(progress.started, 2);
   EXPECT_EQ(progress.aborted, 1);
-  ASSERT_EQ(progress.byDay.size(), 3U);
-  EXPECT_EQ(progress.byDay[0].day, "2026-02-28");
-  EXPECT_EQ(progress.byDay[0].aborted, 1);
-  EXPECT_EQ(progress.byDay[1].stored, 1);
-  EXPECT_EQ(progress.byDay[2].day, "2026-03-02");
-  EXPECT_EQ(progress.byDay[2].stored, 3);
-  EXPECT_EQ(progress.byDay[2].started, 1);
+  // Each day and each participant as stored, started and aborted.
+  EXPECT_THAT(progress.byDay, ElementsAre(FieldsAre("2026-02-28", 0, 1, 1), FieldsAre("2026-03-01", 1, 0, 0),
+                                          FieldsAre("2026-03-02", 3, 1, 0)));
   // A participant whose only run ended early is counted too.
-  ASSERT_EQ(progress.byParticipant.size(), 4U);
-  EXPECT_EQ(progress.byParticipant[0].participant, "");
-  EXPECT_EQ(progress.byParticipant[2].participant, "P2");
-  EXPECT_EQ(progress.byParticipant[2].stored, 2);
-  EXPECT_EQ(progress.byParticipant[2].started, 1);
-  EXPECT_EQ(progress.byParticipant[3].participant, "P3");
-  EXPECT_EQ(progress.byParticipant[3].stored, 0);
-  EXPECT_EQ(progress.byParticipant[3].started, 1);
-  EXPECT_EQ(progress.byParticipant[3].aborted, 1);
+  EXPECT_THAT(progress.byParticipant, ElementsAre(FieldsAre("", 1, 0, 0), FieldsAre("P1", 1, 0, 0),
+                                                  FieldsAre("P2", 2, 1, 0), FieldsAre("P3", 0, 1, 1)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "station/programs.h"
 #include "station/shipped_data.h"
 #include "station/station.h"
+#include "support/command.h"
 #include "support/temp_folder.h"
 #include "support/vizora_files.h"
 
@@ -18,14 +19,10 @@ namespace {
 
 using testing_support::TempFolder;
 
-struct Run {
-  int status;
-  std::string out, err;
-};
-
 // The station on the folder, or on the station directory given (relative to the folder).
-Run RunStation(const station::StationKind& kind, const station::ProgramStarter& start, const TempFolder& folder,
-               const std::string& script, std::vector<std::string> extra = {}, const std::string& directory = ".") {
+testing_support::ProgramRun RunStation(const station::StationKind& kind, const station::ProgramStarter& start,
+                                       const TempFolder& folder, const std::string& script,
+                                       std::vector<std::string> extra = {}, const std::string& directory = ".") {
   folder.Write("keys.txt", script);
   std::vector<std::string> args = {"--display", "none",
                                    "--dir",     (folder.Path() / directory).string(),

@@ -132,10 +132,6 @@ TEST(TerminalSession, KeepsARunTimeErrorOnTheNormalScreen) {
   EXPECT_THAT(normal, HasSubstr("\nExit status 106. No testing was stored\n")) << normal;
 }
 
-}  // namespace
-
-namespace {
-
 bool AsksForTheCode(const TestTerminal& terminal) {
   return terminal.ScreenRow(29).find("Participant code") != std::string::npos;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -195,6 +196,24 @@ struct KeysHeard final : pc::Host {
   Bytes codes;
 };
 
+// A window showing a PC, and the keys that reached the PC's keyboard from it.
+class WindowOfAPc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string problem;
+    window_ = station::WindowDisplay::Open("test", problem);
+    ASSERT_TRUE(window_) << problem;
+    computer_.SetHost(heard_);
+    window_->Present(computer_.Machine());
+  }
+
+  std::unique_ptr<station::WindowDisplay> window_;
+  testing_support::TempFolder folder_;
+  pc::Computer computer_{{}, folder_.Path()};
+  KeysHeard heard_;
+};
+
 void Press(SDL_Scancode key, bool down, std::uint16_t modifiers) {
   SDL_Event event{};
   event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -204,40 +223,26 @@ void Press(SDL_Scancode key, bool down, std::uint16_t modifiers) {
   SDL_PushEvent(&event);
 }
 
-TEST(WindowDisplay, AltEnterTogglesFullScreenAndTypesNothing) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::string problem;
-  auto window = station::WindowDisplay::Open("test", problem);
-  ASSERT_TRUE(window) << problem;
-  testing_support::TempFolder folder;
-  pc::Computer computer({}, folder.Path());
-  KeysHeard heard;
-  computer.SetHost(heard);
-  window->Present(computer.Machine());
-
+TEST_F(WindowOfAPc, AltEnterTogglesFullScreenAndTypesNothing) {
   Press(SDL_SCANCODE_RETURN, true, KMOD_LALT);
   Press(SDL_SCANCODE_RETURN, false, KMOD_LALT);
-  window->PollInput(computer.Machine());
-  EXPECT_TRUE(window->FullScreen());
-  EXPECT_TRUE(heard.codes.empty());
+  window_->PollInput(computer_.Machine());
+  EXPECT_TRUE(window_->FullScreen());
+  EXPECT_TRUE(heard_.codes.empty());
   // The picture whole and centred on the desktop's size, not the window's before.
   SDL_DisplayMode desktop{};
   SDL_GetDesktopDisplayMode(0, &desktop);
-  const SDL_Rect v = window->Viewport(), expected = station::LetterboxedViewport(desktop.w, desktop.h);
+  const SDL_Rect v = window_->Viewport(), expected = station::LetterboxedViewport(desktop.w, desktop.h);
   EXPECT_TRUE(v.x == expected.x && v.y == expected.y && v.w == expected.w && v.h == expected.h)
       << desktop.w << "x" << desktop.h << ": " << v.x << "," << v.y << " " << v.w << "x" << v.h;
 
   Press(SDL_SCANCODE_F11, true, 0);
   Press(SDL_SCANCODE_F11, false, 0);
   Press(SDL_SCANCODE_RETURN, true, 0);  // Enter alone is the PC's
-  window->PollInput(computer.Machine());
-  EXPECT_FALSE(window->FullScreen());
-  EXPECT_EQ(heard.codes, Bytes{0x1C});
+  window_->PollInput(computer_.Machine());
+  EXPECT_FALSE(window_->FullScreen());
+  EXPECT_EQ(heard_.codes, Bytes{0x1C});
 }
-
-}  // namespace
-
-namespace {
 
 void TypeText(const char* text) {
   SDL_Event event{};
@@ -284,24 +289,15 @@ TEST(WindowDisplay, AsksForTheCodeOfEachTesting) {
 }
 
 // The keys typed into the field never reach the PC, their releases after it neither.
-TEST(WindowDisplay, KeepsTheKeysOfTheFieldFromThePc) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::string problem;
-  auto window = station::WindowDisplay::Open("test", problem);
-  ASSERT_TRUE(window) << problem;
-  testing_support::TempFolder folder;
-  pc::Computer computer({}, folder.Path());
-  KeysHeard heard;
-  computer.SetHost(heard);
-  window->Present(computer.Machine());
-  const std::vector<std::uint8_t> picture = window->Frame();
+TEST_F(WindowOfAPc, KeepsTheKeysOfTheFieldFromThePc) {
+  const std::vector<std::uint8_t> picture = window_->Frame();
   TypeText("K-7");
   Press(SDL_SCANCODE_RETURN, true, 0);
-  EXPECT_EQ(window->AskParticipantCode(computer.Machine(), [](std::string_view) { return ""; }), "K-7");
+  EXPECT_EQ(window_->AskParticipantCode(computer_.Machine(), [](std::string_view) { return ""; }), "K-7");
   Press(SDL_SCANCODE_RETURN, false, 0);
-  window->PollInput(computer.Machine());
-  EXPECT_TRUE(heard.codes.empty());
-  EXPECT_EQ(window->Frame(), picture);  // the box is the host's, never in the PC's picture
+  window_->PollInput(computer_.Machine());
+  EXPECT_TRUE(heard_.codes.empty());
+  EXPECT_EQ(window_->Frame(), picture);  // the box is the host's, never in the PC's picture
 }
 
 }  // namespace

@@ -20,20 +20,12 @@ namespace {
 
 using testing_support::TempFolder;
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
 // The tool in the folder, with no station directory of the user's in sight; the
 // environment given comes first.
-ToolRun RunTool(const TempFolder& folder, const std::string& arguments, const std::string& environment = "") {
-  const std::string errFile = (folder.Path() / "stderr.txt").string();
-  const std::string command = "cd '" + folder.Path().string() + "' && env -u VIZORA_HOME -u XDG_DATA_HOME HOME='" +
-                              folder.Path().string() + "/home' " + environment + " '" VIZORA_ARCHIVE "' " + arguments +
-                              " 2>'" + errFile + "'";
-  const testing_support::CommandRun run = testing_support::RunCommand(command);
-  return {run.status, run.output, folder.Read("stderr.txt")};
+testing_support::ProgramRun RunTool(const TempFolder& folder, const std::string& arguments,
+                                    const std::string& environment = "") {
+  return testing_support::RunInFolder(folder, "env -u VIZORA_HOME -u XDG_DATA_HOME HOME='" + folder.Path().string() +
+                                                  "/home' " + environment + " '" VIZORA_ARCHIVE "' " + arguments);
 }
 
 const std::string AllThrees(48, '\3');
@@ -461,10 +453,6 @@ TEST(ArchiveTool, AChartThatCannotBeWrittenWholeEndsWithStatusOne) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / chart)) << chart;
   }
 }
-
-}  // namespace
-
-namespace {
 
 // Two station directories whose testings are numbered 1 to 3 each, and an archive
 // elsewhere beside its own id: one table of all, each row with its station's id.

@@ -63,16 +63,8 @@ class StudyServer {
   testing_support::ServerProcess server_;
 };
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun Push(const TempFolder& folder, const std::string& arguments) {
-  const std::string errFile = (folder.Path() / "stderr.txt").string();
-  const auto run = RunCommand("cd '" + folder.Path().string() + "' && '" VIZORA_ARCHIVE "' push " + arguments + " 2>'" +
-                              errFile + "'");
-  return {run.status, run.output, folder.Read("stderr.txt")};
+testing_support::ProgramRun Push(const TempFolder& folder, const std::string& arguments) {
+  return testing_support::RunInFolder(folder, "'" VIZORA_ARCHIVE "' push " + arguments);
 }
 
 // A station directory of its own id holding testings rated all 1, all 2 ...,
