@@ -21,6 +21,7 @@
 #include "host/last_resort.h"
 #include "host/read_file.h"
 #include "host/standard_output.h"
+#include "server/create_study.h"
 #include "server/dashboard.h"
 #include "server/link_address.h"
 #include "server/open_store.h"
@@ -202,10 +203,8 @@ int CreateStudy(const StudyOptions& options, const std::string& db, const std::s
   }
   if (!options.completionUrl.empty()) study.completionUrl = options.completionUrl;
   const auto store = server::OpenStore(DatabaseUrl(db));
-  const std::int64_t id = store->CreateStudy(study);
-  const std::string token = server::NewToken();
-  store->AddLink(id, server::LinkKind::Open, token);
-  std::cout << id << "\n" << server::LinkAddress(publicUrl, server::LinkKind::Open, token) << "\n";
+  const auto opened = server::CreateOpenStudy(*store, study);
+  std::cout << opened.id << "\n" << server::LinkAddress(publicUrl, server::LinkKind::Open, opened.openToken) << "\n";
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "results/participant_code.h"
 #include "results/profile_chart.h"
 #include "server/base64.h"
+#include "server/create_study.h"
 #include "server/download_name.h"
 #include "server/json_reply.h"
 #include "server/link_address.h"
@@ -204,11 +205,9 @@ void CreateStudy(ResearcherSide& side, const Researcher& researcher, const httpl
   if (study.completionUrl && !IsWebAddress(*study.completionUrl))
     return SendError(res, 400, "a completion address of http:// or https:// is expected");
 
-  const std::int64_t id = side.store.CreateStudy(study);
-  const std::string token = NewToken();
-  side.store.AddLink(id, LinkKind::Open, token);
-  side.store.ShareStudy(id, researcher.name);
-  SendJson(res, 201, Json{{"id", id}, {"link", LinkAddress(side.publicUrl, LinkKind::Open, token)}});
+  const auto opened = CreateOpenStudy(side.store, study);
+  side.store.ShareStudy(opened.id, researcher.name);
+  SendJson(res, 201, Json{{"id", opened.id}, {"link", LinkAddress(side.publicUrl, LinkKind::Open, opened.openToken)}});
 }
 
 Json ProgressJson(const StudyProgress& progress) {
